@@ -1,0 +1,40 @@
+#include "console/keyboard.h"
+
+#include <deque>
+
+#include "console/platform.h"
+
+namespace cap {
+
+namespace {
+std::deque<std::string> queue;
+}
+
+std::string poll_key() {
+    if (queue.empty()) return "";
+    std::string key = queue.front();
+    queue.pop_front();
+    return key;
+}
+
+void push_key(const std::string &key) {
+    if (!key.empty()) queue.push_back(key);
+}
+
+void clear_keys() { queue.clear(); }
+
+bool key_waiting() { return !queue.empty(); }
+
+void await_input() {
+    if (platform.await_input) platform.await_input();
+}
+
+std::string wait_for_key() {
+    for (;;) {
+        std::string key = poll_key();
+        if (!key.empty()) return key;
+        await_input();
+    }
+}
+
+} // namespace cap

@@ -1,0 +1,38 @@
+#include "console/platform.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace cap {
+
+Platform platform;
+
+namespace {
+
+void sleep_seconds(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+double clock_time_of_day() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto since_epoch = now.time_since_epoch();
+    auto hundredths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count() % 1000 / 10;
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + hundredths / 100.0;
+}
+
+} // namespace
+
+void install_default_platform() {
+    platform.await_input = [] { sleep_seconds(0.01); };
+    platform.present = [] {};
+    platform.time_of_day = clock_time_of_day;
+    platform.tone = [](double, double seconds) { sleep_seconds(seconds); };
+    platform.bell = [] {};
+}
+
+} // namespace cap

@@ -1,0 +1,27 @@
+// The thin layer between the game and the machine: a front-end (the player's
+// terminal, or the test harness) fills it in.
+#pragma once
+#include <string>
+
+namespace cap {
+
+struct Platform {
+    // Show the screen model and block until a key may be waiting; keys found
+    // are handed over with push_key.
+    void (*await_input)() = nullptr;
+    // Show the screen model now (before a pause or a sound, say).
+    void (*present)() = nullptr;
+    // Time of day in seconds since midnight, with hundredths.
+    double (*time_of_day)() = nullptr;
+    // Play a tone (frequency 0 is silence) for the given seconds and return when done.
+    void (*tone)(double frequency, double seconds) = nullptr;
+    // The short warning beep.
+    void (*bell)() = nullptr;
+};
+
+extern Platform platform;
+
+// A front-end that plays tones with no sound device: it sleeps for their length.
+void install_default_platform();
+
+} // namespace cap

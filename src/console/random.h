@@ -1,0 +1,14 @@
+// The game's 24-bit pseudo-random generator.
+#pragma once
+#include <cstdint>
+
+namespace cap {
+
+constexpr std::uint32_t kRandomStart = 0x50000;
+
+extern std::uint32_t random_state;
+
+float random_unit();
+void reseed_from_clock();
+
+} // namespace cap

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace cap {
+
+void five_year_report();
+
+} // namespace cap

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace cap {
+
+void cash_shortfall_check();
+[[noreturn]] void bankruptcy();
+
+} // namespace cap

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace cap {
+
+void fortunet();
+
+} // namespace cap

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace cap {
+
+void wager();
+
+} // namespace cap

@@ -1,0 +1,37 @@
+#include "game/flow.h"
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace cap {
+
+void end_program(int exit_status, const std::string &message) {
+    throw EndProgram{exit_status, message};
+}
+
+void start_new_game() { throw NewGame{}; }
+
+bool is_escape(const std::string &key) { return !key.empty() && key[0] == 27; }
+
+void quit_on_escape() {
+    clear_screen();
+    end_program();
+}
+
+void run_error(const std::string &file, const std::string &cause) {
+    std::string report = "CANNOT USE " + file + ": " + cause;
+    if (report.size() > 78) report.resize(78);
+    set_colors(15, 4, 0);
+    clear_screen();
+    move_cursor(11, 2, 0);
+    write_line(report);
+    move_cursor(13, 2);
+    write_line("THE GAME ENDS. NO FILE HAS BEEN CHANGED.");
+    move_cursor(15, 2);
+    write_text("PRESS ANY KEY");
+    wait_for_key();
+    clear_screen();
+    end_program(1, "capitolium: " + file + ": " + cause);
+}
+
+} // namespace cap

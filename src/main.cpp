@@ -1,0 +1,3 @@
+#include "platform/terminal.h"
+
+int main() { return cap::run_in_terminal(); }
