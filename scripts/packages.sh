@@ -1,0 +1,43 @@
+# Debian packages the game needs. Sourced by the other scripts.
+# What building and playing needs:
+PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"
+# What the tests need on top (the end-to-end tests read the screen through tmux;
+# clang brings libFuzzer for the fuzz runs):
+TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang"
+
+# Installs what is missing when we may (root or sudo), otherwise stops with the
+# exact command to run.
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local line="apt-get install -y ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null ||
+            { echo "Could not install the packages; run: sudo $line" >&2; exit 1; }
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        echo "Installing: ${missing[*]}"
+        sudo DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null &&
+            sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null ||
+            { echo "Could not install the packages; run: sudo $line" >&2; exit 1; }
+    else
+        echo "These packages are missing. Install them first with:" >&2
+        echo "  sudo apt-get update && sudo $line" >&2
+        exit 1
+    fi
+}
+
+# Parallel jobs for the build: the cores there are, at most 8.
+build_jobs() {
+    local n
+    n=$(nproc 2>/dev/null || echo 2)
+    [ "$n" -gt 8 ] && n=8
+    echo "$n"
+}
