@@ -1,7 +1,142 @@
-// Not built yet: replaced by the real implementation.
+// The wager that may take the place of the third FORTUNET event. The odds are
+// fair: a bet at n to 1 is won with chance 1 in n + 1.
 #include "events/wager.h"
-#include "game/flow.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/random.h"
+#include "console/screen.h"
+#include "console/sound.h"
+#include "events/amount_rules.h"
+#include "events/event_tables.h"
+#include "game/entry_field.h"
+#include "state/game_state.h"
 
 namespace cap {
-void wager() {}
+
+namespace {
+
+bool colour_screen() {
+    return gs.colour_monitor == 1;
+}
+
+// A monochrome monitor keeps whatever colours are current.
+void wager_colour(int colour) {
+    if (colour_screen()) set_colors(colour, 0, 1);
+}
+
+void banner_colour(int colour) {
+    if (colour_screen())
+        set_colors(colour, 0, 1);
+    else
+        set_colors(7, 0);
+}
+
+int draw_below(int n) {
+    return static_cast<int>(std::floor(random_unit() * static_cast<float>(n)));
+}
+
+void play_wager_tune() {
+    struct Step {
+        int frequency;
+        float ticks;
+    };
+    // G, C, E, G a little flat; 32767 is a rest. The fifth step really is a
+    // short high tone.
+    static const Step tune[] = {
+        {163, 3},      {218, 3}, {275, 3},      {327, 3}, {12767, 0.3f}, {327, 2},
+        {32767, 0.3f}, {327, 2}, {32767, 0.3f}, {275, 3}, {32767, 0.3f}, {275, 2},
+        {32767, 0.3f}, {275, 2}, {218, 3},      {275, 3}, {218, 3},      {163, 5},
+    };
+    for (const Step &step : tune) sound_tone(step.frequency, step.ticks);
+}
+
+void draw_banner() {
+    struct Piece {
+        int column;
+        const char *text;
+        int colour;
+    };
+    static const Piece pieces[] = {
+        {3, "*", 4},  {4, "*", 15},  {5, "*", 9},  {7, "WAGER", 14},
+        {13, "*", 9}, {14, "*", 15}, {15, "*", 4},
+    };
+    for (const Piece &piece : pieces) {
+        banner_colour(piece.colour);
+        move_cursor(15, piece.column);
+        write_line(piece.text);
+    }
+}
+
+bool is_yes(const std::string &answer) {
+    return answer == "Y" || answer == "y";
+}
+bool is_no(const std::string &answer) {
+    return answer == "N" || answer == "n";
+}
+
+} // namespace
+
+float wager_stake(float cash, int percentage) {
+    return static_cast<float>(std::floor(static_cast<double>(cash) * percentage / 100));
+}
+
+void wager() {
+    if (gs.cash < 100) return;
+
+    play_wager_tune();
+    draw_banner();
+
+    reseed_from_clock();
+    const int percentage = draw_below(9) + 1;
+    const float stake = wager_stake(gs.cash, percentage);
+    const int odds = draw_below(5) + 1;
+    int event = draw_below(10);
+    if (event == 0) event = 10;
+    const EventRow &row = lookup_row(wager_rows(), event);
+
+    wager_colour(11);
+    move_cursor(15, 18);
+    write_text("$");
+    write_number(stake);
+    write_text(".....");
+    write_number(static_cast<float>(odds));
+    write_text("TO 1 ODDS......");
+    write_line(row.description);
+
+    wager_colour(10);
+    for (;;) {
+        move_cursor(18, 30);
+        write_line("PLACE WAGER (Y/N) ?");
+        gs.entry_mode = 6;
+        read_entry();
+        if (is_yes(gs.entry_text) || is_no(gs.entry_text)) break;
+        beep();
+    }
+
+    if (is_no(gs.entry_text)) {
+        move_cursor(18, 30);
+        write_line(std::string(25, ' '));
+        return;
+    }
+
+    reseed_from_clock();
+    if (draw_below(odds + 1) == odds) {
+        const float prize = static_cast<float>(odds) * stake;
+        gs.cash = gs.cash + prize;
+        move_cursor(18, 30);
+        write_text("YOU WIN ...$");
+        write_number(prize);
+        write_text("!!");
+        write_line(std::string(8, ' '));
+    } else {
+        gs.cash = gs.cash - stake;
+        move_cursor(18, 30);
+        write_text("YOU LOSE.....$");
+        write_number(stake);
+        write_line("!          ");
+    }
+}
+
 } // namespace cap
