@@ -1,9 +1,95 @@
-// Not built yet: replaced by the real implementation.
+// The sell question and the item-number prompt that end every review.
 #include "portfolio/sale.h"
-#include "game/flow.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/number_text.h"
+#include "console/screen.h"
+#include "console/sound.h"
+#include "economy/solvency.h"
+#include "game/entry_field.h"
+#include "portfolio/sell_holding.h"
+#include "state/game_state.h"
 
 namespace cap {
-SellOutcome sell_question() { return SellOutcome::Declined; }
-SellOutcome item_number_prompt() { return SellOutcome::Declined; }
-float real_estate_liquidity() { return 94; }
+
+namespace {
+
+constexpr int kPromptRow = 22;
+constexpr int kPromptCol = 28;
+constexpr float kCancel = 99;
+
+enum class Step { SellQuestion, ItemNumber };
+
+bool is_yes(const std::string &a) {
+    return a == "Y" || a == "y";
+}
+bool is_no(const std::string &a) {
+    return a == "N" || a == "n";
+}
+
+void clear_prompt(int blanks) {
+    move_cursor(kPromptRow, kPromptCol);
+    write_line(std::string(blanks, ' '));
+}
+
+void show_prompt(const std::string &text) {
+    move_cursor(kPromptRow, kPromptCol);
+    write_line(text);
+}
+
+// One question leads to the other and back (99 cancels), so both are steps of
+// one loop rather than calls into each other.
+SellOutcome sale_dialogue(Step step) {
+    for (;;) {
+        if (step == Step::SellQuestion) {
+            clear_prompt(47);
+            if (gs.net_worth < 0) bankruptcy();
+            show_prompt("SELL AN INVESTMENT (Y/N) ?");
+            gs.entry_mode = 2;
+            read_entry();
+            const std::string answer = gs.entry_text;
+            if (answer.empty()) {
+                beep();
+                continue;
+            }
+            gs.cash_before_check = gs.cash;
+            if (is_no(answer)) {
+                cash_shortfall_check();
+                if (gs.cash >= 0) return SellOutcome::Declined;
+                continue;
+            }
+            if (is_yes(answer)) step = Step::ItemNumber;
+            continue;
+        }
+
+        clear_prompt(51);
+        show_prompt("ENTER ITEM NUMBER                            ");
+        gs.entry_mode = 4;
+        read_entry();
+        const float k = std::floor(static_cast<float>(text_to_number(gs.entry_text)) + 0.5f);
+        if (k == kCancel) {
+            step = Step::SellQuestion;
+            continue;
+        }
+        if (k <= 0 || k > gs.slot_count) {
+            beep();
+            continue;
+        }
+        sell_holding(static_cast<int>(k));
+        return SellOutcome::Sold;
+    }
+}
+
+} // namespace
+
+SellOutcome sell_question() {
+    return sale_dialogue(Step::SellQuestion);
+}
+
+SellOutcome item_number_prompt() {
+    return sale_dialogue(Step::ItemNumber);
+}
+
 } // namespace cap

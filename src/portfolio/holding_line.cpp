@@ -1,0 +1,73 @@
+#include "portfolio/holding_line.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/screen.h"
+#include "state/asset_slots.h"
+#include "state/game_state.h"
+
+namespace cap {
+
+namespace {
+
+// Colour changes of the line are made on a colour monitor only.
+void colour(int fg) {
+    if (gs.colour_monitor == 1) set_colors(fg, 1, 1);
+}
+
+void number_at(int row, int col, float value) {
+    move_cursor(row, col);
+    write_number_line(value);
+}
+
+void text_at(int row, int col, const std::string &text) {
+    move_cursor(row, col);
+    write_line(text);
+}
+
+// A rating in parentheses: "(" over its blank sign position, ")" three columns on.
+void bracket(int row, int col) {
+    colour(15);
+    text_at(row, col, "(");
+    text_at(row, col + 3, ")");
+}
+
+} // namespace
+
+void draw_review_headings() {
+    text_at(6, 4, "ITEM");
+    text_at(6, 11, "INVESTMENT");
+    text_at(6, 23, "NCF");
+    text_at(6, 30, "MKT VAL");
+    text_at(6, 39, "LIQ");
+    text_at(6, 46, "DEBT");
+    text_at(6, 53, "PRICE PD");
+    text_at(6, 68, "RISK");
+    text_at(7, 1, std::string(79, '-'));
+}
+
+void list_holding(int item, int row) {
+    load_slot(item);
+    const SlotRecord &s = gs.slot;
+    number_at(row, 4, static_cast<float>(item));
+    text_at(row, 11, s.name);
+    number_at(row, 22, s.net_cash_flow);
+    number_at(row, 29, std::trunc(s.market_value));
+    number_at(row, 38, s.liquidity);
+    text_at(row, 41, "%");
+    number_at(row, 44, std::trunc(s.debt_owed));
+    number_at(row, 53, s.price_paid);
+    colour(12);
+    number_at(row, 62, s.risk_up);
+    colour(14);
+    number_at(row, 65, s.risk_ap);
+    bracket(row, 65);
+    colour(13);
+    number_at(row, 71, s.risk_dwn);
+    colour(10);
+    number_at(row, 74, s.risk_dep);
+    bracket(row, 74);
+}
+
+} // namespace cap

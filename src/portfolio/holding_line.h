@@ -1,0 +1,11 @@
+// The review's column header and the line of one holding.
+#pragma once
+
+namespace cap {
+
+// The row-6 headings and the row-7 rule.
+void draw_review_headings();
+// load_slot(item), then the holding's line at the given row.
+void list_holding(int item, int row);
+
+} // namespace cap

@@ -1,0 +1,214 @@
+// The investment review: pages of holdings, the page prompt, the entry checks.
+#include <string>
+
+#include "console/screen.h"
+#include "game/main_screen.h"
+#include "portfolio/review.h"
+#include "state/game_state.h"
+#include "support/harness.h"
+#include "support/portfolio_helpers.h"
+
+namespace cap::test {
+namespace {
+
+class ReviewTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        start_game();
+    }
+    // As the year loop does: the main screen, then the review.
+    static RunResult review() {
+        return run([] {
+            draw_main_screen();
+            investment_review();
+        });
+    }
+};
+
+const std::string kSellQuestion = "SELL AN INVESTMENT (Y/N) ?";
+const std::string kPagePrompt = "GO TO NEXT PAGE (Y/N)";
+const std::string kItemPrompt = "ENTER ITEM NUMBER";
+const std::string kPressAnyKey = "PRESS ANY KEY TO CONTINUE";
+
+TEST_F(ReviewTest, NoHoldingsOnlyWaitsForAKey) {
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(22, 28, 25), kPressAnyKey) << screen_dump();
+    EXPECT_EQ(screen.row, 22);
+    EXPECT_EQ(screen.col, 54);
+    EXPECT_EQ(row_trimmed(6), "");
+
+    press({"x"});
+    EXPECT_EQ(review().outcome, Outcome::Returned);
+}
+
+TEST_F(ReviewTest, NoHoldingsEscEndsTheProgram) {
+    press({kEsc});
+    EXPECT_EQ(review().outcome, Outcome::EndProgram);
+}
+
+TEST_F(ReviewTest, NoHoldingsWithNegativeCashReturnsWithoutTheSellQuestion) {
+    gs.cash = -500;
+    gs.net_worth = 0;
+    press({" "});
+    EXPECT_EQ(review().outcome, Outcome::Returned);
+    EXPECT_TRUE(tones.empty());
+    EXPECT_EQ(bells, 0);
+}
+
+TEST_F(ReviewTest, NegativeNetWorthOnEntryIsBankruptcy) {
+    add_named_holdings(1);
+    gs.cash = -5000;
+    gs.net_worth = -1;
+    RunResult r = review();
+    EXPECT_NE(r.outcome, Outcome::Returned);
+    EXPECT_EQ(text_at(10, 35, 10), "BANKRUPTCY") << screen_dump();
+    EXPECT_EQ(text_at(6, 4, 4), "    ");
+}
+
+TEST_F(ReviewTest, EntryRepeatsTheHalfMillionTest) {
+    gs.net_worth = 600000;
+    gs.cash = 600000;
+    press({" ", " "}); // the milestone screen, then the empty review
+    EXPECT_EQ(run([] { investment_review(); }).outcome, Outcome::Returned);
+    EXPECT_EQ(gs.half_million_done, 1);
+    EXPECT_EQ(gs.annual_savings, -30000);
+}
+
+TEST_F(ReviewTest, HoldingLineColumnsAndColours) {
+    Holding h;
+    h.name = "CONDO";
+    h.net_cash_flow = -250;
+    h.market_value = 1234.7f;
+    h.liquidity = 93;
+    h.debt_owed = 4000.9f;
+    h.price_paid = 5000;
+    h.risk_up = 25;
+    h.risk_ap = 8;
+    h.risk_dwn = 10;
+    h.risk_dep = 12;
+    add_holding(h);
+
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(row_trimmed(6),
+              "   ITEM   INVESTMENT  NCF    MKT VAL  LIQ    DEBT   PRICE PD       RISK")
+        << screen_dump();
+    EXPECT_EQ(row_trimmed(7), std::string(79, '-'));
+
+    EXPECT_EQ(text_at(8, 4, 3), " 1 ");
+    EXPECT_EQ(text_at(8, 11, 5), "CONDO");
+    EXPECT_EQ(text_at(8, 22, 5), "-250 ");
+    EXPECT_EQ(text_at(8, 29, 6), " 1234 "); // truncated, digits from column 30
+    EXPECT_EQ(text_at(8, 38, 4), " 93%");
+    EXPECT_EQ(text_at(8, 44, 6), " 4000 ");
+    EXPECT_EQ(text_at(8, 53, 6), " 5000 ");
+    EXPECT_EQ(text_at(8, 62, 16), " 25(8 )   10(12)");
+
+    struct Expect {
+        int col;
+        int fg;
+    };
+    for (Expect e : {Expect{63, 12},
+                     {64, 12},
+                     {65, 15},
+                     {66, 14},
+                     {68, 15},
+                     {72, 13},
+                     {73, 13},
+                     {74, 15},
+                     {75, 10},
+                     {76, 10},
+                     {77, 15}}) {
+        EXPECT_EQ(cell(8, e.col).fg, e.fg) << "column " << e.col;
+        EXPECT_EQ(cell(8, e.col).bg, 1) << "column " << e.col;
+    }
+    // The first line is written in the main screen's colours, and the line leaves white on blue.
+    EXPECT_EQ(cell(8, 11).fg, 15);
+    EXPECT_EQ(cell(8, 11).bg, 1);
+    EXPECT_EQ(screen.fg, 15);
+    EXPECT_EQ(screen.bg, 1);
+    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion);
+}
+
+TEST_F(ReviewTest, MonochromeChangesNoColour) {
+    start_game(false);
+    add_named_holdings(3);
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    ASSERT_EQ(text_at(12, 11, 2), "A3") << screen_dump();
+    for (int r = 6; r <= 22; ++r)
+        for (int c = 1; c <= kCols; ++c) {
+            ASSERT_EQ(cell(r, c).fg, 7) << r << "," << c;
+            ASSERT_EQ(cell(r, c).bg, 0) << r << "," << c;
+        }
+    EXPECT_EQ(screen.fg, 7);
+    EXPECT_EQ(screen.bg, 0);
+}
+
+TEST_F(ReviewTest, SevenHoldingsFillOnePageWithoutPagePrompt) {
+    add_named_holdings(7);
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(text_at(6 + 2 * i, 4, 3), " " + std::to_string(i) + " ");
+        EXPECT_EQ(text_at(6 + 2 * i, 11, 2), "A" + std::to_string(i));
+    }
+    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion) << screen_dump();
+    EXPECT_EQ(bells, 0);
+}
+
+TEST_F(ReviewTest, EighthHoldingGoesOnPageTwo) {
+    add_named_holdings(8);
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(22, 28, 21), kPagePrompt) << screen_dump();
+    EXPECT_EQ(text_at(20, 11, 2), "A7");
+
+    press({"Y", kEnter});
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    // The page prompt and the first page come again first; the answer turns the page.
+    EXPECT_EQ(text_at(1, 4, 7), "PAGE 2 ") << screen_dump();
+    EXPECT_EQ(text_at(1, 38, 4), "YEAR");
+    EXPECT_EQ(text_at(6, 4, 4), "ITEM");
+    EXPECT_EQ(text_at(8, 4, 3), " 8 ");
+    EXPECT_EQ(text_at(8, 11, 2), "A8");
+    EXPECT_EQ(row_trimmed(10), "");
+    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion);
+}
+
+TEST_F(ReviewTest, FifteenHoldingsShowPageThree) {
+    add_named_holdings(15);
+    press({"y", kEnter, "y", kEnter});
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(1, 4, 7), "PAGE 3 ") << screen_dump();
+    EXPECT_EQ(text_at(8, 4, 4), " 15 ");
+    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion);
+}
+
+TEST_F(ReviewTest, NoAtThePagePromptGoesToTheSellQuestion) {
+    add_named_holdings(9);
+    press({"n", kEnter});
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion) << screen_dump();
+    EXPECT_EQ(text_at(1, 4, 4), "    ");
+    EXPECT_EQ(text_at(20, 11, 2), "A7");
+}
+
+TEST_F(ReviewTest, EnterAtThePagePromptAsksForTheItemNumberStraightAway) {
+    add_named_holdings(8);
+    // Were the sell question asked, "1" would be refused there with a beep.
+    press({kEnter, "1", kEnter, " "});
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(bells, 0);
+    EXPECT_EQ(gs.slot_count, 7);
+    EXPECT_EQ(gs.slots[1][1], "A2");
+    // Seven left: one page, then the sell question.
+    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion) << screen_dump();
+}
+
+TEST_F(ReviewTest, EnterAtThePagePromptLeavesTheItemPromptShowing) {
+    add_named_holdings(8);
+    press({kEnter});
+    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(22, 28, 45), kItemPrompt + std::string(28, ' ')) << screen_dump();
+}
+
+} // namespace
+} // namespace cap::test
