@@ -1,8 +1,117 @@
-// Not built yet: replaced by the real implementation.
+// Keeping the player solvent: the cash-shortfall warning and bankruptcy.
 #include "economy/solvency.h"
+
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/platform.h"
+#include "console/screen.h"
+#include "console/sound.h"
 #include "game/flow.h"
+#include "persist/high_score.h"
+#include "state/game_state.h"
 
 namespace cap {
-void cash_shortfall_check() {}
-void bankruptcy() { end_program(); }
+
+namespace {
+
+bool colour() {
+    return gs.colour_monitor == 1;
+}
+
+// The warning's pauses last only milliseconds; the tunes give it its length.
+// Showing the screen is all a pause needs to do.
+void short_pause() {
+    if (platform.present) platform.present();
+}
+
+void show_warning_text() {
+    move_cursor(22, 10);
+    write_line("CASH REQUIRED !!");
+    move_cursor(22, 55);
+    write_line("CASH REQUIRED !!");
+}
+
+void blank_warning_text() {
+    move_cursor(22, 10);
+    write_line(std::string(17, ' '));
+    move_cursor(22, 55);
+    write_line(std::string(17, ' '));
+}
+
+void cash_warning() {
+    if (colour())
+        set_colors(10, 1, 1);
+    else
+        set_colors(0, 7);
+    show_warning_text();
+    play_music("MF T200 O0 P5 L2 EB");
+    short_pause();
+    if (!colour()) set_colors(7, 0);
+    blank_warning_text();
+    short_pause();
+    if (!colour()) set_colors(0, 7);
+    show_warning_text();
+    play_music("MF T200 O0 P5 L2 BE");
+    short_pause();
+    if (!colour()) set_colors(7, 0);
+    blank_warning_text();
+    if (colour())
+        set_colors(15, 1, 1);
+    else
+        set_colors(7, 0);
+}
+
+void draw_frame() {
+    const std::string edge(37, '$');
+    move_cursor(7, 22);
+    write_line(edge);
+    for (int row = 8; row <= 14; ++row) {
+        move_cursor(row, 22);
+        write_line("$$" + std::string(33, ' ') + "$$");
+    }
+    move_cursor(15, 22);
+    write_line(edge);
+    move_cursor(10, 35);
+    write_line("BANKRUPTCY");
+}
+
+void draw_game_over() {
+    set_colors(15, 0, 0);
+    move_cursor(12, 32);
+    write_line("G-A-M-E  O-V-E-R");
+}
+
+} // namespace
+
+void cash_shortfall_check() {
+    if (gs.cash_before_check < 0) {
+        const OfferRecord &offer = gs.current_offer;
+        float needed = offer.category == 1 ? offer.down_payment : offer.price;
+        gs.cash_after_purchase = gs.cash - needed;
+        if (gs.cash_after_purchase >= 0) return;
+    } else if (gs.cash >= 0) {
+        return;
+    }
+    cash_warning();
+}
+
+void bankruptcy() {
+    set_colors(18, 0, 0);
+    clear_screen();
+    draw_frame();
+    draw_game_over();
+    short_pause();
+    set_colors(2, 0, 0);
+    draw_frame();
+    draw_game_over();
+
+    move_cursor(21, 28);
+    write_line("PRESS ANY KEY TO CONTINUE");
+    move_cursor(21, 54);
+    if (is_escape(wait_for_key())) quit_on_escape();
+    // The bankrupt game's net worth is not entered; the table only is shown.
+    show_high_scores();
+}
+
 } // namespace cap

@@ -1,0 +1,86 @@
+// Shared setup of the economy tests: holdings in the slot table and clock
+// times that make the generator give the draws a case needs.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/random.h"
+#include "state/asset_slots.h"
+#include "state/game_state.h"
+#include "support/harness.h"
+
+namespace cap::test {
+
+// The values a new game starts from, as far as the economy reads them.
+inline void new_game_values() {
+    gs.year = 1;
+    gs.climate_phase = 3;
+    gs.climate = "EQUILIBRIUM";
+    gs.climate_factor = 1.05f;
+    gs.forecast_certainty = 50;
+    gs.prime_rate = 8.8f;
+    gs.prime_rate_text = " 8.8";
+    gs.money_market_rate = 7.6f;
+    gs.money_market_text = " 7.6";
+    gs.cash = 105000;
+    gs.net_worth = 105000;
+    gs.annual_savings = 5000;
+}
+
+// A holding whose value never moves: no chance of a rise or a fall.
+inline SlotRecord steady_holding(float category, float value, const std::string &name = "STOCK") {
+    SlotRecord r;
+    r.liquidity = 93;
+    r.name = name;
+    r.year_bought = 1;
+    r.market_value = value;
+    r.category = category;
+    r.price_paid = value;
+    r.loan_term = 3;
+    return r;
+}
+
+// Appends a holding to the slot table as a purchase does; returns its slot.
+inline int add_holding(const SlotRecord &r) {
+    gs.slot_count = gs.slot_count + 1;
+    int k = static_cast<int>(gs.slot_count);
+    gs.slot = r;
+    store_slot(k);
+    return k;
+}
+
+// The draws random_unit gives right after a reseed at the given clock time,
+// when the generator held `state` before the reseed.
+inline std::vector<float> draws_after_reseed(std::uint32_t state, double clock, int n) {
+    random_state = state;
+    clock_seconds = clock;
+    reseed_from_clock();
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) out.push_back(random_unit());
+    return out;
+}
+
+inline int percent(float u) {
+    return static_cast<int>(std::floor(u * 100));
+}
+
+// A clock time at which `wanted` holds for the draws after one reseed.
+// Leaves the generator at `state` and the clock at the time found.
+inline double find_clock(std::uint32_t state, int n,
+                         const std::function<bool(const std::vector<float> &)> &wanted) {
+    for (int i = 0; i < 200000; ++i) {
+        double clock = 3600.0 + i * 0.37;
+        if (wanted(draws_after_reseed(state, clock, n))) {
+            random_state = state;
+            clock_seconds = clock;
+            return clock;
+        }
+    }
+    ADD_FAILURE() << "no clock time gives the draws wanted";
+    return 0;
+}
+
+} // namespace cap::test
