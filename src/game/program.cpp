@@ -1,7 +1,32 @@
-// Not built yet: replaced by the real implementation.
+// The outer loop. A finished game gives way to the next one here, so no game
+// is ever started from inside another and the stack does not grow.
 #include "game/program.h"
+
 #include "game/flow.h"
+#include "game/startup.h"
 
 namespace cap {
-int run_program() { return 0; }
+
+namespace {
+std::string exit_message;
+}
+
+int run_program() {
+    exit_message.clear();
+    for (;;) {
+        try {
+            start_program();
+        } catch (const NewGame &) {
+            continue;
+        } catch (const EndProgram &e) {
+            exit_message = e.message;
+            return e.exit_status;
+        }
+    }
+}
+
+const std::string &last_exit_message() {
+    return exit_message;
+}
+
 } // namespace cap

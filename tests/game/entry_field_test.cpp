@@ -1,0 +1,140 @@
+#include "game/entry_field.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "state/game_state.h"
+#include "support/harness.h"
+
+namespace cap::test {
+namespace {
+
+struct FieldPosition {
+    int mode, row, column;
+};
+constexpr FieldPosition kPositions[] = {
+    {1, 23, 48}, {2, 22, 55}, {3, 22, 50}, {4, 22, 47}, {6, 18, 50}};
+
+struct EntryCase {
+    const char *name;
+    int mode;
+    std::vector<std::string> keys;
+    Outcome outcome;
+    std::string text; // entry_text on return
+    int bells;
+};
+
+const EntryCase kCases[] = {
+    {"EnterAloneGivesEmpty", 4, {kEnter}, Outcome::Returned, "", 0},
+    {"TwoDigits", 4, {"1", "2", kEnter}, Outcome::Returned, "12", 0},
+    {"TenCanBeTyped", 4, {"1", "0", kEnter}, Outcome::Returned, "10", 0},
+    {"LeadingZeroBeeps", 4, {"0", kEnter}, Outcome::Returned, "", 1},
+    {"ZeroAfterBackspacedDigit", 4, {"1", kBackspace, "0", kEnter}, Outcome::Returned, "0", 0},
+    {"ThirdDigitIgnoredSilently", 4, {"1", "2", "3", kEnter}, Outcome::Returned, "12", 0},
+    {"SixSavesMidAnswer", 4, {"2", "6"}, Outcome::EndProgram, "2", 0},
+    {"MenuSevenBeepsThenZeroIsTaken", 1, {"7", "0", kEnter}, Outcome::Returned, "0", 1},
+    {"MenuLeadingZeroBeeps", 1, {"0", "5", kEnter}, Outcome::Returned, "5", 1},
+    {"MenuSixSaves", 1, {"6"}, Outcome::EndProgram, "", 0},
+    {"MenuLetterBeeps", 1, {"A", "4", kEnter}, Outcome::Returned, "4", 1},
+    {"YesNoLowerCase", 2, {"y", kEnter}, Outcome::Returned, "y", 0},
+    {"YesNoOtherLetterBeeps", 2, {"x", "n", kEnter}, Outcome::Returned, "n", 1},
+    {"YesNoDigitBeeps", 3, {"1", "N", kEnter}, Outcome::Returned, "N", 1},
+    {"YesNoSecondKeyIgnored", 2, {"Y", "Y", kEnter}, Outcome::Returned, "Y", 0},
+    {"YesNoBackspaceThenN", 2, {"Y", kBackspace, "N", kEnter}, Outcome::Returned, "N", 0},
+    {"BackspaceOnEmptyIgnored", 6, {kBackspace, "Y", kEnter}, Outcome::Returned, "Y", 0},
+    {"WagerSixSaves", 6, {"6"}, Outcome::EndProgram, "", 0},
+    {"TabBeeps", 3, {"\t", kEnter}, Outcome::Returned, "", 1},
+};
+
+class EntryField : public GameTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(EntryField, Answer) {
+    const EntryCase &c = GetParam();
+    gs.entry_mode = static_cast<float>(c.mode);
+    for (const auto &k : c.keys) press({k});
+    RunResult r = run(read_entry);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(gs.entry_text, c.text);
+    EXPECT_EQ(bells, c.bells);
+    if (c.outcome == Outcome::Returned) {
+        // Enter hides the cursor and leaves it at the top left.
+        EXPECT_FALSE(screen.cursor_visible);
+        EXPECT_EQ(screen.row, 1);
+        EXPECT_EQ(screen.col, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryField, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using EntryFieldModes = GameTest;
+
+TEST_F(EntryFieldModes, EchoAtTheModesPositionInTheCurrentColours) {
+    for (const auto &p : kPositions) {
+        reset_everything();
+        set_colors(0, 7);
+        gs.entry_mode = static_cast<float>(p.mode);
+        const std::string key = p.mode == 1 || p.mode == 4 ? "3" : "y";
+        press({key});
+        // The scripted keys run out while the field waits for the next one.
+        EXPECT_EQ(run(read_entry).outcome, Outcome::ScriptEnded) << "mode " << p.mode;
+        EXPECT_EQ(text_at(p.row, p.column, 2), key + " ") << "mode " << p.mode;
+        EXPECT_EQ(cell(p.row, p.column).fg, 0);
+        EXPECT_EQ(cell(p.row, p.column).bg, 7);
+        // The cursor waits, shown, at the next position.
+        EXPECT_TRUE(screen.cursor_visible);
+        EXPECT_EQ(screen.row, p.row);
+        EXPECT_EQ(screen.col, p.column + 1);
+    }
+}
+
+TEST_F(EntryFieldModes, BackspaceBlanksTheEcho) {
+    gs.entry_mode = 4;
+    press({"1", "2", kBackspace});
+    EXPECT_EQ(run(read_entry).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(22, 47, 3), "1  ");
+    EXPECT_EQ(screen.col, 48);
+    EXPECT_EQ(gs.entry_text, "1");
+}
+
+TEST_F(EntryFieldModes, FunctionAndCursorKeysBeepInEveryMode) {
+    for (const auto &p : kPositions) {
+        reset_everything();
+        gs.entry_mode = static_cast<float>(p.mode);
+        press({kF1, kUp, kEnter});
+        EXPECT_EQ(run(read_entry).outcome, Outcome::Returned);
+        EXPECT_EQ(bells, 2) << "mode " << p.mode;
+        EXPECT_EQ(gs.entry_text, "");
+    }
+}
+
+TEST_F(EntryFieldModes, EscapeEndsWithoutSavingInEveryMode) {
+    for (const auto &p : kPositions) {
+        reset_everything();
+        move_cursor(5, 5);
+        write_line("SOMETHING ON SCREEN");
+        gs.entry_mode = static_cast<float>(p.mode);
+        press({kEsc, "y"});
+        RunResult r = run(read_entry);
+        EXPECT_EQ(r.outcome, Outcome::EndProgram) << "mode " << p.mode;
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(row_trimmed(5), "");
+        EXPECT_FALSE(std::filesystem::exists("CAPI.DAT"));
+        EXPECT_FALSE(std::filesystem::exists("ASSET.DAT"));
+    }
+}
+
+TEST_F(EntryFieldModes, DigitRuleStartsAfreshWithEachUse) {
+    gs.entry_mode = 4;
+    press({"1", kEnter, "0", kEnter});
+    EXPECT_EQ(run(read_entry).outcome, Outcome::Returned);
+    EXPECT_EQ(gs.entry_text, "1");
+    EXPECT_EQ(run(read_entry).outcome, Outcome::Returned);
+    EXPECT_EQ(gs.entry_text, "");
+    EXPECT_EQ(bells, 1);
+}
+
+} // namespace
+} // namespace cap::test

@@ -1,0 +1,219 @@
+#include "game/main_screen.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "console/screen.h"
+#include "economy/milestones.h"
+#include "game/startup.h"
+#include "state/game_state.h"
+#include "support/harness.h"
+#include "support/spine_helpers.h"
+
+namespace cap::test {
+namespace {
+
+// A new game as start-up leaves it after the monitor question.
+void new_game(bool colour) {
+    set_new_game_values();
+    gs.colour_monitor = colour ? 1 : 0;
+    if (colour)
+        set_colors(15, 1, 1);
+    else
+        set_colors(7, 0, 0);
+}
+
+// An 80-column row with the given texts at their columns.
+std::string row_of(std::initializer_list<std::pair<int, std::string>> items, char fill = ' ') {
+    std::string row(80, fill);
+    for (const auto &[col, text] : items) row.replace(col - 1, text.size(), text);
+    return row;
+}
+
+struct Monitor {
+    bool colour;
+    int text_fg, text_bg;   // labels, header, rule
+    int value_fg, value_bg; // the values row
+};
+
+class NewGameMainScreen : public GameTest, public ::testing::WithParamInterface<Monitor> {};
+
+TEST_P(NewGameMainScreen, HeaderAndSheet) {
+    const Monitor &m = GetParam();
+    new_game(m.colour);
+    ASSERT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+
+    EXPECT_EQ(text_at(1, 38, 7), "YEAR 1 ");
+    EXPECT_EQ(row_text(3), row_of({{4, "CASH"},
+                                   {14, "REAL ESTATE"},
+                                   {30, "STKS/BNDS    "},
+                                   {44, "OIL/GAS"},
+                                   {57, "DEBT"},
+                                   {67, "NET WORTH"}}));
+    EXPECT_EQ(row_text(4), row_of({{2, " 105000 "},
+                                   {15, " 0 "},
+                                   {30, " 0 "},
+                                   {44, " 0 "},
+                                   {55, " 0 "},
+                                   {67, " 105000 "}}));
+    EXPECT_EQ(row_text(5), std::string(79, '-') + " ");
+    EXPECT_EQ(text_at(25, 3, 22), "ECON CLMT: EQUILIBRIUM");
+    EXPECT_EQ(text_at(25, 29, 11), " CERT: 50 %");
+    EXPECT_EQ(text_at(25, 46, 12), "PRIME: 8.8 %");
+    EXPECT_EQ(text_at(25, 64, 14), "MNY MKT: 7.6 %");
+    EXPECT_EQ(row_text(25), row_of({{3, "ECON CLMT: EQUILIBRIUM"},
+                                    {29, " CERT: 50 %"},
+                                    {46, "PRIME: 8.8 %"},
+                                    {64, "MNY MKT: 7.6 %"}}));
+    for (int r : {2, 6, 24}) EXPECT_EQ(row_trimmed(r), "") << screen_dump();
+
+    for (auto [r, c] : {std::pair{3, 4}, {5, 1}, {25, 3}, {1, 38}}) {
+        EXPECT_EQ(cell(r, c).fg, m.text_fg) << r << "," << c;
+        EXPECT_EQ(cell(r, c).bg, m.text_bg) << r << "," << c;
+    }
+    for (int c : {2, 3, 40, 76}) {
+        EXPECT_EQ(cell(4, c).fg, m.value_fg) << c;
+        EXPECT_EQ(cell(4, c).bg, m.value_bg) << c;
+    }
+    // Whatever follows is written in the screen's own colours again.
+    EXPECT_EQ(screen.fg, m.text_fg);
+    EXPECT_EQ(screen.bg, m.text_bg);
+    EXPECT_EQ(screen.border, m.colour ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, NewGameMainScreen,
+                         ::testing::Values(Monitor{true, 15, 1, 7, 1}, Monitor{false, 7, 0, 7, 0}),
+                         [](const auto &info) {
+                             return std::string(info.param.colour ? "Colour" : "Monochrome");
+                         });
+
+struct SheetCase {
+    const char *name;
+    float GameState::*account;
+    float value;
+    int column;
+    std::string shown;
+    float kept;
+};
+
+const SheetCase kSheetCases[] = {
+    {"CashCents", &GameState::cash, 105000.75f, 2, " 105000 ", 105000},
+    {"NegativeCash", &GameState::cash, -3.5f, 2, "-3 ", -3},
+    {"CashAboveHalfAMinusOne", &GameState::cash, -0.5f, 2, " 0 ", 0},
+    {"NegativeRealEstate", &GameState::real_estate, -3.5f, 15, " 0 ", 0},
+    {"RealEstateCents", &GameState::real_estate, 45000.99f, 15, " 45000 ", 45000},
+    {"NegativeStocks", &GameState::stocks_bonds, -12000, 30, " 0 ", 0},
+    {"NegativeOil", &GameState::oil_gas, -1, 44, " 0 ", 0},
+    {"NegativeDebt", &GameState::debt, -20.5f, 55, "-20 ", -20},
+    {"DebtCents", &GameState::debt, 42750.5f, 55, " 42750 ", 42750},
+    {"NegativeNetWorth", &GameState::net_worth, -100.9f, 67, "-100 ", -100},
+    {"HugeNetWorth", &GameState::net_worth, 12345678, 67, " 1.234568E+07 ", 12345678},
+};
+
+class BalanceSheetTruncation : public GameTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(BalanceSheetTruncation, ShownAndStoredBack) {
+    const SheetCase &c = GetParam();
+    new_game(true);
+    gs.net_worth = 0; // keeps the milestones out of the way
+    gs.*c.account = c.value;
+    draw_header_and_sheet();
+    EXPECT_EQ(text_at(4, c.column, static_cast<int>(c.shown.size())), c.shown) << screen_dump();
+    EXPECT_EQ(gs.*c.account, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BalanceSheetTruncation, ::testing::ValuesIn(kSheetCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using MainScreen = GameTest;
+
+TEST_F(MainScreen, SheetAtTheRowsTheCallerSet) {
+    new_game(false);
+    gs.sheet_label_row = 1;
+    gs.sheet_value_row = 2;
+    gs.cash = 7;
+    draw_header_and_sheet();
+    EXPECT_EQ(text_at(1, 4, 4), "CASH");
+    EXPECT_EQ(text_at(2, 2, 3), " 7 ");
+    EXPECT_EQ(row_text(3), std::string(79, '-') + " ");
+    // No year line and no milestone checks here.
+    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(row_text(r).find("YEAR"), std::string::npos);
+    EXPECT_EQ(text_at(25, 3, 11), "ECON CLMT: ");
+}
+
+TEST_F(MainScreen, OldValuesAreClearedFromTheValuesRow) {
+    new_game(true);
+    gs.net_worth = 1;
+    move_cursor(4, 1);
+    write_line(std::string(80, '9'));
+    draw_balance_sheet();
+    // Columns 2 to 76 are blanked; the rest of the row is left alone.
+    EXPECT_EQ(row_text(4), row_of({{2, std::string(75, ' ')},
+                                   {2, " 105000 "},
+                                   {15, " 0 "},
+                                   {30, " 0 "},
+                                   {44, " 0 "},
+                                   {55, " 0 "},
+                                   {67, " 1 "}},
+                                  '9'));
+}
+
+TEST_F(MainScreen, ExactlyHalfAMillionShowsNoMilestone) {
+    new_game(true);
+    gs.net_worth = 500000;
+    press({"x"});
+    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(gs.half_million_done, 0);
+    EXPECT_EQ(gs.annual_savings, 5000);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(text_at(4, 67, 8), " 500000 ");
+}
+
+TEST_F(MainScreen, HalfAMillionAndAFractionShowsTheMilestone) {
+    if (!does_something(half_million_screen)) GTEST_SKIP() << "milestone screens not built yet";
+    new_game(true);
+    // The check sees the fraction before the sheet drops it.
+    gs.net_worth = 500000.5f;
+    press({"x"});
+    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(gs.half_million_done, 1);
+    EXPECT_EQ(gs.million_done, 0);
+    EXPECT_EQ(gs.annual_savings, -30000);
+    EXPECT_EQ(gs.net_worth, 500000);
+    EXPECT_EQ(text_at(1, 38, 7), "YEAR 1 ");
+    EXPECT_EQ(text_at(4, 67, 8), " 500000 ");
+    // Drawn again, it is not shown a second time.
+    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+}
+
+TEST_F(MainScreen, JumpPastAMillionShowsBothScreensHalfFirst) {
+    if (!does_something(half_million_screen) || !does_something(million_screen))
+        GTEST_SKIP() << "milestone screens not built yet";
+    new_game(true);
+    gs.net_worth = 1200000;
+    press({"x"});
+    // After the first key only the half-million effect has happened.
+    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(gs.half_million_done, 1);
+    EXPECT_EQ(gs.annual_savings, -30000);
+    EXPECT_EQ(gs.million_done, 0);
+    press({"x"});
+    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(gs.million_done, 1);
+    EXPECT_EQ(text_at(4, 67, 9), " 1200000 ");
+}
+
+TEST_F(MainScreen, MilestonesAlreadyShownAreNotShownAgain) {
+    new_game(true);
+    gs.net_worth = 2000000;
+    gs.half_million_done = 1;
+    gs.million_done = 1;
+    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(gs.annual_savings, 5000);
+}
+
+} // namespace
+} // namespace cap::test
