@@ -1,8 +1,154 @@
-// Not built yet: replaced by the real implementation.
 #include "persist/saved_game.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/number_text.h"
+#include "console/screen.h"
 #include "game/flow.h"
+#include "persist/csv_reader.h"
+#include "persist/file_access.h"
+#include "state/game_state.h"
 
 namespace cap {
-void save_game() { end_program(); }
-void load_game() {}
+
+namespace {
+
+const std::string kGameFile = "CAPI.DAT";
+const std::string kAssetFile = "ASSET.DAT";
+const std::string kLineEnd = "\r\n";
+
+constexpr int kLine1Items = 15;
+constexpr int kHistoryYears = 20;
+constexpr int kSavedSlots = 62;
+// The fields of a slot on its five lines.
+constexpr int kSlotLines[5][2] = {{0, 4}, {4, 8}, {8, 12}, {12, 16}, {16, 17}};
+
+// The list form without its leading blank: 105000, -500, .108.
+std::string number_item_text(float value) {
+    std::string text = number_to_text(value);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::string quoted(const std::string &text) {
+    return '"' + text + '"';
+}
+
+std::string game_file_text() {
+    const std::vector<std::string> line1 = {
+        number_item_text(gs.year),
+        number_item_text(gs.cash),
+        number_item_text(gs.real_estate),
+        number_item_text(gs.stocks_bonds),
+        number_item_text(gs.oil_gas),
+        number_item_text(gs.debt),
+        number_item_text(gs.net_worth),
+        quoted(gs.climate),
+        number_item_text(gs.forecast_certainty),
+        quoted(gs.prime_rate_text),
+        quoted(gs.money_market_text),
+        quoted(gs.monitor_choice),
+        number_item_text(gs.slot_count),
+        number_item_text(gs.reserved1),
+        number_item_text(gs.reserved2),
+    };
+    std::string text;
+    for (std::size_t i = 0; i < line1.size(); ++i) text += (i ? "," : "") + line1[i];
+    text += kLineEnd;
+    for (int n = 1; n <= kHistoryYears; ++n)
+        text += number_item_text(gs.net_worth_history[n]) + kLineEnd;
+    return text;
+}
+
+std::string asset_file_text() {
+    std::string text;
+    for (int k = 1; k <= kSavedSlots; ++k) {
+        for (const auto &range : kSlotLines) {
+            for (int f = range[0]; f < range[1]; ++f)
+                text += (f > range[0] ? "," : "") + quoted(gs.slots[k][f]);
+            text += kLineEnd;
+        }
+    }
+    return text;
+}
+
+bool is_whole(float value) {
+    return std::floor(value) == value;
+}
+
+// Fields of a slot that hold numbers (all but the name and the reserved text).
+bool is_number_field(int field) {
+    return field != 1 && field != 16;
+}
+
+} // namespace
+
+void save_game() {
+    replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    clear_screen();
+    end_program();
+}
+
+void load_game() {
+    clear_screen();
+
+    // Both files are read and checked in full before anything of the game is
+    // changed, so a bad file never leaves half a game behind.
+    auto items = read_items(kGameFile, kLine1Items + kHistoryYears);
+    auto number = [&items](int i, const char *what) {
+        return number_item(kGameFile, items[i], what);
+    };
+    const float year = number(0, "YEAR");
+    const float cash = number(1, "CASH");
+    const float real_estate = number(2, "REAL ESTATE");
+    const float stocks_bonds = number(3, "STOCKS");
+    const float oil_gas = number(4, "OIL");
+    const float debt = number(5, "DEBT");
+    const float net_worth = number(6, "NET WORTH");
+    const float certainty = number(8, "CERTAINTY");
+    const float slot_count = number(12, "SLOT COUNT");
+    const float reserved1 = number(13, "RESERVED 1");
+    number(14, "RESERVED 2");
+    std::array<float, 21> history{};
+    for (int n = 1; n <= kHistoryYears; ++n) history[n] = number(kLine1Items + n - 1, "HISTORY");
+    // The year and the slot count index tables of the game.
+    if (year < 1 || year > kHistoryYears || !is_whole(year)) run_error(kGameFile, "BAD YEAR");
+    if (slot_count < 0 || slot_count > kSavedSlots || !is_whole(slot_count))
+        run_error(kGameFile, "BAD SLOT COUNT");
+
+    auto assets = read_items(kAssetFile, static_cast<std::size_t>(kSavedSlots) * kSlotFields);
+    for (std::size_t i = 0; i < assets.size(); ++i)
+        if (is_number_field(static_cast<int>(i % kSlotFields)))
+            number_item(kAssetFile, assets[i], "SLOT " + std::to_string(i / kSlotFields + 1));
+
+    gs.year = year;
+    gs.cash = cash;
+    gs.real_estate = real_estate;
+    gs.stocks_bonds = stocks_bonds;
+    gs.oil_gas = oil_gas;
+    gs.debt = debt;
+    gs.net_worth = net_worth;
+    gs.climate = items[7];
+    gs.forecast_certainty = certainty;
+    gs.prime_rate_text = items[9];
+    gs.money_market_text = items[10];
+    gs.monitor_choice = items[11];
+    gs.slot_count = slot_count;
+    gs.reserved1 = reserved1;
+    gs.net_worth_history = history;
+
+    for (int k = 1; k <= kSavedSlots; ++k) {
+        for (int f = 0; f < kSlotFields; ++f)
+            gs.slots[k][f] = std::move(assets[static_cast<std::size_t>(k - 1) * kSlotFields + f]);
+        poll_key(); // keys pressed while loading are dropped, one per slot
+    }
+
+    gs.reserved2 = 0;
+    gs.current_slot = 1;
+}
+
 } // namespace cap

@@ -1,0 +1,440 @@
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/keyboard.h"
+#include "persist/saved_game.h"
+#include "state/game_state.h"
+#include "support/harness.h"
+#include "support/persist_helpers.h"
+
+namespace cap {
+namespace {
+
+using namespace cap::test;
+namespace fs = std::filesystem;
+
+const std::string kNewGameLine1 =
+    "1,105000,0,0,0,0,105000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0";
+
+void new_game_values() {
+    gs.year = 1;
+    gs.climate_phase = 3;
+    gs.slot_count = 0;
+    gs.forecast_certainty = 50;
+    gs.climate = "EQUILIBRIUM";
+    gs.money_market_text = " 7.6";
+    gs.money_market_rate = 7.6f;
+    gs.climate_factor = 1.05f;
+    gs.prime_rate = 8.8f;
+    gs.prime_rate_text = " 8.8";
+    gs.cash = 105000;
+    gs.annual_savings = 5000;
+    gs.net_worth = 105000;
+    gs.monitor_choice = "2";
+    gs.colour_monitor = 1;
+}
+
+// A game in year 7 with three holdings, one sold away (the " 0" slot behind them).
+void game_in_progress() {
+    new_game_values();
+    gs.year = 7;
+    gs.cash = -1234.5f;
+    gs.real_estate = 250000;
+    gs.stocks_bonds = 12345.5f;
+    gs.oil_gas = 9999999;
+    gs.debt = 180000;
+    gs.net_worth = 12345678;
+    gs.climate = "RECESSION";
+    gs.forecast_certainty = 70;
+    gs.prime_rate_text = "12.25";
+    gs.money_market_text = " 9.1";
+    gs.monitor_choice = "1";
+    gs.slot_count = 2;
+    gs.reserved1 = 42;
+    gs.reserved2 = 7;
+    for (int n = 1; n <= 6; ++n) gs.net_worth_history[n] = 100000.0f + 11111.5f * n;
+    gs.slots[1] = {" 93", "CONDO", " 3",  " 150000", "-1200", " 1", " 150000", " 120000", " 60",
+                   " 12", " 20",   " 15", " 30",     " .108", "",   " 30000",  "KEPT A"};
+    gs.slots[2] = {" 97", "BONDS AA", " 5", " 1.234568E+07", " 800", " 2", " 10000",
+                   " 0",  " 50",      " 5", " 30",           " 4",   " 3", " 0",
+                   "",    " 0",       ""};
+    gs.slots[3] = {" 0",
+                   "",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   " 0",
+                   "",
+                   " 0",
+                   "KEPT, WITH A COMMA"};
+    gs.slots[62][16] = "LAST SLOT";
+}
+
+class SavedGame : public GameTest {
+  protected:
+    void save() {
+        auto result = run(save_game);
+        ASSERT_EQ(result.outcome, Outcome::EndProgram);
+        ASSERT_EQ(result.exit_status, 0);
+    }
+    // What start-up does for a continued game: new-game values, then the files.
+    RunResult continue_game() {
+        reset_all_state();
+        new_game_values();
+        return run(load_game);
+    }
+};
+
+TEST_F(SavedGame, ANewGameSavedAtOnceWritesTheStartingLineAndTwentyZeros) {
+    new_game_values();
+    save();
+    std::string expected = kNewGameLine1 + "\r\n";
+    for (int n = 0; n < 20; ++n) expected += "0\r\n";
+    EXPECT_EQ(file_bytes("CAPI.DAT"), expected);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(row_trimmed(row), "") << "row " << row;
+}
+
+TEST_F(SavedGame, TheAssetFileHasFiveLinesForEachOfTheSixtyTwoSlotsWithNoHoldings) {
+    new_game_values();
+    save();
+    std::string bytes = file_bytes("ASSET.DAT");
+    auto lines = crlf_lines(bytes);
+    ASSERT_EQ(lines.size(), 310u);
+    for (int k = 0; k < 62; ++k) {
+        for (int l = 0; l < 4; ++l) EXPECT_EQ(lines[k * 5 + l], R"("","","","")");
+        EXPECT_EQ(lines[k * 5 + 4], R"("")");
+    }
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+TEST_F(SavedGame, NumbersAreWrittenInListFormWithoutTheLeadingBlank) {
+    struct Case {
+        float cash;
+        std::string written;
+        float continued;
+    };
+    for (const Case &c :
+         {Case{-1234.5f, "-1234.5", -1234.5f}, Case{1234567.89f, "1234568", 1234568},
+          Case{0.108f, ".108", 0.108f}, Case{12345678, "1.234568E+07", 12345680}}) {
+        SCOPED_TRACE(c.written);
+        reset_all_state();
+        new_game_values();
+        gs.cash = c.cash;
+        save();
+        auto line1 = crlf_lines(file_bytes("CAPI.DAT")).at(0);
+        EXPECT_EQ(line1.substr(0, line1.find(",", 2)), "1," + c.written);
+        ASSERT_EQ(continue_game().outcome, Outcome::Returned);
+        EXPECT_EQ(gs.cash, c.continued);
+    }
+}
+
+TEST_F(SavedGame, TheSlotTextsAreWrittenQuotedExactlyAsTheTableHoldsThem) {
+    game_in_progress();
+    save();
+    auto lines = crlf_lines(file_bytes("ASSET.DAT"));
+    ASSERT_EQ(lines.size(), 310u);
+    EXPECT_EQ(lines[0], R"(" 93","CONDO"," 3"," 150000")");
+    EXPECT_EQ(lines[1], R"("-1200"," 1"," 150000"," 120000")");
+    EXPECT_EQ(lines[2], R"(" 60"," 12"," 20"," 15")");
+    EXPECT_EQ(lines[3], R"(" 30"," .108",""," 30000")");
+    EXPECT_EQ(lines[4], R"("KEPT A")");
+    EXPECT_EQ(lines[10], R"(" 0",""," 0"," 0")");
+    EXPECT_EQ(lines[309], R"("LAST SLOT")");
+}
+
+TEST_F(SavedGame, EverySavedVariableAndTheWholeSlotTableComeBack) {
+    game_in_progress();
+    const GameState saved = gs;
+    save();
+    EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0),
+              "7,-1234.5,250000,12345.5,9999999,180000,1.234568E+07,\"RECESSION\",70,"
+              "\"12.25\",\" 9.1\",\"1\",2,42,7");
+
+    press({"1", "2"}); // keys typed while the game loads
+    ASSERT_EQ(continue_game().outcome, Outcome::Returned);
+    EXPECT_EQ(gs.year, 7);
+    EXPECT_EQ(gs.cash, saved.cash);
+    EXPECT_EQ(gs.real_estate, saved.real_estate);
+    EXPECT_EQ(gs.stocks_bonds, saved.stocks_bonds);
+    EXPECT_EQ(gs.oil_gas, saved.oil_gas);
+    EXPECT_EQ(gs.debt, saved.debt);
+    EXPECT_EQ(gs.net_worth, 12345680); // seven digits in the file
+    EXPECT_EQ(gs.climate, "RECESSION");
+    EXPECT_EQ(gs.forecast_certainty, 70);
+    EXPECT_EQ(gs.prime_rate_text, "12.25");
+    EXPECT_EQ(gs.money_market_text, " 9.1");
+    EXPECT_EQ(gs.monitor_choice, "1");
+    EXPECT_EQ(gs.slot_count, 2);
+    EXPECT_EQ(gs.reserved1, 42);
+    EXPECT_EQ(gs.reserved2, 0);
+    EXPECT_EQ(gs.current_slot, 1);
+    EXPECT_EQ(gs.net_worth_history, saved.net_worth_history);
+    for (int k = 1; k <= 62; ++k) EXPECT_EQ(gs.slots[k], saved.slots[k]) << "slot " << k;
+    EXPECT_FALSE(key_waiting());
+
+    // Saved again unchanged, the files are the same bytes (reserved 2 now 0).
+    std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
+    save();
+    EXPECT_EQ(file_bytes("ASSET.DAT"), asset);
+    capi.replace(capi.find(",42,7\r\n"), 7, ",42,0\r\n");
+    EXPECT_EQ(file_bytes("CAPI.DAT"), capi);
+}
+
+TEST_F(SavedGame, KeysPressedWhileLoadingAreDroppedOnePerSlot) {
+    new_game_values();
+    save();
+    for (int pressed : {0, 5, 62, 70}) {
+        SCOPED_TRACE(pressed);
+        clear_keys();
+        for (int i = 0; i < pressed; ++i) press({"Y"});
+        ASSERT_EQ(continue_game().outcome, Outcome::Returned);
+        int left = 0;
+        while (!poll_key().empty()) ++left;
+        EXPECT_EQ(left, std::max(0, pressed - 62));
+    }
+}
+
+TEST_F(SavedGame, ExtraLinesAtTheEndAreIgnored) {
+    game_in_progress();
+    save();
+    write_file("CAPI.DAT", file_bytes("CAPI.DAT") + "99\r\nANYTHING\r\n");
+    write_file("ASSET.DAT", file_bytes("ASSET.DAT") + "\"MORE\"\r\n");
+    ASSERT_EQ(continue_game().outcome, Outcome::Returned);
+    EXPECT_EQ(gs.year, 7);
+    EXPECT_EQ(gs.slots[62][16], "LAST SLOT");
+}
+
+// ---- files that cannot be loaded ----
+
+struct BadFile {
+    const char *name;
+    const char *file; // the file the report names
+    const char *cause;
+    std::function<void()> spoil;
+};
+
+void PrintTo(const BadFile &bad, std::ostream *os) {
+    *os << bad.name;
+}
+
+std::string with_line1_item(int index, const std::string &value) {
+    auto lines = crlf_lines(file_bytes("CAPI.DAT"));
+    std::string &l = lines[0];
+    std::size_t pos = 0;
+    for (int i = 0;; ++i) {
+        auto comma = l.find(',', pos);
+        if (i == index) {
+            l.replace(pos, (comma == std::string::npos ? l.size() : comma) - pos, value);
+            break;
+        }
+        pos = comma + 1;
+    }
+    return join_crlf(lines);
+}
+
+void replace_line(const char *file, std::size_t line, const std::string &text) {
+    auto lines = crlf_lines(file_bytes(file));
+    lines.at(line) = text;
+    write_file(file, join_crlf(lines));
+}
+
+void keep_lines(const char *file, std::size_t count) {
+    auto lines = crlf_lines(file_bytes(file));
+    lines.resize(count);
+    write_file(file, join_crlf(lines));
+}
+
+const BadFile kBadFiles[] = {
+    {"GameFileMissing", "CAPI.DAT", "FILE NOT FOUND", [] { fs::remove("CAPI.DAT"); }},
+    {"AssetFileMissing", "ASSET.DAT", "FILE NOT FOUND", [] { fs::remove("ASSET.DAT"); }},
+    {"GameFileIsADirectory", "CAPI.DAT", "IS A DIRECTORY",
+     [] { fs::remove("CAPI.DAT"), fs::create_directory("CAPI.DAT"); }},
+    {"AssetFileIsADirectory", "ASSET.DAT", "IS A DIRECTORY",
+     [] { fs::remove("ASSET.DAT"), fs::create_directory("ASSET.DAT"); }},
+    {"GameFileIsAPipe", "CAPI.DAT", "NOT A PLAIN FILE",
+     [] { fs::remove("CAPI.DAT"), mkfifo("CAPI.DAT", 0644); }},
+    {"GameFileEmpty", "CAPI.DAT", "TOO FEW ITEMS", [] { write_file("CAPI.DAT", ""); }},
+    {"GameFileShort", "CAPI.DAT", "TOO FEW ITEMS", [] { keep_lines("CAPI.DAT", 20); }},
+    {"GameFileLineOneShort", "CAPI.DAT", "TOO FEW ITEMS",
+     [] { write_file("CAPI.DAT", "1,105000,0,0,0,0,105000,\"EQUILIBRIUM\",50\r\n"); }},
+    {"AssetFileShort", "ASSET.DAT", "TOO FEW ITEMS", [] { keep_lines("ASSET.DAT", 309); }},
+    {"UnterminatedQuote", "CAPI.DAT", "UNTERMINATED QUOTE IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(11, "\"1")); }},
+    {"UnterminatedQuoteInSlot", "ASSET.DAT", "UNTERMINATED QUOTE IN LINE 13",
+     [] { replace_line("ASSET.DAT", 12, R"(" 60"," 12"," 20"," 15)"); }},
+    {"StrayQuote", "CAPI.DAT", "STRAY QUOTE IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(7, "EQ\"UI")); }},
+    {"OverlongGameLine", "CAPI.DAT", "LINE TOO LONG",
+     [] { write_file("CAPI.DAT", with_line1_item(7, '"' + std::string(5000, 'X') + '"')); }},
+    {"OverlongAssetLine", "ASSET.DAT", "LINE TOO LONG",
+     [] { replace_line("ASSET.DAT", 4, '"' + std::string(4097, 'X') + '"'); }},
+    {"OverlongLastLineWithoutLineEnd", "ASSET.DAT", "LINE TOO LONG",
+     [] {
+         std::string bytes = file_bytes("ASSET.DAT");
+         write_file("ASSET.DAT", bytes.substr(0, bytes.size() - 6) + std::string(5000, 'X'));
+     }},
+    {"CashBeyondDouble", "CAPI.DAT", "BAD NUMBER FOR CASH",
+     [] { write_file("CAPI.DAT", with_line1_item(1, "1E999")); }},
+    {"NetWorthBeyondSingle", "CAPI.DAT", "BAD NUMBER FOR NET WORTH",
+     [] { write_file("CAPI.DAT", with_line1_item(6, "1E39")); }},
+    {"CertaintyNotFinite", "CAPI.DAT", "BAD NUMBER FOR CERTAINTY",
+     [] { write_file("CAPI.DAT", with_line1_item(8, "-1E999")); }},
+    {"HistoryNotFinite", "CAPI.DAT", "BAD NUMBER FOR HISTORY",
+     [] { replace_line("CAPI.DAT", 20, "1E999"); }},
+    {"YearZero", "CAPI.DAT", "BAD YEAR", [] { write_file("CAPI.DAT", with_line1_item(0, "0")); }},
+    {"YearTwentyOne", "CAPI.DAT", "BAD YEAR",
+     [] { write_file("CAPI.DAT", with_line1_item(0, "21")); }},
+    {"YearNotWhole", "CAPI.DAT", "BAD YEAR",
+     [] { write_file("CAPI.DAT", with_line1_item(0, "1.5")); }},
+    {"SlotCountNegative", "CAPI.DAT", "BAD SLOT COUNT",
+     [] { write_file("CAPI.DAT", with_line1_item(12, "-1")); }},
+    {"SlotCountSixtyThree", "CAPI.DAT", "BAD SLOT COUNT",
+     [] { write_file("CAPI.DAT", with_line1_item(12, "63")); }},
+    {"SlotNumberNotFinite", "ASSET.DAT", "BAD NUMBER FOR SLOT 9",
+     [] { replace_line("ASSET.DAT", 40, R"(" 93","X"," 1","1E999")"); }},
+};
+
+class LoadingABadFile : public SavedGame, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(LoadingABadFile, IsARunErrorNamingTheFileAndChangesNothing) {
+    game_in_progress();
+    save();
+    GetParam().spoil();
+    std::string capi = fs::is_regular_file("CAPI.DAT") ? file_bytes("CAPI.DAT") : "";
+    std::string asset = fs::is_regular_file("ASSET.DAT") ? file_bytes("ASSET.DAT") : "";
+
+    // The report waits for a key.
+    reset_all_state();
+    new_game_values();
+    const GameState before = gs;
+    ASSERT_EQ(run([] { load_game(); }).outcome, Outcome::ScriptEnded) << "loaded anyway";
+    EXPECT_NE(row_text(11).find(std::string("CANNOT USE ") + GetParam().file + ": "),
+              std::string::npos)
+        << screen_dump();
+
+    press({"A"});
+    auto result = run([] { load_game(); });
+    EXPECT_EQ(result.outcome, Outcome::EndProgram);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.message,
+              std::string("capitolium: ") + GetParam().file + ": " + GetParam().cause);
+
+    EXPECT_EQ(gs.year, before.year);
+    EXPECT_EQ(gs.cash, before.cash);
+    EXPECT_EQ(gs.climate, before.climate);
+    EXPECT_EQ(gs.slot_count, before.slot_count);
+    EXPECT_EQ(gs.net_worth_history, before.net_worth_history);
+    EXPECT_EQ(gs.slots, before.slots);
+    if (fs::is_regular_file("CAPI.DAT")) {
+        EXPECT_EQ(file_bytes("CAPI.DAT"), capi);
+    }
+    if (fs::is_regular_file("ASSET.DAT")) {
+        EXPECT_EQ(file_bytes("ASSET.DAT"), asset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingABadFile, ::testing::ValuesIn(kBadFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- saving that fails ----
+
+// Every entry of the folder, to see that no temporary file is left behind.
+std::vector<std::string> folder_entries() {
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FailedSave : public SavedGame {
+  protected:
+    void SetUp() override {
+        SavedGame::SetUp();
+        game_in_progress();
+        save();
+        old_capi = file_bytes("CAPI.DAT");
+        old_asset = file_bytes("ASSET.DAT");
+        reset_all_state();
+        new_game_values(); // a different game to save over the old one
+    }
+    void expect_run_error_and_old_files(const std::string &file) {
+        press({kEnter});
+        auto result = run(save_game);
+        EXPECT_EQ(result.outcome, Outcome::EndProgram);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_NE(result.message.find(file), std::string::npos) << result.message;
+        EXPECT_EQ(file_bytes("CAPI.DAT"), old_capi);
+        EXPECT_EQ(file_bytes("ASSET.DAT"), old_asset);
+    }
+    std::string old_capi, old_asset;
+};
+
+TEST_F(FailedSave, ADirectoryInTheAssetFilesPlaceLeavesTheOldGameFile) {
+    fs::rename("ASSET.DAT", "old-asset");
+    fs::create_directory("ASSET.DAT");
+    auto before = folder_entries();
+    press({kEnter});
+    auto result = run(save_game);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.message.find("ASSET.DAT"), std::string::npos) << result.message;
+    EXPECT_EQ(file_bytes("CAPI.DAT"), old_capi);
+    EXPECT_EQ(folder_entries(), before);
+}
+
+TEST_F(FailedSave, AFullDiskWhileWritingTheAssetFileLeavesBothOldFiles) {
+    // The game file fits under the limit, the asset file does not.
+    ASSERT_LT(file_bytes("CAPI.DAT").size(), 600u);
+    auto before = folder_entries();
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 600;
+    setrlimit(RLIMIT_FSIZE, &small);
+    press({kEnter});
+    auto result = run(save_game);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.message.find("ASSET.DAT"), std::string::npos) << result.message;
+    EXPECT_EQ(file_bytes("CAPI.DAT"), old_capi);
+    EXPECT_EQ(file_bytes("ASSET.DAT"), old_asset);
+    EXPECT_EQ(folder_entries(), before);
+}
+
+TEST_F(FailedSave, AReadOnlyFolderLeavesBothOldFiles) {
+    if (geteuid() == 0) GTEST_SKIP() << "the super-user writes into read-only folders";
+    fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+    expect_run_error_and_old_files("CAPI.DAT");
+    fs::permissions(".", fs::perms::owner_all);
+}
+
+TEST_F(SavedGame, ASymbolicLinkInTheFilesPlaceIsReplacedNotWrittenThrough) {
+    write_file("elsewhere.txt", "KEEP ME");
+    fs::create_symlink("elsewhere.txt", "CAPI.DAT");
+    fs::create_symlink("elsewhere.txt", "ASSET.DAT");
+    new_game_values();
+    save();
+    EXPECT_EQ(file_bytes("elsewhere.txt"), "KEEP ME");
+    EXPECT_FALSE(fs::is_symlink("CAPI.DAT"));
+    EXPECT_FALSE(fs::is_symlink("ASSET.DAT"));
+    EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+    EXPECT_EQ(crlf_lines(file_bytes("ASSET.DAT")).size(), 310u);
+}
+
+} // namespace
+} // namespace cap

@@ -1,0 +1,81 @@
+// Files on disk for the saved-game and high-score tests.
+#pragma once
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace cap::test {
+
+inline std::string file_bytes(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const std::filesystem::path &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The lines of a CR LF text file, without their line ends.
+inline std::vector<std::string> crlf_lines(const std::string &bytes) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        auto end = bytes.find("\r\n", pos);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+inline std::string join_crlf(const std::vector<std::string> &lines) {
+    std::string s;
+    for (const auto &l : lines) s += l + "\r\n";
+    return s;
+}
+
+// One 128-byte high-score record.
+using ScoreRecord = std::array<unsigned char, 128>;
+
+inline ScoreRecord score_record(double score, const std::string &initials, unsigned char rest = 0) {
+    ScoreRecord r{};
+    auto bits = std::bit_cast<std::uint64_t>(score);
+    for (int i = 0; i < 8; ++i) r[i] = static_cast<unsigned char>(bits >> (8 * i));
+    for (int i = 8; i < 30; ++i) r[i] = ' ';
+    for (std::size_t i = 0; i < 5; ++i) r[30 + i] = i < initials.size() ? initials[i] : ' ';
+    for (int i = 35; i < 128; ++i) r[i] = rest;
+    return r;
+}
+
+inline double record_score(const ScoreRecord &r) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(r[i]) << (8 * i);
+    return std::bit_cast<double>(bits);
+}
+
+inline std::string record_initials(const ScoreRecord &r) {
+    return std::string(reinterpret_cast<const char *>(r.data()) + 30, 5);
+}
+
+inline std::string table_bytes(const std::vector<ScoreRecord> &records) {
+    std::string s;
+    for (const auto &r : records) s.append(reinterpret_cast<const char *>(r.data()), r.size());
+    return s;
+}
+
+// Record n (from 1) of a file's bytes; zeros beyond its end.
+inline ScoreRecord record_in(const std::string &bytes, int n) {
+    ScoreRecord r{};
+    std::size_t start = static_cast<std::size_t>(n - 1) * 128;
+    for (std::size_t i = 0; i < 128 && start + i < bytes.size(); ++i)
+        r[i] = static_cast<unsigned char>(bytes[start + i]);
+    return r;
+}
+
+} // namespace cap::test
