@@ -1,0 +1,18 @@
+# The speaker: SDL2's audio subsystem (Debian: libsdl2-dev). Without it the game
+# still builds and plays, silently but with every tone's length kept.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(SDL2 QUIET IMPORTED_TARGET sdl2)
+endif()
+if(TARGET PkgConfig::SDL2)
+  target_link_libraries(capitolium_platform PRIVATE PkgConfig::SDL2)
+  target_compile_definitions(capitolium_platform PRIVATE CAPITOLIUM_HAVE_SDL2)
+else()
+  find_package(SDL2 CONFIG QUIET)
+  if(TARGET SDL2::SDL2)
+    target_link_libraries(capitolium_platform PRIVATE SDL2::SDL2)
+    target_compile_definitions(capitolium_platform PRIVATE CAPITOLIUM_HAVE_SDL2)
+  else()
+    message(WARNING "SDL2 not found (install libsdl2-dev): the game will be silent")
+  endif()
+endif()

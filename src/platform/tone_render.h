@@ -1,0 +1,28 @@
+// Turns tones and parsed music into samples: a band-limited square wave, so
+// that it can be heard through a sound device and checked without one.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "console/sound.h"
+
+namespace cap {
+
+// No sample of a rendered tone goes beyond this (full scale is 1).
+constexpr float kTonePeak = 0.25f;
+// Length of the fade at each end of a tone, so notes start and stop without a click.
+constexpr double kToneFadeSeconds = 0.004;
+
+// A square wave of the frequency (0, or one too high to be heard at this
+// sample rate, is silence) lasting round(seconds * sample_rate) samples.
+std::vector<float> render_tone(double frequency, double seconds, int sample_rate);
+// Samples first to first + count - 1 of that tone (fewer at its end), so that a player
+// can start the device on the beginning while it renders the rest.
+std::vector<float> render_tone_part(double frequency, double seconds, int sample_rate,
+                                    std::size_t first, std::size_t count);
+// The number of samples of that tone.
+std::size_t tone_samples(double seconds, int sample_rate);
+// The notes one after another, each with its own fades.
+std::vector<float> render_notes(const std::vector<Note> &notes, int sample_rate);
+
+} // namespace cap
