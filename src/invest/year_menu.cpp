@@ -1,7 +1,143 @@
-// Not built yet: replaced by the real implementation.
 #include "invest/year_menu.h"
-#include "game/flow.h"
+
+#include <string>
+
+#include "console/number_text.h"
+#include "console/screen.h"
+#include "console/sound.h"
+#include "economy/solvency.h"
+#include "game/entry_field.h"
+#include "game/main_screen.h"
+#include "invest/offer_colours.h"
+#include "invest/offers.h"
+#include "portfolio/review.h"
+#include "state/asset_slots.h"
+#include "state/game_state.h"
 
 namespace cap {
-void run_year_menu() {}
+namespace {
+
+constexpr float kLastSlot = kSlots - 1; // 62
+
+void draw_menu() {
+    gs.sheet_value_row = 2;
+    if (gs.bought_marks_valid == 0) gs.bought[1] = gs.bought[2] = gs.bought[3] = 0;
+    gs.bought_marks_valid = 1;
+    gs.sheet_label_row = 1;
+    draw_header_and_sheet();
+    // A negative "cash before" makes the shortfall check a purchase check.
+    gs.cash_after_purchase = 0;
+    gs.cash_before_check = -1;
+    show_offers();
+    if (gs.year < 20) {
+        move_cursor(17, 10);
+        write_text("4. ADVANCE TO YEAR ");
+        write_number_line(gs.year + 1);
+    } else {
+        move_cursor(17, 10);
+        write_line("4. ADVANCE TO FINAL SUMMARY");
+    }
+    move_cursor(19, 10);
+    write_line("5. REVIEW EXISTING INVESTMENTS");
+    move_cursor(21, 10);
+    write_line("6. EXIT AND SAVE CURRENT GAME");
+}
+
+// An answer is refused when it names an offer already bought (or names none),
+// and also when the table has no slot left for a purchase.
+bool refused(const std::string &answer) {
+    float value = static_cast<float>(text_to_number(answer));
+    for (int k = 1; k <= 3; ++k) {
+        float code = gs.bought[k] != 0 ? static_cast<float>(k) : 0.0f;
+        if (value == code) return true;
+    }
+    if (answer != "1" && answer != "2" && answer != "3" && answer != "4" && answer != "5")
+        return true;
+    bool purchase = answer != "4" && answer != "5";
+    return purchase && gs.slot_count >= kLastSlot;
+}
+
+void store_holding(const OfferRecord &offer) {
+    SlotRecord &s = gs.slot;
+    s = SlotRecord{};
+    s.liquidity = 93;
+    s.name = offer.name;
+    s.year_bought = offer.year;
+    s.market_value = offer.market_value;
+    s.net_cash_flow = offer.net_cash_flow;
+    s.category = offer.category;
+    s.price_paid = offer.price;
+    s.debt_owed = offer.loan;
+    s.risk_up = offer.risk_up;
+    s.risk_ap = offer.risk_ap;
+    s.risk_dwn = offer.risk_dwn;
+    s.risk_dep = offer.risk_dep;
+    s.loan_term = offer.term_years;
+    s.loan_rate = offer.rate_percent / 100.0f;
+    s.down_payment = offer.down_payment;
+    store_slot(static_cast<int>(gs.slot_count));
+}
+
+void buy(int k) {
+    load_offer(k);
+    cash_shortfall_check();
+    if (gs.cash_after_purchase < 0) return;
+
+    set_bought_label_colours();
+    gs.bought[k] = 1;
+    move_cursor(4 * k + 1, 9);
+    write_line(" " + std::to_string(k) + ".");
+    set_normal_colours();
+
+    const OfferRecord &offer = gs.current_offer;
+    gs.slot_count += 1;
+    store_holding(offer);
+
+    gs.debt += offer.loan;
+    gs.cash -= offer.down_payment;
+    if (offer.category == 1)
+        gs.real_estate += offer.market_value;
+    else if (offer.category == 2)
+        gs.stocks_bonds += offer.market_value;
+    else
+        gs.oil_gas += offer.market_value;
+    gs.net_worth = gs.cash + gs.real_estate + gs.stocks_bonds + gs.oil_gas - gs.debt;
+
+    gs.sheet_label_row = 1;
+    gs.sheet_value_row = 2;
+    draw_balance_sheet();
+    gs.slots[static_cast<int>(gs.slot_count)][kLiquidity] = number_to_text(93);
+}
+
+} // namespace
+
+void run_year_menu() {
+    for (;;) {
+        draw_menu();
+        for (;;) {
+            move_cursor(23, 30);
+            write_line(std::string(36, ' '));
+            move_cursor(23, 30);
+            write_line("ENTER SELECTION ?");
+            gs.entry_mode = 1;
+            read_entry();
+            const std::string answer = gs.entry_text;
+            if (refused(answer)) {
+                beep();
+                continue;
+            }
+            set_normal_colours();
+            gs.sheet_label_row = 3;
+            gs.sheet_value_row = 4;
+            gs.offers_made += 1;
+            if (answer == "5") break;
+            gs.offers_made = 0;
+            if (answer == "4") return;
+            buy(answer[0] - '0');
+        }
+        draw_main_screen();
+        investment_review();
+    }
+}
+
 } // namespace cap

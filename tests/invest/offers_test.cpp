@@ -82,8 +82,7 @@ TEST_F(Offers, StockAndOilSentencesUseTwoLines) {
     EXPECT_EQ(text_at(9, 13, 62), "PURCHASE 200 SHARES OF ZEB STOCK FOR $ 12345 WITH A DIVIDEND  ");
     EXPECT_EQ(text_at(10, 13, 10), "OF $ 500. ");
     EXPECT_EQ(text_at(11, 13, 30), std::string(30, ' '));
-    EXPECT_EQ(text_at(13, 13, 61),
-              "INVEST $ 20000 IN A PARTNERSHIP FOR EXPLORATORY DRILLING OF  ");
+    EXPECT_EQ(text_at(13, 13, 61), "INVEST $ 20000 IN A PARTNERSHIP FOR EXPLORATORY DRILLING OF  ");
     EXPECT_EQ(text_at(14, 13, 40), "OIL THAT YIELDS NET CASH FLOW OF $ 900. ");
     EXPECT_EQ(text_at(15, 13, 30), std::string(30, ' '));
 }
