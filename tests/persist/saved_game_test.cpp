@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -398,16 +396,12 @@ TEST_F(FailedSave, AFullDiskWhileWritingTheAssetFileLeavesBothOldFiles) {
     // The game file fits under the limit, the asset file does not.
     ASSERT_LT(file_bytes("CAPI.DAT").size(), 600u);
     auto before = folder_entries();
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 600;
-    setrlimit(RLIMIT_FSIZE, &small);
     press({kEnter});
-    auto result = run(save_game);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    RunResult result;
+    {
+        FileSizeLimit full_disk(600);
+        result = run(save_game);
+    }
 
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.message.find("ASSET.DAT"), std::string::npos) << result.message;

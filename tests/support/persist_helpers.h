@@ -79,3 +79,32 @@ inline ScoreRecord record_in(const std::string &bytes, int n) {
 }
 
 } // namespace cap::test
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace cap::test {
+
+// While it lives, no file can grow beyond `bytes` (a full disk, also for the
+// super-user); a write beyond fails with EFBIG instead of a signal.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+  private:
+    struct rlimit saved {};
+    void (*old_handler)(int) = nullptr;
+};
+
+} // namespace cap::test

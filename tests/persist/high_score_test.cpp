@@ -1,0 +1,298 @@
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "console/keyboard.h"
+#include "console/platform.h"
+#include "persist/high_score.h"
+#include "state/game_state.h"
+#include "support/harness.h"
+#include "support/persist_helpers.h"
+
+namespace cap {
+namespace {
+
+using namespace cap::test;
+namespace fs = std::filesystem;
+
+// Places 1 to 10 with 1,000,000 down to 100,000, initials P1 to P10, and
+// bytes 36-128 telling each record apart.
+std::vector<ScoreRecord> full_table() {
+    std::vector<ScoreRecord> t;
+    for (int n = 1; n <= 10; ++n)
+        t.push_back(score_record(1100000.0 - 100000.0 * n, "P" + std::to_string(n),
+                                 static_cast<unsigned char>(n)));
+    return t;
+}
+
+class HighScore : public GameTest {
+  protected:
+    RunResult enter(float worth, std::initializer_list<std::string> keys) {
+        gs.net_worth = worth;
+        press(keys);
+        return run(enter_high_score);
+    }
+    std::string scare() { return file_bytes("SCARE"); }
+};
+
+TEST_F(HighScore, AnEmptyTableTakesTheEntryFirstAndEmptyEntriesBelowIt) {
+    ASSERT_EQ(enter(500000, {"A", "B", "C"}).outcome, Outcome::Returned);
+    std::string bytes = scare();
+    ASSERT_EQ(bytes.size(), 11u * 128);
+    ScoreRecord first = record_in(bytes, 1);
+    EXPECT_EQ(first, score_record(500000, "ABC"));
+    for (int n = 2; n <= 11; ++n) EXPECT_EQ(record_in(bytes, n), ScoreRecord{}) << "record " << n;
+}
+
+TEST_F(HighScore, TheEntryTakesItsPlaceAndTheLowerOnesMoveDown) {
+    const auto old = full_table();
+    write_file("SCARE", table_bytes(old));
+    ASSERT_EQ(enter(450000, {"N", "E", "W"}).outcome, Outcome::Returned);
+    std::string bytes = scare();
+    ASSERT_EQ(bytes.size(), 10u * 128);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(record_in(bytes, n), old[n - 1]) << "record " << n;
+    ScoreRecord entry = old[6];
+    for (int i = 0; i < 35; ++i) entry[i] = score_record(450000, "NEW")[i];
+    EXPECT_EQ(record_in(bytes, 7), entry);
+    // The old place 7 with the rest of the record last read (old place 8).
+    ScoreRecord moved = old[7];
+    for (int i = 0; i < 35; ++i) moved[i] = old[6][i];
+    EXPECT_EQ(record_in(bytes, 8), moved);
+    EXPECT_EQ(record_in(bytes, 9), old[7]);
+    EXPECT_EQ(record_in(bytes, 10), old[8]);
+    for (int n = 1; n <= 10; ++n) EXPECT_NE(record_score(record_in(bytes, n)), 100000);
+}
+
+TEST_F(HighScore, PlacesNineAndTenPushTheOldEntryOneDown) {
+    struct Case {
+        float worth;
+        int place;
+    };
+    for (Case c : {Case{250000, 9}, Case{150000, 10}}) {
+        SCOPED_TRACE(c.place);
+        const auto old = full_table();
+        write_file("SCARE", table_bytes(old));
+        ASSERT_EQ(enter(c.worth, {"X", "Y", "Z"}).outcome, Outcome::Returned);
+        std::string bytes = scare();
+        EXPECT_EQ(record_score(record_in(bytes, c.place)), c.worth);
+        EXPECT_EQ(record_in(bytes, c.place + 1), old[c.place - 1]);
+        EXPECT_EQ(bytes.size(), (c.place == 10 ? 11u : 10u) * 128);
+    }
+}
+
+TEST_F(HighScore, ATieGoesBelowTheEqualScore) {
+    write_file("SCARE", table_bytes(full_table()));
+    ASSERT_EQ(enter(800000, {"T", "I", "E"}).outcome, Outcome::Returned);
+    std::string bytes = scare();
+    EXPECT_EQ(record_initials(record_in(bytes, 3)), "P3   ");
+    EXPECT_EQ(record_initials(record_in(bytes, 4)), "TIE  ");
+    EXPECT_EQ(record_score(record_in(bytes, 4)), 800000);
+    EXPECT_EQ(record_initials(record_in(bytes, 5)), "P4   ");
+}
+
+TEST_F(HighScore, AWorthNotAboveTheTenthPlaceAsksNothingAndWritesNothing) {
+    const std::string old = table_bytes(full_table());
+    write_file("SCARE", old);
+    for (float worth : {100000.0f, 5.0f, 0.0f, -20.0f}) {
+        SCOPED_TRACE(worth);
+        EXPECT_EQ(enter(worth, {}).outcome, Outcome::Returned);
+        EXPECT_EQ(row_trimmed(25), "");
+        EXPECT_EQ(scare(), old);
+    }
+}
+
+TEST_F(HighScore, ThePromptAndTheInitialsAsTyped) {
+    ASSERT_EQ(enter(1000, {kEnter, "B", kEnter}).outcome, Outcome::Returned);
+    EXPECT_EQ(text_at(25, 16, 12), "HIGH SCORE !");
+    EXPECT_EQ(cell(25, 16).fg, 31);
+    EXPECT_EQ(cell(25, 16).bg, 0);
+    EXPECT_EQ(text_at(25, 28, 22), "  ENTER YOUR INITIALS:");
+    EXPECT_EQ(cell(25, 30).fg, 15);
+    EXPECT_EQ(text_at(25, 51, 5), "  B  ");
+    EXPECT_EQ(record_initials(record_in(scare(), 1)), " B   ");
+}
+
+TEST_F(HighScore, KeysWithoutACharacterGiveBothTheirCharactersCutToFiveBytes) {
+    ASSERT_EQ(enter(1000, {kF1, "A", kUp}).outcome, Outcome::Returned);
+    EXPECT_EQ(record_initials(record_in(scare(), 1)), std::string("\0;A\0H", 5));
+
+    fs::remove("SCARE");
+    ASSERT_EQ(enter(1000, {kF1, kF1, kF1}).outcome, Outcome::Returned);
+    EXPECT_EQ(record_initials(record_in(scare(), 1)), std::string("\0;\0;\0", 5));
+}
+
+TEST_F(HighScore, TheWorthIsTruncatedToWholeDollars) {
+    ASSERT_EQ(enter(1234567.75f, {"A", "B", "C"}).outcome, Outcome::Returned);
+    EXPECT_EQ(gs.net_worth, 1234567);
+    EXPECT_EQ(record_score(record_in(scare(), 1)), 1234567.0);
+}
+
+TEST_F(HighScore, EscAtTheInitialsEndsTheGameAndLeavesTheFile) {
+    const std::string old = table_bytes(full_table());
+    write_file("SCARE", old);
+    for (auto keys : {std::vector<std::string>{kEsc}, std::vector<std::string>{"A", "B", kEsc}}) {
+        clear_keys();
+        for (const auto &k : keys) press({k});
+        gs.net_worth = 2000000;
+        auto result = run(enter_high_score);
+        EXPECT_EQ(result.outcome, Outcome::EndProgram);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(scare(), old);
+        EXPECT_EQ(row_trimmed(25), "");
+    }
+}
+
+TEST_F(HighScore, AScoreThatIsNotANumberCountsAsZero) {
+    auto table = full_table();
+    table[0] = score_record(std::numeric_limits<double>::quiet_NaN(), "NAN");
+    table[1] = score_record(std::numeric_limits<double>::infinity(), "INF");
+    write_file("SCARE", table_bytes(table));
+    ASSERT_EQ(enter(10, {"A", "B", "C"}).outcome, Outcome::Returned);
+    EXPECT_EQ(record_initials(record_in(scare(), 1)), "ABC  ");
+}
+
+TEST_F(HighScore, AShortFileReadsAsZerosAndRecordsBeyondTheEleventhAreKept) {
+    // One record, then part of a second one.
+    std::string shorter = table_bytes({score_record(300, "ONE", 9)}) + std::string(8, '\0') + "ZZ";
+    write_file("SCARE", shorter);
+    ASSERT_EQ(enter(200, {"T", "W", "O"}).outcome, Outcome::Returned);
+    std::string bytes = scare();
+    EXPECT_EQ(record_initials(record_in(bytes, 1)), "ONE  ");
+    EXPECT_EQ(record_initials(record_in(bytes, 2)), "TWO  ");
+    // The places below get the old second record: its two bytes, then zeros.
+    ScoreRecord empty{};
+    empty[8] = empty[9] = 'Z';
+    EXPECT_EQ(record_in(bytes, 3), empty);
+    EXPECT_EQ(record_in(bytes, 11), empty);
+    EXPECT_EQ(bytes.size(), 11u * 128);
+
+    auto table = full_table();
+    table.push_back(score_record(5, "P11", 11));
+    table.push_back(score_record(4, "P12", 12));
+    table.push_back(score_record(3, "P13", 13));
+    write_file("SCARE", table_bytes(table));
+    ASSERT_EQ(enter(2000000, {"A", "B", "C"}).outcome, Outcome::Returned);
+    bytes = scare();
+    ASSERT_EQ(bytes.size(), 13u * 128);
+    EXPECT_EQ(record_in(bytes, 12), table[11]);
+    EXPECT_EQ(record_in(bytes, 13), table[12]);
+}
+
+TEST_F(HighScore, AnotherGameEndingWhileTheInitialsAreTypedKeepsItsEntry) {
+    // While this game waits for its first initial, another one writes its entry.
+    static bool other_done;
+    other_done = false;
+    platform.await_input = [] {
+        if (!other_done) {
+            write_file("SCARE", table_bytes({score_record(600000, "OTH")}));
+            other_done = true;
+        }
+        press({"M", "E", "E"});
+    };
+    ASSERT_EQ(enter(500000, {}).outcome, Outcome::Returned);
+    std::string bytes = scare();
+    EXPECT_EQ(record_initials(record_in(bytes, 1)), "OTH  ");
+    EXPECT_EQ(record_initials(record_in(bytes, 2)), "MEE  ");
+    EXPECT_EQ(record_score(record_in(bytes, 2)), 500000);
+}
+
+TEST_F(HighScore, AFailedWriteIsARunErrorAndLeavesTheOldTable) {
+    const std::string old = table_bytes(full_table());
+    write_file("SCARE", old);
+    press({"A", "B", "C", kEnter});
+    gs.net_worth = 2000000;
+    RunResult result;
+    {
+        FileSizeLimit full_disk(1000);
+        result = run(enter_high_score);
+    }
+    EXPECT_EQ(result.outcome, Outcome::EndProgram);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.message, "capitolium: SCARE: WRITE FAILED: FILE TOO LARGE");
+    EXPECT_EQ(scare(), old);
+    for (const auto &e : fs::directory_iterator("."))
+        EXPECT_TRUE(e.path().filename() == "SCARE" || e.path().filename() == "SCARE.LCK")
+            << e.path();
+}
+
+// ---- the table screen ----
+
+class HighScoreTable : public HighScore {};
+
+TEST_F(HighScoreTable, TheExampleGameShowsItsRowAndNineEmptyPlaces) {
+    ASSERT_EQ(enter(734512, {"A", "B", "C"}).outcome, Outcome::Returned);
+    gs.colour_monitor = 1;
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(row_text(2),
+              "----------------------------------CAPITOLIUM------------------------------------");
+    EXPECT_EQ(row_trimmed(1), "");
+    EXPECT_EQ(text_at(6, 32, 17), "HIGHEST NET WORTH");
+    EXPECT_EQ(text_at(7, 30, 21), std::string(21, '_'));
+    EXPECT_EQ(row_trimmed(9), std::string(24, ' ') + " 1  ABC   ................   734512");
+    EXPECT_EQ(text_at(9, 25, 36), " 1  ABC   ................   734512 ");
+    for (int n = 2; n <= 9; ++n)
+        EXPECT_EQ(text_at(n + 8, 25, 31),
+                  " " + std::to_string(n) + "        ................   0 ");
+    EXPECT_EQ(text_at(18, 24, 32), " 10        ................   0 ");
+    EXPECT_EQ(text_at(20, 30, 21), std::string(21, '_'));
+    EXPECT_EQ(text_at(23, 20, 43), "PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE");
+    EXPECT_EQ(screen.row, 23);
+    EXPECT_EQ(screen.col, 54);
+    EXPECT_EQ(cell(12, 5).bg, 1);
+    EXPECT_EQ(cell(9, 30).fg, 15);
+    EXPECT_EQ(screen.border, 1);
+}
+
+TEST_F(HighScoreTable, MonochromeIsWhiteOnBlack) {
+    gs.colour_monitor = 0;
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(cell(12, 5).bg, 0);
+    EXPECT_EQ(cell(9, 30).fg, 15);
+}
+
+TEST_F(HighScoreTable, ScoresShowAllTheirDigitsAndNonNumbersShowZero) {
+    write_file("SCARE", table_bytes({score_record(20000000, "BIG"), score_record(1234567, "ODD"),
+                                     score_record(std::numeric_limits<double>::infinity(), "INF"),
+                                     score_record(std::nan(""), "NAN")}));
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(9, 53, 10), " 20000000 ");
+    EXPECT_EQ(text_at(10, 53, 9), " 1234567 ");
+    EXPECT_EQ(text_at(11, 29, 5), "INF  ");
+    EXPECT_EQ(text_at(11, 53, 3), " 0 ");
+    EXPECT_EQ(text_at(12, 53, 3), " 0 ");
+}
+
+TEST_F(HighScoreTable, InitialBytesGoIntoCellsAsTheyAre) {
+    write_file("SCARE", table_bytes({score_record(5, std::string("\x07\x01\xdb\0A", 5))}));
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(9, 29, 5), std::string("\x07\x01\xdb A", 5));
+    EXPECT_EQ(bells, 0);
+}
+
+TEST_F(HighScoreTable, AMissingFileIsCreatedEmpty) {
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::ScriptEnded);
+    ASSERT_TRUE(fs::is_regular_file("SCARE"));
+    EXPECT_EQ(scare(), "");
+    EXPECT_EQ(text_at(9, 25, 31), " 1        ................   0 ");
+}
+
+TEST_F(HighScoreTable, AKeyStartsANewGameAndEscEndsTheProgram) {
+    press({"x"});
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame);
+    press({kEsc});
+    auto result = run(show_high_scores);
+    EXPECT_EQ(result.outcome, Outcome::EndProgram);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(row_trimmed(9), "");
+}
+
+TEST_F(HighScoreTable, AFolderInTheFilesPlaceIsARunError) {
+    fs::create_directory("SCARE");
+    press({kEnter});
+    auto result = run(show_high_scores);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.message, "capitolium: SCARE: IS A DIRECTORY");
+}
+
+} // namespace
+} // namespace cap
