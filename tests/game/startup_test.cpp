@@ -223,7 +223,7 @@ TEST_F(MonitorQuestion, OnlyOneOrTwoAnswerEvenEscapeIsIgnored) {
 
 // Whole scenarios through the year loop need the year menu, which waits for
 // the player's choice.
-class FirstYearMenu : public GameTest {
+class WholeGame : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -231,7 +231,7 @@ class FirstYearMenu : public GameTest {
     }
 };
 
-TEST_F(FirstYearMenu, NewGameOnAColourMonitor) {
+TEST_F(WholeGame, NewGameOnAColourMonitor) {
     press({"x", "n", "2"});
     EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
     EXPECT_EQ(gs.year, 1);
@@ -251,7 +251,7 @@ TEST_F(FirstYearMenu, NewGameOnAColourMonitor) {
     EXPECT_EQ(screen.col, 48);
 }
 
-TEST_F(FirstYearMenu, NewGameOnAMonochromeMonitor) {
+TEST_F(WholeGame, NewGameOnAMonochromeMonitor) {
     press({"x", "N", "1"});
     EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
     EXPECT_EQ(text_at(23, 30, 17), "ENTER SELECTION ?") << screen_dump();
@@ -261,7 +261,7 @@ TEST_F(FirstYearMenu, NewGameOnAMonochromeMonitor) {
     EXPECT_EQ(screen.border, 0);
 }
 
-TEST_F(FirstYearMenu, GameSavedInYearOneContinuesAtItsMenu) {
+TEST_F(WholeGame, GameSavedInYearOneContinuesAtItsMenu) {
     if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
     write_saved_game(1, "4321", "BONDS AA");
     press({"x", "y"});
@@ -277,11 +277,42 @@ TEST_F(FirstYearMenu, GameSavedInYearOneContinuesAtItsMenu) {
     EXPECT_EQ(gs.slot.market_value, 5000);
 }
 
-TEST_F(FirstYearMenu, SixAtTheMenuSavesAndEndsTheProgram) {
+TEST_F(WholeGame, SixAtTheMenuSavesAndEndsTheProgram) {
     press({"x", "n", "2", "6"});
     RunResult r = run_program_scripted();
     EXPECT_EQ(r.outcome, Outcome::EndProgram);
     EXPECT_EQ(r.exit_status, 0);
+}
+
+// A finished game gives way to a new one from the title screen, in the same
+// outer loop.
+TEST_F(WholeGame, BankruptContinuedGameLeadsBackToTheTitle) {
+    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
+    write_saved_game(3, "-900000");
+    press({"x", "y"});
+    for (int k = 1; k <= 62; ++k) press({"z"});
+    press({"1", "x", "x"});
+    EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(15, 34, 11), "RELEASE 1.1") << screen_dump();
+    EXPECT_EQ(gs.year, 0);
+    EXPECT_EQ(gs.cash, 0);
+}
+
+// A game saved after year 1 resumes with that year's year end.
+TEST_F(WholeGame, GameSavedInYearSevenResumesInYearEight) {
+    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
+    write_saved_game(7, "1000");
+    press({"x", "y"});
+    for (int k = 1; k <= 62; ++k) press({"z"});
+    press({"1"});
+    // The climate step and the review of no holdings each wait for a key.
+    press({"x", "x"});
+    EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(gs.year, 8);
+    EXPECT_EQ(text_at(23, 30, 17), "ENTER SELECTION ?") << screen_dump();
+    EXPECT_EQ(text_at(17, 10, 22), "4. ADVANCE TO YEAR  9 ");
+    // The year end ran first: interest at the new-game rate of 7.6 % and the savings.
+    EXPECT_EQ(gs.net_worth_history[7], 1000 + 76 + 5000);
 }
 
 } // namespace
