@@ -67,20 +67,30 @@ inline int percent(float u) {
     return static_cast<int>(std::floor(u * 100));
 }
 
-// A clock time at which `wanted` holds for the draws after one reseed.
-// Leaves the generator at `state` and the clock at the time found.
-inline double find_clock(std::uint32_t state, int n,
-                         const std::function<bool(const std::vector<float> &)> &wanted) {
-    for (int i = 0; i < 200000; ++i) {
-        double clock = 3600.0 + i * 0.37;
-        if (wanted(draws_after_reseed(state, clock, n))) {
-            random_state = state;
-            clock_seconds = clock;
-            return clock;
+// Searches the generator's state and the clock for a start at which `wanted`
+// holds for what `draws` makes of it, and leaves both there. With a stopped
+// clock every reseed of a step sets the same high bits, so the low byte the
+// reseeds keep is searched too.
+inline void find_start(const std::function<bool(std::uint32_t state, double clock)> &wanted) {
+    for (std::uint32_t low = 0; low < 256; ++low) {
+        for (int i = 0; i < 4000; ++i) {
+            double clock = 3600.0 + i * 19.37;
+            std::uint32_t state = 0x5A0000u | low;
+            if (wanted(state, clock)) {
+                random_state = state;
+                clock_seconds = clock;
+                return;
+            }
         }
     }
-    ADD_FAILURE() << "no clock time gives the draws wanted";
-    return 0;
+    ADD_FAILURE() << "no start of the generator gives the draws wanted";
+}
+
+// The same for the draws right after one reseed.
+inline void find_clock(int n, const std::function<bool(const std::vector<float> &)> &wanted) {
+    find_start([&](std::uint32_t state, double clock) {
+        return wanted(draws_after_reseed(state, clock, n));
+    });
 }
 
 } // namespace cap::test

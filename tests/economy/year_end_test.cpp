@@ -184,7 +184,7 @@ TEST_F(YearEnd, AHoldingFallsRisesOrStaysByTheDrawAndTheClimate) {
         gs.slot.risk_ap = 20;
         gs.slot.risk_dep = 15;
         gs.slot.loan_term = 20;
-        find_clock(0x1234, 2, [&](const std::vector<float> &u) {
+        find_clock(2, [&](const std::vector<float> &u) {
             return percent(u[0]) == c.r &&
                    (c.divisor < 0 || static_cast<int>(std::floor(u[1] * 6)) + 1 == c.divisor);
         });
@@ -304,7 +304,7 @@ TEST_F(YearEnd, TheClimateReshapesTheSizesOfRisesAndFalls) {
         std::string climate = c.climate;
         int p = c.p;
         if (p >= 0)
-            find_clock(0x77, 1, [&](const std::vector<float> &u) {
+            find_clock(1, [&](const std::vector<float> &u) {
                 if (climate == "EXPANSION") return std::floor(u[0] * 6) + 6 == p;
                 if (climate == "RECESSION") return std::floor(u[0] * 11) + 10 == p;
                 return std::floor(u[0] * 31) + 20 == p;
