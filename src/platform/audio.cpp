@@ -44,9 +44,8 @@ namespace {
 constexpr int kWantedRate = 44100;
 constexpr double kOpenWaitSeconds = 0.15; // what start-up may spend waiting for the device
 constexpr double kCloseWaitSeconds = 0.5; // what leaving may spend waiting for an open to end
-constexpr double kStallSeconds = 1.0;
-constexpr double kHeadSeconds = 0.02; // rendered and queued ahead of the rest of a tone         //
-                                      // a device that stops taking samples is given up
+constexpr double kStallSeconds = 1.0;     // a device that stops taking samples is given up
+constexpr double kHeadSeconds = 0.02;     // rendered and queued ahead of the rest of a tone
 
 enum class Phase { Closed, Opening, Open };
 
