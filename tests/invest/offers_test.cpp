@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -275,11 +276,17 @@ class ManyOffers : public Offers {
     std::map<std::pair<int, int>, int> rows;
     std::map<int, int> terms;
     std::vector<OfferRecord> offers;
+    int cut_sentences = 0; // sentences not shown whole
+
+    static int letters(const std::string &s) {
+        return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return c != ' '; }));
+    }
 
     void make_offers(float year) {
         gs.year = year;
         clock_step = 0.01;
         for (int n = 0; n < kDrawings; ++n) {
+            clear_screen();
             show_offers();
             for (int k = 1; k <= 3; ++k) {
                 const OfferRecord &o = gs.offer_records[k];
@@ -287,6 +294,10 @@ class ManyOffers : public Offers {
                 ++rows[{static_cast<int>(o.category), static_cast<int>(o.row)}];
                 if (o.category == 1) ++terms[static_cast<int>(o.term_years)];
                 offers.push_back(o);
+                load_offer(k);
+                std::string shown = text_at(4 * k + 1, 13, 68) + text_at(4 * k + 2, 13, 68) +
+                                    text_at(4 * k + 3, 13, 30);
+                if (letters(shown) != letters(offer_sentence())) ++cut_sentences;
             }
         }
     }
@@ -299,6 +310,7 @@ TEST_F(ManyOffers, CategoriesAndRowsComeUpInTheirShares) {
     EXPECT_NEAR(categories[2] / total, 0.2, 0.05);
     EXPECT_NEAR(categories[3] / total, 0.2, 0.05);
     EXPECT_EQ(categories.size(), 3u);
+    EXPECT_EQ(cut_sentences, 0);
     for (int c = 1; c <= 3; ++c)
         for (int r = 1; r <= 10; ++r) {
             double share = rows[{c, r}] / static_cast<double>(categories[c]);

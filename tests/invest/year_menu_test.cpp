@@ -96,6 +96,18 @@ TEST_F(YearMenu, BoughtPositionsAndEmptyAnswersBeepWhenAllAreBought) {
     EXPECT_EQ(gs.slots[3][kName], "OIL");
 }
 
+TEST_F(YearMenu, LastYearsMarksAreClearedByTheFirstDrawing) {
+    place_three(kCondo, kZebStock, kOilWell);
+    gs.bought = {0, 1, 1, 1};
+    gs.bought_marks_valid = 0; // as the year end leaves it
+    ASSERT_EQ(answer_then_advance({"1", kEnter}), Outcome::Returned);
+    EXPECT_EQ(bells, 0);
+    EXPECT_EQ(gs.slot_count, 1);
+    EXPECT_EQ(gs.bought_marks_valid, 1);
+    EXPECT_EQ(gs.bought[2], 0);
+    EXPECT_EQ(cell(9, 10).bg, 1);
+}
+
 struct Purchase {
     const char *what;
     OfferValues offer;
