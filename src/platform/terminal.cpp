@@ -1,14 +1,192 @@
-// Not built yet: replaced by the ncurses front-end.
+// The player's terminal: ncurses shows the screen model and delivers the keys.
+#define NCURSES_NOMACROS
 #include "platform/terminal.h"
 
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <curses.h>
+#include <deque>
+#include <langinfo.h>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+#include "console/keyboard.h"
 #include "console/platform.h"
+#include "game/flow.h"
 #include "game/program.h"
+#include "platform/audio.h"
+#include "platform/keys.h"
+#include "platform/terminal_display.h"
+#include "platform/terminal_signals.h"
 
 namespace cap {
 
+namespace {
+
+bool utf8 = false;
+bool audio = false;
+
+// Keys typed while the terminal is too small for the game: none of them is
+// an answer to a screen the player cannot see, so they wait here.
+std::deque<std::string> held_keys;
+
+constexpr int kBlinkMs = 500;
+
+long long now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool blink_visible() {
+    return (now_ms() / kBlinkMs) % 2 == 0;
+}
+
+int ms_to_next_blink() {
+    return static_cast<int>(kBlinkMs - now_ms() % kBlinkMs) + 1;
+}
+
+void show() {
+    display_show(blink_visible());
+}
+
+// A stop signal, or the terminal gone: the game ends without saving.
+void end_if_stopped() {
+    int sig = pending_stop_signal();
+    if (sig != 0) throw EndProgram{128 + sig, ""};
+}
+
+bool terminal_hung_up() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0) return false;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+enum class Read { Key, Nothing, Resized };
+
+// One read with the given timeout (-1: until something happens).
+Read read_key(int timeout_ms) {
+    wtimeout(stdscr, timeout_ms);
+    wint_t ch = 0;
+    errno = 0;
+    int r = wget_wch(stdscr, &ch);
+    if (r == ERR) {
+        end_if_stopped();
+        if (errno != EINTR && terminal_hung_up()) throw EndProgram{128 + SIGHUP, ""};
+        return Read::Nothing;
+    }
+    if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+        display_resized();
+        return Read::Resized;
+    }
+    std::string key =
+        r == KEY_CODE_YES ? key_from_code(static_cast<int>(ch)) : key_from_char(ch, utf8);
+    if (key.empty()) return Read::Nothing;
+    if (display_fits())
+        push_key(key);
+    else
+        held_keys.push_back(key);
+    return Read::Key;
+}
+
+void release_held_keys() {
+    if (!display_fits()) return;
+    while (!held_keys.empty()) {
+        push_key(held_keys.front());
+        held_keys.pop_front();
+    }
+}
+
+// Takes in whatever was typed meanwhile, without waiting.
+void take_typed_keys() {
+    for (int i = 0; i < 64; ++i)
+        if (read_key(0) == Read::Nothing) break;
+    release_held_keys();
+}
+
+void terminal_await_input() {
+    for (;;) {
+        end_if_stopped();
+        release_held_keys();
+        if (key_waiting()) return;
+        show();
+        int timeout = display_fits() && display_has_blinking() ? ms_to_next_blink() : -1;
+        if (read_key(timeout) == Read::Key && display_fits()) {
+            take_typed_keys();
+            return;
+        }
+    }
+}
+
+void terminal_present() {
+    take_typed_keys();
+    show();
+}
+
+void terminal_tone(double frequency, double seconds) {
+    play_tone(frequency, seconds);
+}
+
+void terminal_bell() {
+    if (!play_beep()) ::beep();
+}
+
+bool locale_is_utf8() {
+    const char *codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+} // namespace
+
 int run_in_terminal() {
-    install_default_platform();
-    return run_program();
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fputs("capitolium: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    std::setlocale(LC_ALL, "");
+    utf8 = locale_is_utf8();
+    {
+        // A sound device may start threads: they must leave the signals to this one.
+        SignalsHeld held;
+        audio = open_audio();
+    }
+    install_terminal_signals();
+    SCREEN *term = newterm(nullptr, stdout, stdin);
+    if (term == nullptr) {
+        if (audio) close_audio();
+        const char *name = std::getenv("TERM");
+        std::fprintf(stderr, "capitolium: cannot use the terminal type \"%s\"\n",
+                     name != nullptr ? name : "");
+        return 1;
+    }
+    set_term(term);
+    remember_terminal_reset();
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    display_start(utf8);
+
+    install_default_platform(); // the time of day from the clock
+    platform.await_input = terminal_await_input;
+    platform.present = terminal_present;
+    platform.tone = terminal_tone;
+    platform.bell = terminal_bell;
+
+    int status = run_program();
+    std::string message = last_exit_message();
+
+    endwin();
+    forget_terminal_reset();
+    delscreen(term);
+    if (audio) close_audio();
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    return status;
 }
 
 } // namespace cap

@@ -1,0 +1,106 @@
+// The program's first screens in a real terminal: where the texts stand,
+// their colours and glyphs, the size the game needs, and a larger terminal.
+#include <gtest/gtest.h>
+
+#include "tmux_terminal.h"
+
+namespace cap::e2e {
+namespace {
+
+const char *const kPressAnyKey = "(press any key to continue)";
+const char *const kWelcome = "$$$$$       WELCOME TO CAPITOLIUM       $$$$$";
+const char *const kContinueQuestion = "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? ";
+
+// The banner: five rows of "$" letters from column 6, nothing else on them.
+void expect_banner(const ShownScreen &s, int top, int left) {
+    for (int row = 7; row <= 11; ++row) {
+        std::string text = s.text(top + row, left + 1, 80);
+        SCOPED_TRACE(row);
+        EXPECT_EQ(text.substr(0, 5), "     ");
+        EXPECT_EQ(text.find_first_not_of("$ "), std::string::npos) << text;
+        EXPECT_NE(text.find('$'), std::string::npos);
+    }
+    EXPECT_EQ(s.text(top + 7, left + 1, 80).find('$') + 1 >= 6, true);
+    bool some_row_starts_in_column_6 = false;
+    for (int row = 7; row <= 11; ++row)
+        some_row_starts_in_column_6 |= s.at(top + row, left + 6).glyph == "$";
+    EXPECT_TRUE(some_row_starts_in_column_6);
+}
+
+TEST(TitleScreen, ShowsBannerReleaseAndPromptWhereTheyBelong) {
+    Terminal t;
+    ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
+    ASSERT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
+    ShownScreen s = t.shown();
+    expect_banner(s, 0, 0);
+    // Light green on black; the cursor hidden.
+    EXPECT_EQ(s.at(15, 34).fg, ansi_of(10));
+    EXPECT_EQ(s.at(15, 34).bg, ansi_of(0));
+    EXPECT_EQ(s.at(1, 1).bg, ansi_of(0));
+    EXPECT_EQ(t.pane_format("#{cursor_flag}"), "0");
+    EXPECT_EQ(t.pane_format("#{alternate_on}"), "1");
+}
+
+TEST(TitleScreen, AnyKeyLeadsToTheRulesAndTheContinueQuestion) {
+    Terminal t;
+    ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
+    t.keys({"Down"}); // a cursor key is a key too
+    ASSERT_TRUE(t.expect_text(2, 18, kWelcome));
+    EXPECT_TRUE(t.expect_text(6, 8, "YOU HAVE JUST INHERITED ONE HUNDRED THOUSAND DOLLARS."));
+    EXPECT_TRUE(t.expect_text(20, 8, "NOW READY TO TEST YOUR INVESTMENT SKILLS."));
+    EXPECT_TRUE(t.expect_text(24, 19, kContinueQuestion));
+    EXPECT_EQ(t.shown().at(24, 19).fg, ansi_of(10));
+}
+
+TEST(TerminalSize, TooSmallShowsTheSizesAndHoldsKeysUntilItIsBigEnough) {
+    Terminal t({.width = 80, .height = 24});
+    ASSERT_TRUE(t.expect_somewhere("NEEDS A TERMINAL OF 80 x 25"));
+    EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 80 x 24"));
+    t.resize(60, 20);
+    EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 60 x 20"));
+    t.resize(80, 25);
+    ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
+    EXPECT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
+
+    // Shrunk again at the rules: a key typed now is no answer yet.
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
+    t.resize(79, 25);
+    ASSERT_TRUE(t.expect_somewhere("THIS ONE IS 79 x 25"));
+    t.type("n");
+    EXPECT_FALSE(t.wait_until(
+        [](const ShownScreen &s) { return s.row(1).find("YEAR") != std::string::npos; }, 500ms));
+    EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 79 x 25"));
+    t.resize(80, 25);
+    // The held "n" answers the question once the screen can be seen.
+    EXPECT_TRUE(t.expect_somewhere("PLEASE INDICATE MONITOR TYPE:"));
+}
+
+TEST(TerminalSize, ALargerTerminalCentresTheScreenInTheBorderColour) {
+    Terminal t({.width = 100, .height = 31});
+    const int top = 3, left = 10;
+    ASSERT_TRUE(t.expect_text(top + 23, left + 26, kPressAnyKey));
+    EXPECT_TRUE(t.expect_text(top + 15, left + 34, "RELEASE 1.1"));
+    ShownScreen s = t.shown();
+    expect_banner(s, top, left);
+    // The title's border is blue; the text area itself is black.
+    for (auto [row, col] : {std::pair{1, 1}, {top, 50}, {top + 26, 50}, {15, left}, {15, 100}})
+        EXPECT_EQ(s.at(row, col).bg, ansi_of(1)) << row << "," << col;
+    EXPECT_EQ(s.at(top + 1, left + 1).bg, ansi_of(0));
+    EXPECT_EQ(s.at(top + 25, left + 80).bg, ansi_of(0));
+
+    t.resize(80, 25);
+    EXPECT_TRUE(t.expect_text(23, 26, kPressAnyKey));
+    EXPECT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
+}
+
+TEST(NotATerminal, GivesOneLineOnStandardErrorAndStatusOne) {
+    CommandResult r = run_command({CAPITOLIUM_BINARY}, 10s, true);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "no terminal codes";
+}
+
+} // namespace
+} // namespace cap::e2e
