@@ -1,6 +1,8 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "console/keyboard.h"
 #include "console/platform.h"
@@ -194,6 +196,38 @@ TEST_F(HighScore, AnotherGameEndingWhileTheInitialsAreTypedKeepsItsEntry) {
     EXPECT_EQ(record_initials(record_in(bytes, 1)), "OTH  ");
     EXPECT_EQ(record_initials(record_in(bytes, 2)), "MEE  ");
     EXPECT_EQ(record_score(record_in(bytes, 2)), 500000);
+}
+
+TEST_F(HighScore, GamesEndingAtTheSameTimeAllKeepTheirEntries) {
+    constexpr int kGames = 8;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> games;
+    for (int g = 1; g <= kGames; ++g) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) != 0) _exit(3); // all start when the pipe closes
+            auto result = enter(100000.0f * g, {"G", std::to_string(g), kEnter});
+            _exit(result.outcome == Outcome::Returned ? 0 : 2);
+        }
+        games.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : games) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::string bytes = scare();
+    for (int place = 1; place <= kGames; ++place) {
+        int g = kGames + 1 - place;
+        EXPECT_EQ(record_score(record_in(bytes, place)), 100000.0 * g) << "place " << place;
+        EXPECT_EQ(record_initials(record_in(bytes, place)), "G" + std::to_string(g) + "   ");
+    }
 }
 
 TEST_F(HighScore, AFailedWriteIsARunErrorAndLeavesTheOldTable) {
