@@ -154,6 +154,15 @@ TEST_F(YearEnd, ABondFollowsThePrimeRateAndKeepsItsFigures) {
     EXPECT_EQ(gs.stocks_bonds, 10020);
 }
 
+TEST_F(YearEnd, ABondWithoutAPriceIsCarriedAtItsCashFlow) {
+    // Only a damaged saved file holds one; the value must stay a number.
+    gs.slot = steady_holding(2, 10000, "BONDS BB");
+    gs.slot.price_paid = 0;
+    gs.slot.net_cash_flow = 900;
+    revalue_holding();
+    EXPECT_EQ(gs.slot.market_value, 900);
+}
+
 // One revaluation with the draw r and the divisor chosen by the clock.
 struct RevalueCase {
     const char *what;
