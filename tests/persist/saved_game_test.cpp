@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
+#include "console/platform.h"
 #include "persist/saved_game.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -428,6 +429,61 @@ TEST_F(SavedGame, ASymbolicLinkInTheFilesPlaceIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink("ASSET.DAT"));
     EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
     EXPECT_EQ(crlf_lines(file_bytes("ASSET.DAT")).size(), 310u);
+}
+
+} // namespace
+} // namespace cap
+
+namespace cap {
+namespace {
+
+using namespace cap::test;
+
+class SavedGamePlayed : public GameTest {};
+
+TEST_F(SavedGamePlayed, SavingAtTheFirstYearMenuAndContinuingGoesBackToIt) {
+    press({"x", "n", "2", "6"});
+    auto saved = run_program_scripted();
+    EXPECT_EQ(saved.outcome, Outcome::EndProgram) << screen_dump();
+    EXPECT_EQ(saved.exit_status, 0);
+    EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+
+    // Keys typed before the game has loaded are dropped, so the monitor
+    // answer comes when the question waits.
+    reset_everything();
+    press({"x", "Y", "2"});
+    static bool answered;
+    answered = false;
+    platform.await_input = [] {
+        if (answered) throw ScriptEnded{};
+        answered = true;
+        press({"2"});
+    };
+    EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    const std::string shown = screen_dump();
+    EXPECT_NE(shown.find("ENTER SELECTION ?"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ADVANCE TO YEAR  2"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  105000  "), std::string::npos) << shown;
+}
+
+TEST_F(SavedGamePlayed, AGameSavedInYearSevenContinuesWithThatYearsEnd) {
+    game_in_progress();
+    gs.net_worth = 200000; // no milestone screen on the way
+    gs.cash = 50000;
+    ASSERT_EQ(run(save_game).outcome, Outcome::EndProgram);
+
+    reset_everything();
+    press({"x", "Y"});
+    static int waited;
+    waited = 0;
+    // Answers the monitor question with "2" and every other wait with "N",
+    // until the main screen shows the next year.
+    platform.await_input = [] {
+        if (++waited > 10 || text_at(1, 38, 6) == "YEAR 8") throw ScriptEnded{};
+        press({row_text(17).find("ENTER 1 OR 2") != std::string::npos ? "2" : "N"});
+    };
+    EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(1, 38, 6), "YEAR 8") << screen_dump();
 }
 
 } // namespace
