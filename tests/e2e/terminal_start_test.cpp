@@ -94,6 +94,31 @@ TEST(TerminalSize, ALargerTerminalCentresTheScreenInTheBorderColour) {
     EXPECT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
 }
 
+TEST(FewerColours, EightColourTerminalShowsBrightColoursAsBold) {
+    Terminal t({.term = "tmux"});
+    ASSERT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
+    ShownScreen s = t.shown();
+    EXPECT_EQ(s.at(15, 34).fg, ansi_of(2)); // light green: green, bold
+    EXPECT_TRUE(s.at(15, 34).bold);
+    EXPECT_EQ(s.at(15, 34).bg, ansi_of(0));
+}
+
+TEST(FewerColours, TerminalWithoutColoursShowsBackgroundsInReverse) {
+    Terminal t({.term = "vt100"});
+    ASSERT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
+    ShownScreen s = t.shown();
+    EXPECT_FALSE(s.at(15, 34).reverse);
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
+    t.type("n");
+    // The monitor question's grey box.
+    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    s = t.shown();
+    EXPECT_TRUE(s.at(10, 30).reverse);
+    EXPECT_TRUE(s.at(18, 56).reverse);
+    EXPECT_FALSE(s.at(4, 3).reverse) << s.dump();
+}
+
 TEST(NotATerminal, GivesOneLineOnStandardErrorAndStatusOne) {
     CommandResult r = run_command({CAPITOLIUM_BINARY}, 10s, true);
     EXPECT_EQ(r.status, 1);
