@@ -126,9 +126,9 @@ void enter_high_score() {
         move_cursor(25, 51 + 2 * i);
         std::string key = wait_for_key();
         if (is_escape(key)) quit_on_escape();
-        if (key[0] == 13) key = " ";
-        write_text(key);
-        initials += key;
+        const std::string typed = key[0] == 13 ? std::string(" ") : key; // Enter is a blank
+        write_text(typed);
+        initials += typed;
     }
 
     // Another game may have ended meanwhile: place the entry in the table as

@@ -11,6 +11,7 @@
 #include "game/flow.h"
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
+#include "state/asset_slots.h"
 #include "state/game_state.h"
 
 namespace cap {
@@ -76,6 +77,11 @@ std::string asset_file_text() {
     return text;
 }
 
+// The longest texts the game itself writes there.
+constexpr std::size_t kMaxClimateText = 15;
+constexpr std::size_t kMaxRateText = 5;
+constexpr std::size_t kMaxSlotText = 20;
+
 bool is_whole(float value) {
     return std::floor(value) == value;
 }
@@ -120,10 +126,25 @@ void load_game() {
     if (slot_count < 0 || slot_count > kSavedSlots || !is_whole(slot_count))
         run_error(kGameFile, "BAD SLOT COUNT");
 
+    // Texts the status line shows: longer ones than the game writes would run
+    // off the last row.
+    if (items[7].size() > kMaxClimateText) run_error(kGameFile, "BAD CLIMATE");
+    if (items[9].size() > kMaxRateText || items[10].size() > kMaxRateText)
+        run_error(kGameFile, "BAD RATE");
+
     auto assets = read_items(kAssetFile, static_cast<std::size_t>(kSavedSlots) * kSlotFields);
-    for (std::size_t i = 0; i < assets.size(); ++i)
-        if (is_number_field(static_cast<int>(i % kSlotFields)))
-            number_item(kAssetFile, assets[i], "SLOT " + std::to_string(i / kSlotFields + 1));
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        const int slot = static_cast<int>(i / kSlotFields) + 1;
+        const int field = static_cast<int>(i % kSlotFields);
+        const std::string what = "SLOT " + std::to_string(slot);
+        if (field != kReservedText && assets[i].size() > kMaxSlotText)
+            run_error(kAssetFile, "TEXT TOO LONG IN " + what);
+        if (!is_number_field(field)) continue;
+        const float value = number_item(kAssetFile, assets[i], what);
+        // A holding's year of purchase bounds the repayments counted at a year end.
+        if (field == kYearBought && slot <= slot_count && (value < 0 || value > kHistoryYears))
+            run_error(kAssetFile, "BAD YEAR BOUGHT IN " + what);
+    }
 
     gs.year = year;
     gs.cash = cash;

@@ -302,6 +302,21 @@ const BadFile kBadFiles[] = {
      [] { write_file("CAPI.DAT", with_line1_item(12, "-1")); }},
     {"SlotCountSixtyThree", "CAPI.DAT", "BAD SLOT COUNT",
      [] { write_file("CAPI.DAT", with_line1_item(12, "63")); }},
+    {"ClimateTooLong", "CAPI.DAT", "BAD CLIMATE",
+     [] { write_file("CAPI.DAT", with_line1_item(7, '"' + std::string(16, 'X') + '"')); }},
+    {"PrimeRateTooLong", "CAPI.DAT", "BAD RATE",
+     [] { write_file("CAPI.DAT", with_line1_item(9, "\" 12.345\"")); }},
+    {"MoneyMarketTooLong", "CAPI.DAT", "BAD RATE",
+     [] { write_file("CAPI.DAT", with_line1_item(10, "\" 9.1234\"")); }},
+    {"SlotNameTooLong", "ASSET.DAT", "TEXT TOO LONG IN SLOT 2",
+     [] {
+         replace_line("ASSET.DAT", 5,
+                      '"' + std::string(" 97\",\"") + std::string(30, 'N') + R"("," 5"," 100")");
+     }},
+    {"HoldingBoughtBeforeTheGame", "ASSET.DAT", "BAD YEAR BOUGHT IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO","-1E+30"," 150000")"); }},
+    {"HoldingBoughtAfterTheGame", "ASSET.DAT", "BAD YEAR BOUGHT IN SLOT 2",
+     [] { replace_line("ASSET.DAT", 5, R"(" 97","BONDS AA"," 21"," 10000")"); }},
     {"SlotNumberNotFinite", "ASSET.DAT", "BAD NUMBER FOR SLOT 9",
      [] { replace_line("ASSET.DAT", 40, R"(" 93","X"," 1","1E999")"); }},
 };
