@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <curses.h>
@@ -59,6 +60,8 @@ void end_if_stopped() {
     if (sig != 0) throw EndProgram{128 + sig, ""};
 }
 
+bool hung_up = false;
+
 bool terminal_hung_up() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 0) < 0) return false;
@@ -67,15 +70,16 @@ bool terminal_hung_up() {
 
 enum class Read { Key, Nothing, Resized };
 
-// One read with the given timeout (-1: until something happens).
+// One read with the given timeout (-1: until something happens). Never
+// throws: only the wait for a key ends the game.
 Read read_key(int timeout_ms) {
+    if (hung_up) return Read::Nothing;
     wtimeout(stdscr, timeout_ms);
     wint_t ch = 0;
     errno = 0;
     int r = wget_wch(stdscr, &ch);
     if (r == ERR) {
-        end_if_stopped();
-        if (errno != EINTR && terminal_hung_up()) throw EndProgram{128 + SIGHUP, ""};
+        if (errno != EINTR && pending_stop_signal() == 0 && terminal_hung_up()) hung_up = true;
         return Read::Nothing;
     }
     if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
@@ -110,6 +114,8 @@ void take_typed_keys() {
 void terminal_await_input() {
     for (;;) {
         end_if_stopped();
+        // A closed terminal: nobody is left to answer.
+        if (hung_up) throw EndProgram{128 + SIGHUP, ""};
         release_held_keys();
         if (key_waiting()) return;
         show();

@@ -78,5 +78,21 @@ TEST(ClosedTerminal, EndsTheProgramWithoutSaving) {
     EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
 }
 
+// A run error is reported on the game's screen, and its message again on the
+// terminal once it is back to normal.
+TEST(RunError, MessageFollowsTheRestoredTerminal) {
+    Terminal t;
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.type("x");
+    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.type("y"); // no saved game in the folder
+    ASSERT_TRUE(t.expect_somewhere("CANNOT USE CAPI.DAT"));
+    t.type("x");
+    EXPECT_EQ(t.wait_exit(), 1);
+    expect_terminal_restored(t);
+    EXPECT_NE(t.plain().find("capitolium: CAPI.DAT"), std::string::npos) << t.plain();
+    EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
+}
+
 } // namespace
 } // namespace cap::e2e
