@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "invest/catalog.h"
 #include "invest/offer_rules.h"
 #include "invest/offers.h"
 #include "state/game_state.h"
@@ -266,6 +269,161 @@ TEST_F(Offers, OffersShownAgainAreUnchanged) {
     std::string fresh;
     for (int row = 5; row <= 15; ++row) fresh += row_text(row) + "\n";
     EXPECT_NE(fresh, first);
+}
+
+// The draws of an offer in the order the rules give them, written out step by
+// step, so that any change of order or a missing reseed shows as a different
+// offer. The clock moves on between readings, so every reseed matters.
+class DrawOrder : public Offers {
+  protected:
+    static float unit_times(float n) { return std::floor(random_unit() * n); }
+
+    static OfferRecord expected_real_estate(float row) {
+        OfferRecord o;
+        o.category = 1;
+        o.row = row;
+        reseed_from_clock();
+        o.name = catalog_row(1, static_cast<int>(row)).name;
+        const float h = unit_times(2), a = unit_times(150), b = unit_times(70), c = unit_times(75);
+        const std::string &n = o.name;
+        if (n == "BUILDING" || n == "STRIP MALL")
+            o.market_value = 250000 + 10000 * c;
+        else if (n == "FOURPLEX" || n == "OFFICE-BDG" || n == "WAREHOUSE" ||
+                 (n == "FARM LAND" && h == 1))
+            o.market_value = 100000 + 1000 * a;
+        else
+            o.market_value = 30000 + 1000 * b;
+        const float g = unit_times(100);
+        float p = unit_times(100);
+        if (p == 0) p = 1;
+        const float adjustment = price_adjustment(o.market_value, p);
+        o.price = g >= 96 ? o.market_value + adjustment
+                          : (g >= 86 ? o.market_value - adjustment : o.market_value);
+        reseed_from_clock();
+        o.risk_up = std::max(unit_times(66), 5.0f);
+        o.risk_dwn = std::trunc(random_unit() * (65 - o.risk_up) + 5);
+        o.risk_ap = unit_times(91) + 5;
+        o.risk_dep = unit_times(91) + 5;
+        reseed_from_clock();
+        float t = unit_times(5);
+        if (gs.year < 11) t = unit_times(3) + 2;
+        o.term_years = 10 + 5 * t;
+        float i = unit_times(100);
+        if (i == 0) i = 1;
+        const float rate = std::trunc((gs.prime_rate + 2 + i * 0.02f) * 10) * 0.1f;
+        o.rate_percent = static_cast<float>(text_to_number(number_to_text(rate)));
+        const float shares[] = {0.05f, 0.1f, 0.2f, 0.25f};
+        o.down_payment = o.price * shares[static_cast<int>(unit_times(4))];
+        o.loan = o.price - o.down_payment;
+        reseed_from_clock();
+        const float chance = unit_times(100);
+        o.net_cash_flow = std::trunc(chance >= 25 ? o.down_payment * random_unit() * 0.18f
+                                                  : -o.down_payment * random_unit() * 0.05f);
+        o.down_payment = std::trunc(o.down_payment);
+        return o;
+    }
+
+    static OfferRecord expected_stock_oil(float category, float row) {
+        OfferRecord o;
+        o.category = category;
+        o.row = row;
+        o.name = catalog_row(static_cast<int>(category), static_cast<int>(row)).name;
+        o.price = unit_times(49000) + 1000;
+        o.market_value = o.down_payment = o.price;
+        float flow = random_unit() * o.price * 0.05f;
+        if (o.name == "BONDS AA") flow = o.price * (gs.prime_rate - 0.1f) * 0.01f;
+        if (o.name == "BONDS BB") flow = o.price * (1 + gs.prime_rate) * 0.01f;
+        o.net_cash_flow = std::trunc(flow);
+        if (o.net_cash_flow < 200) o.net_cash_flow = 0;
+        reseed_from_clock();
+        o.risk_up = unit_times(66);
+        if (o.risk_up == 0) o.risk_up = 2;
+        o.risk_dwn = std::trunc(random_unit() * (65 - o.risk_up) + 5);
+        o.risk_ap = unit_times(61) + 5;
+        o.risk_dep = unit_times(91) + 5;
+        if (o.name == "BONDS AA") {
+            o.risk_up = 10, o.risk_ap = 5, o.risk_dwn = 10, o.risk_dep = 10;
+        } else if (o.name == "BONDS BB") {
+            o.risk_up = 10, o.risk_ap = 5, o.risk_dwn = 15, o.risk_dep = 20;
+        }
+        return o;
+    }
+
+    // The category and row draws of one position; the row after a reseed.
+    static std::pair<float, float> expected_position_draws() {
+        const float d = unit_times(5);
+        reseed_from_clock();
+        float r = unit_times(10);
+        if (r == 0) r = 10;
+        return {d <= 2 ? 1.0f : (d == 3 ? 3.0f : 2.0f), r};
+    }
+
+    static void expect_same(const OfferRecord &got, const OfferRecord &want) {
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(got.category, want.category);
+        EXPECT_EQ(got.row, want.row);
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.market_value, want.market_value);
+        EXPECT_EQ(got.price, want.price);
+        EXPECT_EQ(got.down_payment, want.down_payment);
+        EXPECT_EQ(got.loan, want.loan);
+        EXPECT_EQ(got.net_cash_flow, want.net_cash_flow);
+        EXPECT_EQ(got.risk_up, want.risk_up);
+        EXPECT_EQ(got.risk_ap, want.risk_ap);
+        EXPECT_EQ(got.risk_dwn, want.risk_dwn);
+        EXPECT_EQ(got.risk_dep, want.risk_dep);
+        if (want.category == 1) {
+            EXPECT_EQ(got.term_years, want.term_years);
+            EXPECT_EQ(got.rate_percent, want.rate_percent);
+        }
+    }
+};
+
+TEST_F(DrawOrder, FreshOffersDrawInTheirOrder) {
+    for (float year : {3.0f, 14.0f}) {
+        gs.year = year;
+        for (int n = 0; n < 60; ++n) {
+            SCOPED_TRACE(testing::Message() << "year " << year << ", drawing " << n);
+            const double start_clock = 20000.0 + 97.3 * n;
+            const std::uint32_t start_state = random_state;
+            clock_step = 0.37;
+
+            clock_seconds = start_clock;
+            OfferRecord want[4];
+            for (int k = 1; k <= 3; ++k) {
+                auto [category, row] = expected_position_draws();
+                want[k] =
+                    category == 1 ? expected_real_estate(row) : expected_stock_oil(category, row);
+            }
+            const std::uint32_t end_state = random_state;
+
+            random_state = start_state;
+            clock_seconds = start_clock;
+            gs.offers_made = 0;
+            show_offers();
+            for (int k = 1; k <= 3; ++k) expect_same(gs.offer_records[k], want[k]);
+            EXPECT_EQ(random_state, end_state);
+        }
+    }
+}
+
+TEST_F(DrawOrder, OffersShownAgainStillMakeTheirPositionDraws) {
+    clock_step = 0.37;
+    show_offers();
+    const auto records = gs.offer_records;
+    const std::uint32_t start_state = random_state;
+    const double start_clock = clock_seconds;
+    for (int k = 1; k <= 3; ++k) expected_position_draws();
+    const std::uint32_t end_state = random_state;
+    const double end_clock = clock_seconds;
+
+    random_state = start_state;
+    clock_seconds = start_clock;
+    gs.offers_made = 1;
+    show_offers();
+    EXPECT_EQ(random_state, end_state);
+    EXPECT_EQ(clock_seconds, end_clock); // three reseeds
+    for (int k = 1; k <= 3; ++k) expect_same(gs.offer_records[k], records[k]);
 }
 
 // Many offers from a clock that moves on between readings.
