@@ -1,0 +1,62 @@
+// The saved-game loader on hostile files. The input is CAPI.DAT, then byte 30
+// (record separator), then ASSET.DAT; without that byte ASSET.DAT is missing.
+// The whole program runs from the title screen, continues the saved game and
+// plays a few answers on, so loaded values also reach the year end, the review
+// and a sale.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/platform.h"
+#include "fuzz/fuzz_common.h"
+#include "game/program.h"
+#include "support/harness.h"
+#include "support/robust_helpers.h"
+
+namespace {
+
+constexpr char kSeparator = '\x1e';
+
+// Title, continue, colour monitor, then answers for the prompts of a year.
+const char *const kKeys[] = {" ", "Y",  "2", " ",  " ", "Y",  "\r", "Y",  "\r", "1",  "\r", " ",
+                             "N", "\r", "1", "\r", "5", "\r", "N",  "\r", "4",  "\r", "Y",  "\r",
+                             " ", " ",  "N", "\r", "2", "\r", "4",  "\r", " ",  " ",  " "};
+
+void checking_await_input() {
+    FUZZ_CHECK(cap::test::slot_count_in_range(),
+               "slot_count " + std::to_string(cap::gs.slot_count));
+    FUZZ_CHECK(cap::gs.year >= 0 && cap::gs.year <= 21, "year " + std::to_string(cap::gs.year));
+    if (!cap::key_waiting()) throw cap::test::ScriptEnded{};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    using namespace cap::fuzz;
+    enter_scratch_folder();
+    const std::string input(reinterpret_cast<const char *>(data), size);
+    const auto split = input.find(kSeparator);
+    const std::string game = input.substr(0, split);
+    for (const char *name : {"CAPI.DAT", "ASSET.DAT", "SCARE", "SCARE.LCK"}) remove_file(name);
+    write_file("CAPI.DAT", game);
+    if (split != std::string::npos) write_file("ASSET.DAT", input.substr(split + 1));
+    const auto asset = read_file("ASSET.DAT");
+
+    cap::test::reset_everything();
+    cap::platform.await_input = checking_await_input;
+    for (const char *key : kKeys) cap::push_key(key);
+    const cap::test::RunResult r = cap::test::run_program_scripted();
+
+    if (r.outcome == cap::test::Outcome::EndProgram && r.exit_status != 0) {
+        const std::string &message = cap::last_exit_message();
+        FUZZ_CHECK(r.exit_status == 1, message);
+        FUZZ_CHECK(message.find("CAPI.DAT") != std::string::npos ||
+                       message.find("ASSET.DAT") != std::string::npos,
+                   message);
+    }
+    // No answer above saves, so neither file may have changed, whatever happened.
+    FUZZ_CHECK(read_file("CAPI.DAT") == game, "CAPI.DAT changed");
+    FUZZ_CHECK(read_file("ASSET.DAT") == asset, "ASSET.DAT changed");
+    return 0;
+}
