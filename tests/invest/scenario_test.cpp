@@ -3,10 +3,10 @@
 // purchases, a review, the FORTUNET, the year end, the climate prompt, a sale
 // at the review of year 2 and the new offers of year 2.
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/platform.h"
 #include "console/screen.h"
