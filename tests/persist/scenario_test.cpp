@@ -1,0 +1,473 @@
+// Whole games driven by keys: "6" at every kind of answer saves and ends the
+// program, and the next start continues from the files; Esc at every kind of
+// prompt ends the program and writes nothing. A scripted player reads the
+// screen at each wait to know which prompt it faces, so games whose draws
+// differ are still answered sensibly.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/number_text.h"
+#include "console/platform.h"
+#include "support/harness.h"
+#include "support/persist_helpers.h"
+
+namespace cap {
+namespace {
+
+using namespace cap::test;
+namespace fs = std::filesystem;
+
+enum class Prompt {
+    Title,
+    Continue,
+    Monitor,
+    YearMenu,
+    Sell,
+    Page,
+    Item,
+    Wager,
+    YearClose, // the key that closes a year, under the FORTUNET
+    AnyKey,    // any other "PRESS ANY KEY TO CONTINUE"
+    Other,
+};
+
+const char *prompt_name(Prompt p) {
+    static const char *names[] = {"title",      "continue", "monitor",     "year menu",
+                                  "sell",       "page",     "item number", "wager",
+                                  "year close", "any key",  "other"};
+    return names[static_cast<int>(p)];
+}
+
+bool at_cursor(int row, int col) {
+    return screen.row == row && screen.col == col;
+}
+
+bool shows(int row, int col, const std::string &text) {
+    return text_at(row, col, static_cast<int>(text.size())) == text;
+}
+
+bool shows_anywhere(const std::string &text) {
+    for (int row = 1; row <= kRows; ++row)
+        if (row_text(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The prompt the game waits at, told by the cursor and the text beside it.
+Prompt prompt_shown() {
+    if (at_cursor(23, 55) && shows(23, 26, "(press any key to continue)")) return Prompt::Title;
+    if (at_cursor(21, 54) && shows(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "))
+        return Prompt::Continue;
+    if (at_cursor(23, 48) && shows(23, 30, "ENTER SELECTION ?")) return Prompt::YearMenu;
+    if (at_cursor(22, 55) && shows(22, 28, "SELL AN INVESTMENT (Y/N) ?")) return Prompt::Sell;
+    if (at_cursor(22, 50) && shows(22, 28, "GO TO NEXT PAGE (Y/N)")) return Prompt::Page;
+    if (at_cursor(22, 47) && shows(22, 28, "ENTER ITEM NUMBER")) return Prompt::Item;
+    if (at_cursor(18, 50) && shows(18, 30, "PLACE WAGER (Y/N) ?")) return Prompt::Wager;
+    if (screen.col == 54 && shows_anywhere("PRESS ANY KEY TO CONTINUE"))
+        return shows(2, 2, "FORTUNET") ? Prompt::YearClose : Prompt::AnyKey;
+    if (shows(17, 24, "  ENTER 1 OR 2")) return Prompt::Monitor;
+    return Prompt::Other;
+}
+
+// The year the screen shows: the year menu's next year less one, the
+// FORTUNET banner's year, or the main screen's; 0 when none is shown.
+int year_shown(Prompt p) {
+    if (p == Prompt::YearMenu && shows(17, 10, "4. ADVANCE TO YEAR "))
+        return static_cast<int>(text_to_number(text_at(17, 29, 4))) - 1;
+    if (shows(2, 38, "YEAR") && shows(2, 2, "FORTUNET"))
+        return static_cast<int>(text_to_number(text_at(2, 42, 4)));
+    if (shows(1, 38, "YEAR")) return static_cast<int>(text_to_number(text_at(1, 42, 4)));
+    return 0;
+}
+
+// The cash on the year menu's balance sheet (values on row 2).
+float menu_cash() {
+    return static_cast<float>(text_to_number(text_at(2, 1, 13)));
+}
+
+struct Seen {
+    Prompt prompt;
+    int year;
+};
+
+// A player who answers each prompt as the plan says and plays on otherwise:
+// advancing the years, declining to sell, page or wager.
+struct Player {
+    bool continue_game = false;
+    Prompt target = Prompt::Other; // where the final key is pressed
+    int target_year = 0;           // 0: the first such prompt in any year
+    std::string final_key = "6";
+    bool buy_first = false; // buy one offer at the first year menu
+    // The second start: stop at the first prompt for which this is true.
+    std::function<bool(Prompt, int)> stop_when;
+
+    bool reached = false;
+    int reached_year = 0;
+    std::vector<Seen> seen;
+    bool bought = false;
+    int tries = 0;
+    float cash_before_try = 0;
+    std::map<int, bool> reviewed;
+};
+
+Player player;
+
+std::string seen_text() {
+    std::string s;
+    for (const Seen &x : player.seen)
+        s += std::string(prompt_name(x.prompt)) + " " + std::to_string(x.year) + ", ";
+    return s;
+}
+
+std::vector<std::string> answer(Prompt p, int year) {
+    Player &pl = player;
+    const bool wants_review =
+        pl.target == Prompt::Sell || pl.target == Prompt::Item || pl.target == Prompt::Page;
+    if (p == pl.target && (pl.target_year == 0 || year == pl.target_year)) {
+        pl.reached = true;
+        pl.reached_year = year;
+        return {pl.final_key};
+    }
+    switch (p) {
+    case Prompt::Title:
+        return {"x"};
+    case Prompt::Continue:
+        return {pl.continue_game ? "Y" : "N"};
+    case Prompt::Monitor:
+        return {"2"};
+    case Prompt::YearMenu:
+        if (pl.buy_first && !pl.bought) {
+            if (pl.tries > 0 && menu_cash() < pl.cash_before_try) {
+                pl.bought = true;
+            } else if (pl.tries < 3) {
+                pl.cash_before_try = menu_cash();
+                return {std::to_string(++pl.tries), kEnter};
+            }
+        }
+        if (wants_review && (pl.target_year == 0 || year == pl.target_year) && !pl.reviewed[year]) {
+            pl.reviewed[year] = true;
+            return {"5", kEnter};
+        }
+        return {"4", kEnter};
+    case Prompt::Sell:
+        return {pl.target == Prompt::Item ? "Y" : "N", kEnter};
+    case Prompt::Page:
+        return {"N", kEnter};
+    case Prompt::Item:
+        return {"9", "9", kEnter};
+    case Prompt::Wager:
+        return {"N", kEnter};
+    case Prompt::YearClose:
+    case Prompt::AnyKey:
+        return {"x"};
+    case Prompt::Other:
+        break;
+    }
+    return {};
+}
+
+void player_await_input() {
+    const Prompt p = prompt_shown();
+    const int year = year_shown(p);
+    if (player.reached || player.seen.size() > 200) throw ScriptEnded{};
+    player.seen.push_back({p, year});
+    if (player.stop_when && player.stop_when(p, year)) throw ScriptEnded{};
+    if (p == Prompt::Other) {
+        ADD_FAILURE() << "an unknown prompt after " << seen_text() << "\n" << screen_dump();
+        throw ScriptEnded{};
+    }
+    for (const std::string &key : answer(p, year)) press({key});
+}
+
+RunResult play(const Player &plan) {
+    reset_everything();
+    player = plan;
+    platform.await_input = player_await_input;
+    return run_program_scripted();
+}
+
+bool screen_is_blank() {
+    for (int row = 1; row <= kRows; ++row)
+        if (!row_trimmed(row).empty()) return false;
+    return true;
+}
+
+std::vector<std::string> folder_entries() {
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Item `index` of line 1 of CAPI.DAT.
+std::string game_item(int index) {
+    const std::string line = crlf_lines(file_bytes("CAPI.DAT")).at(0);
+    std::size_t pos = 0;
+    for (int i = 0; i < index; ++i) pos = line.find(',', pos) + 1;
+    return line.substr(pos, line.find(',', pos) - pos);
+}
+
+// A saved game of the given year with `holdings` stocks of 1,000 dollars.
+void write_saved_game(int year, int holdings) {
+    const int stocks = 1000 * holdings;
+    const int cash = 50000;
+    std::string capi = std::to_string(year) + "," + std::to_string(cash) + ",0," +
+                       std::to_string(stocks) + ",0,0," + std::to_string(cash + stocks) +
+                       ",\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\"," + std::to_string(holdings) +
+                       ",0,0\r\n";
+    for (int n = 1; n <= 20; ++n) capi += (n < year ? "100000" : "0") + std::string("\r\n");
+    std::string asset;
+    for (int k = 1; k <= 62; ++k) {
+        if (k <= holdings) {
+            asset += "\" 93\",\"HOLDING " + std::to_string(k) + "\",\" 1\",\" 1000\"\r\n";
+            asset += "\" 0\",\" 2\",\" 1000\",\" 0\"\r\n";
+            asset += "\" 10\",\" 5\",\" 10\",\" 10\"\r\n";
+            asset += "\" 3\",\" 0\",\"\",\" 1000\"\r\n";
+            asset += "\"\"\r\n";
+        } else {
+            for (int l = 0; l < 4; ++l) asset += "\"\",\"\",\"\",\"\"\r\n";
+            asset += "\"\"\r\n";
+        }
+    }
+    write_file("CAPI.DAT", capi);
+    write_file("ASSET.DAT", asset);
+}
+
+// ---- "6" at every kind of answer ----
+
+struct SaveCase {
+    const char *name;
+    Prompt prompt;
+    int year;        // the year in which "6" is pressed (0: the first wager found)
+    int saved_files; // a saved game of that year with 8 holdings to start from; 0: a new game
+    bool buy;
+};
+
+void PrintTo(const SaveCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const SaveCase kSaveCases[] = {
+    {"YearMenuOfYearOne", Prompt::YearMenu, 1, 0, false},
+    {"YearMenuOfYearTwo", Prompt::YearMenu, 2, 0, false},
+    {"SellQuestionInYearOne", Prompt::Sell, 1, 0, true},
+    {"SellQuestionInYearTwo", Prompt::Sell, 2, 0, true},
+    {"ItemNumberInYearOne", Prompt::Item, 1, 0, true},
+    {"ItemNumberInYearTwo", Prompt::Item, 2, 0, true},
+    {"PagePromptInYearOne", Prompt::Page, 1, 1, false},
+    {"PagePromptInYearThree", Prompt::Page, 3, 2, false},
+};
+
+class SaveAnywhere : public GameTest, public ::testing::WithParamInterface<SaveCase> {};
+
+// What a second start shows: a game saved in year 1 goes to its menu, a
+// later one to that year's end and then the following year's main screen.
+void expect_continued(int saved_year, const std::string &saved_cash) {
+    Player second;
+    second.continue_game = true;
+    second.stop_when = [saved_year](Prompt p, int year) {
+        if (saved_year == 1) return p == Prompt::YearMenu;
+        return year == saved_year + 1 && (p == Prompt::Sell || p == Prompt::Page ||
+                                          p == Prompt::AnyKey || p == Prompt::YearMenu);
+    };
+    const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
+    ASSERT_EQ(play(second).outcome, Outcome::ScriptEnded);
+    const std::vector<Seen> &seen = player.seen;
+    ASSERT_GE(seen.size(), 4u) << seen_text();
+    EXPECT_EQ(seen[0].prompt, Prompt::Title);
+    EXPECT_EQ(seen[1].prompt, Prompt::Continue);
+    EXPECT_EQ(seen[2].prompt, Prompt::Monitor);
+    if (saved_year == 1) {
+        ASSERT_EQ(seen.size(), 4u) << seen_text();
+        EXPECT_EQ(seen[3].prompt, Prompt::YearMenu);
+        EXPECT_EQ(text_at(17, 10, 22), "4. ADVANCE TO YEAR  2 ") << screen_dump();
+        EXPECT_EQ(text_at(2, 2, static_cast<int>(saved_cash.size()) + 2), " " + saved_cash + " ")
+            << screen_dump();
+    } else {
+        // The year end comes first, over the main screen of the saved year:
+        // its closing key, then the next year's main screen.
+        EXPECT_EQ(seen[3].prompt, Prompt::AnyKey) << seen_text();
+        EXPECT_EQ(seen[3].year, saved_year) << seen_text();
+        EXPECT_EQ(seen.back().year, saved_year + 1) << seen_text();
+        EXPECT_EQ(text_at(1, 38, 6), "YEAR " + std::to_string(saved_year + 1)) << screen_dump();
+        for (const Seen &s : seen) EXPECT_NE(s.prompt, Prompt::YearMenu) << seen_text();
+    }
+    // Continuing writes nothing.
+    EXPECT_EQ(file_bytes("CAPI.DAT"), capi);
+    EXPECT_EQ(file_bytes("ASSET.DAT"), asset);
+}
+
+TEST_P(SaveAnywhere, SixSavesEndsAndTheNextStartContinues) {
+    const SaveCase &c = GetParam();
+    std::string crafted_capi, crafted_asset;
+    if (c.saved_files) {
+        write_saved_game(c.saved_files, 8);
+        crafted_capi = file_bytes("CAPI.DAT");
+        crafted_asset = file_bytes("ASSET.DAT");
+    }
+    Player first;
+    first.continue_game = c.saved_files != 0;
+    first.target = c.prompt;
+    first.target_year = c.year;
+    first.buy_first = c.buy;
+    RunResult r = play(first);
+    ASSERT_TRUE(player.reached) << seen_text() << "\n" << screen_dump();
+    ASSERT_EQ(r.outcome, Outcome::EndProgram) << seen_text() << "\n" << screen_dump();
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(screen_is_blank()) << screen_dump();
+    if (c.buy) {
+        EXPECT_TRUE(player.bought) << seen_text();
+    }
+
+    ASSERT_TRUE(fs::is_regular_file("CAPI.DAT"));
+    ASSERT_TRUE(fs::is_regular_file("ASSET.DAT"));
+    EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).size(), 21u);
+    EXPECT_EQ(crlf_lines(file_bytes("ASSET.DAT")).size(), 310u);
+    EXPECT_EQ(game_item(0), std::to_string(c.year));
+    EXPECT_EQ(game_item(11), "\"2\"");
+    if (c.buy) {
+        EXPECT_NE(game_item(12), "0");
+    }
+    if (c.saved_files == 1) {
+        // Loaded and saved again in the same year: the same bytes.
+        EXPECT_EQ(file_bytes("CAPI.DAT"), crafted_capi);
+        EXPECT_EQ(file_bytes("ASSET.DAT"), crafted_asset);
+    }
+    if (c.saved_files > 1) {
+        EXPECT_EQ(game_item(12), "8");
+    }
+
+    expect_continued(c.year, game_item(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, SaveAnywhere, ::testing::ValuesIn(kSaveCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The first year whose FORTUNET offers a wager, for a game started at this
+// time of day; 0 when none comes by year 4.
+int first_wager_year(double clock) {
+    Player look;
+    look.target = Prompt::Wager;
+    look.final_key = kEsc;
+    look.stop_when = [](Prompt p, int year) { return p == Prompt::YearMenu && year > 4; };
+    reset_everything();
+    player = look;
+    platform.await_input = player_await_input;
+    clock_seconds = clock;
+    run_program_scripted();
+    return player.reached ? player.reached_year : 0;
+}
+
+// A time of day at which the first wager comes in the wanted year (or, with
+// `later`, in any year after it).
+double clock_for_wager(int year, bool later) {
+    for (int i = 0; i < 400; ++i) {
+        const double clock = 30000 + i * 13.37;
+        const int found = first_wager_year(clock);
+        if (later ? found > year : found == year) return clock;
+    }
+    ADD_FAILURE() << "no game with such a wager";
+    return 0;
+}
+
+class SaveAtTheWager : public GameTest, public ::testing::WithParamInterface<bool> {};
+
+// The FORTUNET comes before the year end, so a wager of year 1 is saved as
+// year 1 and continues at that year's menu.
+TEST_P(SaveAtTheWager, SixSavesEndsAndTheNextStartContinues) {
+    const bool later = GetParam();
+    const double clock = clock_for_wager(1, later);
+    Player first;
+    first.target = Prompt::Wager;
+    reset_everything();
+    player = first;
+    platform.await_input = player_await_input;
+    clock_seconds = clock;
+    RunResult r = run_program_scripted();
+    ASSERT_TRUE(player.reached) << seen_text();
+    ASSERT_EQ(r.outcome, Outcome::EndProgram);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(screen_is_blank()) << screen_dump();
+    const int year = player.reached_year;
+    EXPECT_EQ(later, year > 1);
+    EXPECT_EQ(game_item(0), std::to_string(year));
+    expect_continued(year, game_item(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, SaveAtTheWager, ::testing::Values(false, true),
+                         [](const auto &info) {
+                             return std::string(info.param ? "LaterYear" : "YearOne");
+                         });
+
+// ---- Esc at every kind of prompt ----
+
+struct EscCase {
+    const char *name;
+    Prompt prompt;
+    int year;
+    int saved_files; // as in SaveCase
+    bool buy;
+};
+
+void PrintTo(const EscCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const EscCase kEscCases[] = {
+    {"TitleScreen", Prompt::Title, 0, 0, false},
+    {"ContinueQuestion", Prompt::Continue, 0, 0, false},
+    {"YearMenu", Prompt::YearMenu, 1, 0, false},
+    {"SellQuestion", Prompt::Sell, 1, 0, true},
+    {"ItemNumber", Prompt::Item, 1, 0, true},
+    {"PagePrompt", Prompt::Page, 1, 1, false},
+    {"WagerPrompt", Prompt::Wager, 0, 0, false},
+    {"KeyClosingTheYear", Prompt::YearClose, 0, 0, false},
+    {"ReviewWithNoHoldings", Prompt::AnyKey, 2, 0, false},
+    {"ContinuedGamesYearEnd", Prompt::AnyKey, 2, 2, false},
+};
+
+class EscAnywhere : public GameTest, public ::testing::WithParamInterface<EscCase> {};
+
+TEST_P(EscAnywhere, EndsTheProgramAndWritesNothing) {
+    const EscCase &c = GetParam();
+    if (c.saved_files) write_saved_game(c.saved_files, 8);
+    const auto entries = folder_entries();
+    const std::string capi = c.saved_files ? file_bytes("CAPI.DAT") : "";
+    const std::string asset = c.saved_files ? file_bytes("ASSET.DAT") : "";
+
+    Player plan;
+    plan.continue_game = c.saved_files != 0;
+    plan.target = c.prompt;
+    plan.target_year = c.year;
+    plan.buy_first = c.buy;
+    plan.final_key = kEsc;
+    RunResult r;
+    if (c.prompt == Prompt::Wager) {
+        const double clock = clock_for_wager(1, false);
+        reset_everything();
+        player = plan;
+        platform.await_input = player_await_input;
+        clock_seconds = clock;
+        r = run_program_scripted();
+    } else {
+        r = play(plan);
+    }
+    ASSERT_TRUE(player.reached) << seen_text() << "\n" << screen_dump();
+    EXPECT_EQ(r.outcome, Outcome::EndProgram);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(screen_is_blank()) << screen_dump();
+    EXPECT_EQ(folder_entries(), entries);
+    if (c.saved_files) {
+        EXPECT_EQ(file_bytes("CAPI.DAT"), capi);
+        EXPECT_EQ(file_bytes("ASSET.DAT"), asset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, EscAnywhere, ::testing::ValuesIn(kEscCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace cap
