@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
@@ -177,6 +178,31 @@ TEST_F(Climate, ThePrimeRateRangeFollowsClimateAndCertainty) {
     }
 }
 
+// The move test, the direction and the certainty each follow a reseed; the
+// prime rate (one draw, or two with a certainty of 49 or less) and the
+// money-market spread follow the certainty's draw without one.
+TEST_F(Climate, TheRatesAreDrawnRightAfterTheCertainty) {
+    const struct {
+        bool moves;
+        bool low;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.moves ? "moves" : "stays")
+                                        << (c.low ? ", low certainty" : ", high certainty"));
+        reset_everything();
+        new_game_values();
+        find_climate_start(50, [&](const ClimateDraws &d) {
+            return d.moves == c.moves && (d.certainty <= 49) == c.low;
+        });
+        DrawTrace trace;
+        advance_climate();
+        std::vector<int> expected = {1};
+        if (c.moves) expected.push_back(1);
+        expected.push_back(c.low ? 4 : 3);
+        EXPECT_EQ(trace.draws_after_each_reseed(), expected);
+    }
+}
+
 class CloseYear : public Climate {};
 
 TEST_F(CloseYear, TheMarkerGoesAndTheYearWaitsForAKey) {
@@ -203,10 +229,11 @@ TEST_F(CloseYear, WithoutAMarkerRowTwentyIsLeftAlone) {
 
 TEST_F(CloseYear, EscapeEndsTheProgramWithoutRecordingTheYear) {
     gs.year = 3;
-    gs.net_worth = 123456;
+    gs.net_worth = 623456;
     press({kEsc});
     EXPECT_EQ(run([] { close_year(); }).outcome, Outcome::EndProgram);
     EXPECT_EQ(gs.net_worth_history[2], 0);
+    EXPECT_EQ(gs.chart_scale, 0);
     EXPECT_EQ(row_trimmed(22), "");
 }
 
@@ -270,6 +297,18 @@ TEST_F(CloseYear, AfterYearFiveTheReportWaitsOnRowTwentyFive) {
     EXPECT_EQ(screen.col, 54);
     EXPECT_EQ(gs.net_worth_history[5], 250000);
     EXPECT_EQ(cell(18, 28).bg, 7); // the year's bar, monochrome
+}
+
+TEST_F(CloseYear, TheReportUsesTheScaleSetByTheYearJustClosed) {
+    gs.year = 6;
+    gs.net_worth = 600000;
+    press({"x"});
+    EXPECT_EQ(run([] { close_year(); }).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(gs.chart_scale, 1);
+    EXPECT_EQ(text_at(22, 5, 76),
+              "0        200       400       600       800     1,000      1,200  (thousands)");
+    EXPECT_EQ(cell(18, 34).bg, 7); // 600,000 on the single scale ends at column 34
+    EXPECT_EQ(cell(18, 35).bg, 0);
 }
 
 TEST_F(CloseYear, TheReportIsLeftWithAKeyOrEscape) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/platform.h"
 #include "console/random.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -92,5 +93,69 @@ inline void find_clock(int n, const std::function<bool(const std::vector<float> 
         return wanted(draws_after_reseed(state, clock, n));
     });
 }
+
+// Records every reseed an operation makes, so a test can tell how many draws
+// follow each one: the pattern of reseeds and draws is what gives each draw
+// its place in the generator's sequence.
+class DrawTrace {
+  public:
+    DrawTrace() {
+        active = this;
+        previous = platform.time_of_day;
+        platform.time_of_day = record;
+    }
+    ~DrawTrace() {
+        platform.time_of_day = previous;
+        active = nullptr;
+    }
+    DrawTrace(const DrawTrace &) = delete;
+    DrawTrace &operator=(const DrawTrace &) = delete;
+
+    // The number of draws after each reseed, up to the next one or the end;
+    // -1 where the generator cannot be followed.
+    std::vector<int> draws_after_each_reseed() const {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < reseeds.size(); ++i) {
+            std::uint32_t from = state_after(reseeds[i]);
+            std::uint32_t to = i + 1 < reseeds.size() ? reseeds[i + 1].state : random_state;
+            int n = 0;
+            while (from != to && n < 1000) {
+                from = (from * 16598013u + 12820163u) & 0xFFFFFFu;
+                ++n;
+            }
+            out.push_back(from == to ? n : -1);
+        }
+        return out;
+    }
+
+  private:
+    struct Reseed {
+        std::uint32_t state; // before the reseed
+        double clock;
+    };
+    std::vector<Reseed> reseeds;
+    double (*previous)() = nullptr;
+    static inline DrawTrace *active = nullptr;
+    static inline double replay_clock = 0;
+
+    static double record() {
+        double t = active->previous();
+        active->reseeds.push_back({random_state, t});
+        return t;
+    }
+    static double replay() { return replay_clock; }
+    static std::uint32_t state_after(const Reseed &r) {
+        const std::uint32_t saved_state = random_state;
+        auto saved_clock = platform.time_of_day;
+        random_state = r.state;
+        replay_clock = r.clock;
+        platform.time_of_day = replay;
+        reseed_from_clock();
+        std::uint32_t after = random_state;
+        platform.time_of_day = saved_clock;
+        random_state = saved_state;
+        return after;
+    }
+};
 
 } // namespace cap::test

@@ -126,6 +126,40 @@ TEST_F(CashShortfall, TheWarningColoursFitEachMonitor) {
     }
 }
 
+// Row 22 each time the screen is shown during the warning: at each tune and
+// at each short pause.
+std::vector<std::pair<std::string, Cell>> shown;
+void present_row_22() {
+    shown.push_back({text_at(22, 10, 17) + "|" + text_at(22, 55, 17), cell(22, 10)});
+}
+
+TEST_F(CashShortfall, TheMessagesFlashTwiceOnEitherMonitor) {
+    const std::string message = "CASH REQUIRED !! |CASH REQUIRED !! ";
+    const std::string blanks = std::string(17, ' ') + "|" + std::string(17, ' ');
+    for (int monitor = 0; monitor <= 1; ++monitor) {
+        SCOPED_TRACE(monitor ? "colour" : "monochrome");
+        shown.clear();
+        platform.present = present_row_22;
+        gs.colour_monitor = static_cast<float>(monitor);
+        gs.cash = -1;
+        gs.cash_before_check = 0;
+        ASSERT_EQ(run([] { cash_shortfall_check(); }).outcome, Outcome::Returned);
+        // First tune and its pause, the blanks and their pause, second tune and its pause.
+        const std::string expected[] = {message, message, blanks, message, message};
+        ASSERT_EQ(shown.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown[i].first, expected[i]);
+            bool blank = expected[i] == blanks;
+            // Colour: light green on blue throughout; monochrome: black on grey
+            // for the messages, grey on black for the blanks.
+            EXPECT_EQ(shown[i].second.fg, monitor ? 10 : blank ? 7 : 0);
+            EXPECT_EQ(shown[i].second.bg, monitor ? 1 : blank ? 0 : 7);
+        }
+        EXPECT_EQ(text_at(22, 10, 17) + "|" + text_at(22, 55, 17), blanks);
+    }
+}
+
 class Bankruptcy : public GameTest {};
 
 std::vector<Cell> frames_shown; // the frame's corner each time the screen is shown

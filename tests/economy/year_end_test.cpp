@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "console/number_text.h"
 #include "economy/year_end.h"
@@ -337,6 +338,49 @@ TEST_F(YearEnd, BondsKeepTheirFiguresInEveryClimate) {
         EXPECT_EQ(gs.slots[1][kRiskDep], " 10");
         EXPECT_EQ(gs.slot.risk_ap, 10);
     }
+}
+
+// Each holding draws in a fixed pattern: the revaluation reseeds and draws r
+// (and the divisor of a stock or oil and gas holding), real estate reseeds
+// again for its liquidity, and a stock or oil and gas holding reseeds once
+// more for its climate change after it has been stored.
+TEST_F(YearEnd, EachHoldingReseedsAndDrawsInItsOrder) {
+    const struct {
+        const char *climate;
+        std::vector<int> after_the_house; // draws after each reseed that follows
+    } cases[] = {
+        {"RECESSION", {2, 1, 2, 1, 1}},
+        {"EQUILIBRIUM", {2, 2, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.climate);
+        reset_everything();
+        new_game_values();
+        gs.climate = c.climate;
+        clock_step = 0.37;
+        SlotRecord house = steady_holding(1, 50000, "HOUSE");
+        house.down_payment = 10000;
+        house.loan_rate = 0.1f;
+        house.loan_term = 10;
+        add_holding(house);
+        add_holding(steady_holding(2, 1000));
+        add_holding(steady_holding(3, 1000, "OIL WELL"));
+        add_holding(steady_holding(2, 1000, "BONDS AA"));
+
+        DrawTrace trace;
+        ASSERT_EQ(run([] { year_end_accounts(); }).outcome, Outcome::Returned);
+        std::vector<int> draws = trace.draws_after_each_reseed();
+        ASSERT_EQ(draws.size(), 2 + c.after_the_house.size());
+        EXPECT_EQ(draws[0], 1); // the house's r: real estate draws no divisor
+        EXPECT_GE(draws[1], 1); // its liquidity, drawn until it is not 0
+        EXPECT_EQ(std::vector<int>(draws.begin() + 2, draws.end()), c.after_the_house);
+    }
+}
+
+TEST_F(YearEnd, WithoutHoldingsNothingIsDrawn) {
+    DrawTrace trace;
+    ASSERT_EQ(run([] { year_end_accounts(); }).outcome, Outcome::Returned);
+    EXPECT_TRUE(trace.draws_after_each_reseed().empty());
 }
 
 TEST_F(YearEnd, NetWorthOfZeroGoesOn) {
