@@ -82,6 +82,20 @@ TEST_F(HighScore, PlacesNineAndTenPushTheOldEntryOneDown) {
     }
 }
 
+// Into an empty place: the places below it all get the empty entry, with
+// bytes 36 to 128 of that place's record, the record last read.
+TEST_F(HighScore, AnEmptyPlaceGivesItsRestToEveryPlaceBelow) {
+    const auto first = score_record(900000, "ONE", 0x11);
+    const auto empty = score_record(0, "", 0x55);
+    write_file("SCARE", table_bytes({first, empty, score_record(0, "", 0x66)}));
+    ASSERT_EQ(enter(300000, {"T", "W", "O"}).outcome, Outcome::Returned);
+    std::string bytes = scare();
+    ASSERT_EQ(bytes.size(), 11u * 128);
+    EXPECT_EQ(record_in(bytes, 1), first);
+    EXPECT_EQ(record_in(bytes, 2), score_record(300000, "TWO", 0x55));
+    for (int n = 3; n <= 11; ++n) EXPECT_EQ(record_in(bytes, n), empty) << "record " << n;
+}
+
 TEST_F(HighScore, ATieGoesBelowTheEqualScore) {
     write_file("SCARE", table_bytes(full_table()));
     ASSERT_EQ(enter(800000, {"T", "I", "E"}).outcome, Outcome::Returned);

@@ -216,6 +216,53 @@ TEST_F(SavedGame, ExtraLinesAtTheEndAreIgnored) {
     EXPECT_EQ(gs.slots[62][16], "LAST SLOT");
 }
 
+// Files written by hand or elsewhere: the items are read as a stream, split
+// by commas and line ends; unquoted items lose their outer blanks, quoted ones
+// keep everything between the quotes.
+TEST_F(SavedGame, ItemsAreReadByTheReadingRulesWhateverTheirLayout) {
+    struct Case {
+        const char *name;
+        std::string capi;
+    };
+    std::string history;
+    std::string history_lf;
+    for (int n = 1; n <= 20; ++n) {
+        const std::string item = n == 2 ? " 1.234568E+07 " : "0";
+        history += item + "\r\n";
+        history_lf += item + "\n";
+    }
+    const Case cases[] = {
+        {"blanks around unquoted items",
+         " 3 , -1500.5 ,0,0,0,0, 2E+05 ,  EQUILIBRIUM ,50,  \" 8.8\"  ,\" 7.6\",2,0, 4 ,9\r\n" +
+             history},
+        {"line ends of LF alone",
+         "3,-1500.5,0,0,0,0,200000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,4,9\n" +
+             history_lf},
+        {"line 1 broken over two lines",
+         "3,-1500.5,0,0,0,0,200000,\"EQUILIBRIUM\"\r\n50,\" 8.8\",\" 7.6\",\"2\",0,4,9\r\n" +
+             history},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        new_game_values();
+        save(); // a valid asset file
+        write_file("CAPI.DAT", c.capi);
+        ASSERT_EQ(continue_game().outcome, Outcome::Returned) << screen_dump();
+        EXPECT_EQ(gs.year, 3);
+        EXPECT_EQ(gs.cash, -1500.5f);
+        EXPECT_EQ(gs.net_worth, 200000);
+        EXPECT_EQ(gs.climate, "EQUILIBRIUM");
+        EXPECT_EQ(gs.prime_rate_text, " 8.8");
+        EXPECT_EQ(gs.money_market_text, " 7.6");
+        EXPECT_EQ(gs.monitor_choice, "2");
+        EXPECT_EQ(gs.reserved1, 4);
+        EXPECT_EQ(gs.reserved2, 0);
+        EXPECT_EQ(gs.net_worth_history[1], 0);
+        EXPECT_EQ(gs.net_worth_history[2], 12345680);
+        EXPECT_EQ(gs.net_worth_history[20], 0);
+    }
+}
+
 // ---- files that cannot be loaded ----
 
 struct BadFile {
