@@ -58,6 +58,9 @@ TEST_P(EntryField, Answer) {
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(gs.entry_text, c.text);
     EXPECT_EQ(bells, c.bells);
+    // The cases that end the program do it with "6", which saves the game first.
+    EXPECT_EQ(std::filesystem::exists("CAPI.DAT"), c.outcome == Outcome::EndProgram);
+    EXPECT_EQ(std::filesystem::exists("ASSET.DAT"), c.outcome == Outcome::EndProgram);
     if (c.outcome == Outcome::Returned) {
         // Enter hides the cursor and leaves it at the top left.
         EXPECT_FALSE(screen.cursor_visible);

@@ -298,6 +298,51 @@ TEST_F(WholeGame, BankruptContinuedGameLeadsBackToTheTitle) {
     EXPECT_EQ(gs.cash, 0);
 }
 
+// Neither the milestone flag nor the living expenses are saved: a game
+// continued above $500,000 shows the milestone again before the monitor question.
+TEST_F(WholeGame, ContinuedAboveHalfAMillionShowsTheMilestoneFirst) {
+    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
+    write_saved_game(3, "600000");
+    press({"x", "y"});
+    for (int k = 1; k <= 62; ++k) press({"z"});
+    EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(6, 9, 20), " CONGRATULATIONS!!! ") << screen_dump();
+    EXPECT_EQ(gs.half_million_done, 0);
+    EXPECT_NE(text_at(17, 24, 14), "  ENTER 1 OR 2");
+
+    reset_everything();
+    press({"x", "y"});
+    for (int k = 1; k <= 62; ++k) press({"z"});
+    press({" "});
+    EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    expect_monitor_box();
+    EXPECT_EQ(text_at(1, 38, 7), "YEAR 3 ") << screen_dump();
+    EXPECT_EQ(text_at(4, 67, 8), " 600000 ");
+    EXPECT_EQ(gs.half_million_done, 1);
+    EXPECT_EQ(gs.annual_savings, -30000);
+}
+
+// The year end of a continued game draws over what the monitor answer left.
+TEST_F(WholeGame, TheGreyBoxStaysOnAColourMonitorOnlyUntilTheNextScreen) {
+    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
+    for (const char *answer : {"1", "2"}) {
+        SCOPED_TRACE(answer);
+        reset_everything();
+        write_saved_game(7, "1000");
+        press({"x", "y"});
+        for (int k = 1; k <= 62; ++k) press({"z"});
+        press({answer});
+        // Ends at the key of the year end, the first wait after the question.
+        EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+        EXPECT_EQ(text_at(22, 28, 25), "PRESS ANY KEY TO CONTINUE") << screen_dump();
+        const bool colour = answer == std::string("2");
+        EXPECT_EQ(text_at(10, 24, 33) == "  PLEASE INDICATE MONITOR TYPE:  ", colour);
+        EXPECT_EQ(cell(10, 24).bg, colour ? 7 : 0);
+        EXPECT_EQ(text_at(1, 38, 7) == "YEAR 7 ", colour);
+        EXPECT_EQ(screen.border, colour ? 1 : 0);
+    }
+}
+
 // A game saved after year 1 resumes with that year's year end.
 TEST_F(WholeGame, GameSavedInYearSevenResumesInYearEight) {
     if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
