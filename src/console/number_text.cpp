@@ -62,9 +62,13 @@ std::string list_form(double value, int digits) {
 
 } // namespace
 
-std::string number_to_text(float value) { return list_form(static_cast<double>(value), 7); }
+std::string number_to_text(float value) {
+    return list_form(static_cast<double>(value), 7);
+}
 
-std::string number_to_text_double(double value) { return list_form(value, 16); }
+std::string number_to_text_double(double value) {
+    return list_form(value, 16);
+}
 
 double text_to_number(const std::string &text) {
     std::size_t i = 0, n = text.size();
@@ -89,9 +93,15 @@ double text_to_number(const std::string &text) {
         std::size_t j = i + 1;
         std::string exp = "e";
         if (j < n && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+        // Every digit of the exponent counts; past six significant ones the
+        // value is beyond any double either way, so the exponent saturates.
         std::size_t start = j;
-        while (j < n && text[j] >= '0' && text[j] <= '9' && j - start < 6) exp += text[j++];
-        if (j > start) num += exp;
+        while (j < n && text[j] == '0') ++j;
+        std::string digits;
+        for (; j < n && text[j] >= '0' && text[j] <= '9'; ++j)
+            if (digits.size() < 7) digits += text[j];
+        if (digits.size() > 6) digits = "999999";
+        if (j > start) num += exp + (digits.empty() ? "0" : digits);
     }
     return std::strtod(num.c_str(), nullptr);
 }

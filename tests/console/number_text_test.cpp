@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "console/number_text.h"
@@ -49,6 +50,12 @@ TEST(TextToNumber, ReadsEveryListFormBack) {
     EXPECT_EQ(text_to_number("3E"), 3.0);
     EXPECT_EQ(text_to_number("."), 0.0);
     EXPECT_EQ(text_to_number("-"), 0.0);
+    // Every digit of the exponent is read, leading zeros too.
+    EXPECT_EQ(text_to_number("1E0000005"), 100000.0);
+    EXPECT_EQ(text_to_number("2E-0000001"), 0.2);
+    EXPECT_EQ(text_to_number("1E00"), 1.0);
+    EXPECT_EQ(text_to_number("1E1234567"), HUGE_VAL);
+    EXPECT_EQ(text_to_number("1E-1234567"), 0.0);
 }
 
 struct UsingCase {
@@ -65,17 +72,17 @@ TEST_P(PictureForm, FillsTheNumericField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, PictureForm,
-    ::testing::Values(
-        UsingCase{"CASH................................$+#######", 25000,
-                  "CASH................................$  +25000"},
-        UsingCase{"DEBT................................$+#######", -80000,
-                  "DEBT................................$  -80000"},
-        UsingCase{"CASH................................$+#######", 0,
-                  "CASH................................$      +0"},
-        UsingCase{"CASH................................$+#######", 12345678,
-                  "CASH................................$%+12345678"},
-        UsingCase{"X$+#######", 2.5f, "X$      +3"}, UsingCase{"X$+#######", -2.5f, "X$      -3"},
-        UsingCase{"A.B$+##", 7, "A.B$ +7"}));
+    ::testing::Values(UsingCase{"CASH................................$+#######", 25000,
+                                "CASH................................$  +25000"},
+                      UsingCase{"DEBT................................$+#######", -80000,
+                                "DEBT................................$  -80000"},
+                      UsingCase{"CASH................................$+#######", 0,
+                                "CASH................................$      +0"},
+                      UsingCase{"CASH................................$+#######", 12345678,
+                                "CASH................................$%+12345678"},
+                      UsingCase{"X$+#######", 2.5f, "X$      +3"},
+                      UsingCase{"X$+#######", -2.5f, "X$      -3"},
+                      UsingCase{"A.B$+##", 7, "A.B$ +7"}));
 
 } // namespace
 } // namespace cap
