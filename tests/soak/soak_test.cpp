@@ -69,8 +69,9 @@ struct SavedSnapshot {
 
 struct Figures {
     long games = 0, keys = 0, saves = 0, continues = 0, bankruptcies = 0, finished = 0,
-         abandoned = 0, bad_files = 0, bad_refused = 0, bad_accepted = 0, purchase_checks = 0,
-         sale_checks = 0, year_end_checks = 0, skipped_checks = 0, max_year_total = 0;
+         abandoned = 0, bad_files = 0, bad_refused = 0, bad_accepted = 0, bad_odd_text = 0,
+         purchase_checks = 0, sale_checks = 0, year_end_checks = 0, skipped_checks = 0,
+         max_year_total = 0;
     std::map<int, long> years_reached; // last year seen by a game -> games
 };
 
@@ -92,6 +93,7 @@ struct Soak {
 
     // The program run.
     Mode mode = Mode::Play;
+    bool monitor_answered = false; // its box stays on screen for a while
     std::string last_key;
     float previous_year = 0;
     float last_menu_slots = -1;
@@ -102,6 +104,7 @@ struct Soak {
     bool saw_run_error = false;
     std::string run_error_screen;
     std::string failure;
+    std::string odd_text_example;
 };
 
 Soak *soak = nullptr;
@@ -162,6 +165,19 @@ void check_state() {
     if (!slot_count_in_range()) fail("slot_count " + std::to_string(gs.slot_count));
     const std::string bad = first_non_finite();
     if (!bad.empty()) fail("not a finite number: " + bad);
+}
+
+// A damaged file the loader accepted: the numbers are in range and finite. A
+// number text of a holding that is no list form is counted (the loader reads
+// only its leading number).
+void check_loaded_state() {
+    if (!slot_count_in_range()) fail("loaded slot_count " + std::to_string(gs.slot_count));
+    const std::string bad = first_non_finite(false);
+    if (!bad.empty()) fail("loaded a number that is not finite: " + bad);
+    if (!first_non_finite(true).empty()) {
+        ++soak->fig.bad_odd_text;
+        if (soak->odd_text_example.empty()) soak->odd_text_example = first_non_finite(true);
+    }
 }
 
 SavedSnapshot take_snapshot() {
@@ -252,7 +268,7 @@ void begin_game() {
     ++s.fig.games;
     const int roll = s.random.below(10);
     s.style = roll < 5 ? Style::Patient : roll < 8 ? Style::Churner : Style::Wild;
-    s.budget = 900 + s.random.below(600);
+    s.budget = 150 + s.random.below(1400); // some games are left unfinished
     s.game_keys = 0;
     s.in_game = true;
     s.game_over = false;
@@ -283,19 +299,24 @@ std::string next_key() {
             s.run_error_screen = row_text(11);
             return " ";
         }
-        if (row_has(17, "ENTER 1 OR 2")) {
-            check_state(); // a file the loader accepted
+        if (row_has(17, "ENTER 1 OR 2") && !s.monitor_answered) {
+            check_loaded_state();
+            s.monitor_answered = true;
             return "1";
         }
         if (row_has(24, "DO YOU WANT TO CONTINUE")) return "Y";
-        if (row_has(23, "(press any key to continue)")) return " ";
-        check_state();
+        if (row_has(23, "(press any key to continue)")) {
+            s.monitor_answered = false;
+            return " ";
+        }
+        check_loaded_state();
         return kEsc;
     }
 
     if (row_has(11, "CANNOT USE")) fail("run error while playing");
 
     if (row_has(23, "(press any key to continue)")) {
+        s.monitor_answered = false;
         if (s.game_over) end_game();
         if (!s.in_game && s.fig.games >= s.target_games) {
             s.stopping = true;
@@ -322,13 +343,16 @@ std::string next_key() {
 
     // Out of keys for this game: leave it (Esc is ignored only by the monitor question).
     if (s.in_game && s.game_keys > s.budget && !s.game_over) {
-        if (row_has(17, "ENTER 1 OR 2")) return "1";
+        if (row_has(17, "ENTER 1 OR 2") && !s.monitor_answered) return "1";
         ++s.fig.abandoned;
         end_game();
         return kEsc;
     }
 
-    if (row_has(17, "ENTER 1 OR 2")) return r.pick({"1", "2"});
+    if (row_has(17, "ENTER 1 OR 2") && !s.monitor_answered) {
+        s.monitor_answered = true;
+        return r.pick({"1", "2"});
+    }
     if (row_has(10, "BANKRUPTCY") && row_has(12, "G-A-M-E  O-V-E-R")) {
         if (!s.game_over) {
             if (!(gs.net_worth < 0))
@@ -386,7 +410,7 @@ std::string next_key() {
 
 void soak_await_input() {
     Soak &s = *soak;
-    check_state();
+    if (s.mode == Mode::Play) check_state();
     if (any_negative_holding()) s.negative_holding = true;
     std::string key = next_key();
     s.previous_year = gs.year;
@@ -538,8 +562,10 @@ TEST_F(SoakTest, RandomGamesKeepTheAccountsWhole) {
     std::printf("soak: %ld games played, %ld keys sent, %ld finished twenty years, %ld bankrupt, "
                 "%ld left unfinished\n",
                 f.games, f.keys, f.finished, f.bankruptcies, f.abandoned);
-    std::printf("soak: %ld saves, %ld continued, %ld bad files tried (%ld refused, %ld loaded)\n",
-                f.saves, f.continues, f.bad_files, f.bad_refused, f.bad_accepted);
+    std::printf("soak: %ld saves, %ld continued, %ld bad files tried (%ld refused, %ld loaded, "
+                "%ld of them with a holding's number text that is no number%s%s)\n",
+                f.saves, f.continues, f.bad_files, f.bad_refused, f.bad_accepted, f.bad_odd_text,
+                state.odd_text_example.empty() ? "" : ", as ", state.odd_text_example.c_str());
     std::printf("soak: balance checked %ld times after a purchase, %ld after a sale, %ld after a "
                 "year end; %ld left out beside a holding worth less than nothing\n",
                 f.purchase_checks, f.sale_checks, f.year_end_checks, f.skipped_checks);

@@ -9,8 +9,10 @@
 
 namespace cap::test {
 
-// The name of the first game variable that is not a finite number, "" when all are.
-inline std::string first_non_finite() {
+// The name of the first game variable that is not a finite number, "" when all
+// are; with `texts`, also the first number text of a holding that is not the
+// list form of a finite number.
+inline std::string first_non_finite(bool texts = true) {
     std::string found;
     auto check = [&found](const char *name, float v) {
         if (found.empty() && !std::isfinite(v)) found = name;
@@ -82,7 +84,7 @@ inline std::string first_non_finite() {
     for (float v : gs.bought) check("bought", v);
     for (const auto &o : gs.offer_records) check_offer(o);
     check_offer(gs.current_offer);
-    if (!found.empty()) return found;
+    if (!found.empty() || !texts) return found;
 
     // The numeric texts of the holdings are list forms of finite numbers.
     const int count = std::isfinite(gs.slot_count) ? static_cast<int>(gs.slot_count) : 0;
