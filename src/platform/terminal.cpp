@@ -13,6 +13,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "console/keyboard.h"
@@ -30,6 +31,21 @@ namespace {
 
 bool utf8 = false;
 bool audio = false;
+
+// The sound device takes a while to open (a tenth of a second, often), and the
+// title screen needs none: it opens beside the start and is waited for at the
+// first sound.
+std::thread audio_opener;
+
+void start_opening_audio() {
+    // Threads started meanwhile must leave the signals to this one.
+    SignalsHeld held;
+    audio_opener = std::thread([] { audio = open_audio(); });
+}
+
+void audio_ready() {
+    if (audio_opener.joinable()) audio_opener.join();
+}
 
 // Keys typed while the terminal is too small for the game: none of them is
 // an answer to a screen the player cannot see, so they wait here.
@@ -154,14 +170,11 @@ int run_in_terminal() {
     }
     std::setlocale(LC_ALL, "");
     utf8 = locale_is_utf8();
-    {
-        // A sound device may start threads: they must leave the signals to this one.
-        SignalsHeld held;
-        audio = open_audio();
-    }
     install_terminal_signals();
+    start_opening_audio();
     SCREEN *term = newterm(nullptr, stdout, stdin);
     if (term == nullptr) {
+        audio_ready();
         if (audio) close_audio();
         const char *name = std::getenv("TERM");
         std::fprintf(stderr, "capitolium: cannot use the terminal type \"%s\"\n",
@@ -190,6 +203,7 @@ int run_in_terminal() {
     endwin();
     forget_terminal_reset();
     delscreen(term);
+    audio_ready();
     if (audio) close_audio();
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     return status;

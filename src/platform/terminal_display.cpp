@@ -117,6 +117,7 @@ void display_start(bool is_utf8) {
     colour = has_colors();
     if (colour) {
         start_color();
+        use_default_colors(); // pair 0, for the size message only: the terminal's own colours
         sixteen = COLORS >= 16;
     }
     full_redraw = true;
