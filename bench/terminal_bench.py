@@ -156,6 +156,26 @@ def start_to_title(argv, folder):
     return took, rss
 
 
+def escape_time(game, folder):
+    """From Esc at the title screen to the end of the program."""
+    p = Pty([game], folder)
+    p.read_until(PROMPT)
+    p.settle()
+    sent = time.monotonic()
+    p.send(b"\x1b")
+    while True:
+        pid, _ = os.waitpid(p.pid, os.WNOHANG)
+        if pid:
+            break
+        p.read(0.001)
+        if time.monotonic() - sent > 5:
+            raise RuntimeError("Esc did not end the program")
+    took = time.monotonic() - sent
+    p.read(0.05)
+    os.close(p.fd)
+    return took
+
+
 def to_year_menu(p):
     p.read_until(PROMPT)
     p.settle()
@@ -337,6 +357,10 @@ def main():
         with tempfile.TemporaryDirectory() as play:
             waited_cpu, waited_bytes, lat, rss = measure_wait_and_latency(game, play)
             game_rss = max(game_rss, rss)
+        escapes = []
+        for _ in range(5):
+            with tempfile.TemporaryDirectory() as play:
+                escapes.append(escape_time(game, play))
         with tempfile.TemporaryDirectory() as work:
             year = measure_year(game, work)
 
@@ -348,6 +372,8 @@ def main():
     p99 = lat[min(len(lat) - 1, int(len(lat) * 0.99))]
     print(f"key to finished update, {len(lat)} keys: median {statistics.median(lat) * ms:.2f} ms, "
           f"99th percentile {p99 * ms:.2f} ms (goal: median 2 ms)")
+    print(f"Esc at the title to the end of the program: median {statistics.median(escapes) * ms:.1f} ms "
+          f"(goal: within 50 ms)")
     g = statistics.median(game_starts)
     if minimal_starts:
         m = statistics.median(minimal_starts)

@@ -223,5 +223,29 @@ TEST(LeavingAGame, EscAtTheYearMenuEndsWithoutSaving) {
     EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
 }
 
+TEST(Resizing, TheYearMenuComesBackWholeAfterEveryResize) {
+    Terminal t;
+    ASSERT_TRUE(reach_year_menu(t, "2"));
+    ShownScreen before = t.shown();
+    auto same_at = [&](int top, int left) {
+        return [&, top, left](const ShownScreen &s) {
+            for (int r = 1; r <= 25; ++r)
+                if (s.text(top + r, left + 1, 80) != before.row(r)) return false;
+            return true;
+        };
+    };
+    t.resize(90, 27);
+    EXPECT_TRUE(t.wait_until(same_at(1, 5))) << t.shown().dump();
+    EXPECT_EQ(t.shown().at(1, 1).bg, ansi_of(1)) << "the blue border around it";
+    t.resize(80, 20);
+    ASSERT_TRUE(t.expect_somewhere("THIS ONE IS 80 x 20"));
+    t.resize(80, 25);
+    EXPECT_TRUE(t.wait_until(same_at(0, 0))) << t.shown().dump();
+    // Still the same prompt, still answering: the review of no holdings.
+    answer(t, "5");
+    EXPECT_TRUE(t.expect_text(22, 28, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_EQ(t.shown().text(1, 38, 6), "YEAR 1");
+}
+
 } // namespace
 } // namespace cap::e2e

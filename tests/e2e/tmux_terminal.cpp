@@ -54,6 +54,9 @@ std::vector<std::string> base_environment() {
     else
         env.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
     if (const char *home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+    // A sanitizer build's settings reach the program too.
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char *value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     env.push_back("LANG=C.UTF-8");
     env.push_back("TERM=xterm-256color");
     return env;
