@@ -169,6 +169,9 @@ int run_in_terminal() {
         return 1;
     }
     std::setlocale(LC_ALL, "");
+    // Only the characters follow the player's locale: numbers on screen and in
+    // the saved files always have a decimal point, never a comma.
+    std::setlocale(LC_NUMERIC, "C");
     utf8 = locale_is_utf8();
     install_terminal_signals();
     start_opening_audio();

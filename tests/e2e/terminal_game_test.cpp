@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 #include "tmux_terminal.h"
 
@@ -245,6 +246,42 @@ TEST(Resizing, TheYearMenuComesBackWholeAfterEveryResize) {
     answer(t, "5");
     EXPECT_TRUE(t.expect_text(22, 28, "PRESS ANY KEY TO CONTINUE"));
     EXPECT_EQ(t.shown().text(1, 38, 6), "YEAR 1");
+}
+
+// A locale whose numbers have a decimal comma changes nothing: the saved
+// game's numbers are read with their decimal point.
+TEST(Locales, ADecimalCommaLocaleReadsTheSavedNumbersRight) {
+    char pattern[] = "/tmp/capitolium-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::filesystem::path locales = pattern;
+    CommandResult made = run_command(
+        {"localedef", "-i", "de_DE", "-f", "UTF-8", (locales / "de_DE.UTF-8").string()}, 60s, true);
+    if (!std::filesystem::exists(locales / "de_DE.UTF-8")) {
+        std::filesystem::remove_all(locales);
+        GTEST_SKIP() << "no German locale can be made here: " << made.output;
+    }
+    std::vector<std::pair<std::string, std::string>> saved;
+    {
+        Terminal t;
+        ASSERT_TRUE(reach_year_menu(t, "2"));
+        t.type("6");
+        ASSERT_EQ(t.wait_exit(), 0);
+        for (const char *name : {"CAPI.DAT", "ASSET.DAT"})
+            saved.emplace_back(name, read_file(t.folder() / name));
+    }
+    // The cash in exponent form, as the game writes large numbers.
+    std::string &game = saved[0].second;
+    ASSERT_EQ(game.rfind("1,105000,", 0), 0u) << game.substr(0, 80);
+    game.replace(0, 9, "1,4.5E+05,");
+
+    Terminal t({.lang = "de_DE.UTF-8", .env = {"LOCPATH=" + locales.string()}, .files = saved});
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.type("y");
+    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    EXPECT_EQ(cash_at(t.shown(), 4), "450000") << t.shown().dump();
+    std::filesystem::remove_all(locales);
 }
 
 } // namespace

@@ -258,10 +258,12 @@ Terminal::Terminal(const TerminalSetup &setup) {
     // The program between two snapshots of the terminal settings; the pane then
     // stays as the program left it until the server is closed.
     std::string run = quoted(run_.string());
+    std::string exports;
+    for (const std::string &e : setup.env) exports += "export " + quoted(e) + "\n";
     write_file(run_ / "wrapper.sh",
                "cd " + quoted(play_.string()) + " || exit 1\n" +
                    "export TERM=" + quoted(setup.term) + " LANG=" + quoted(setup.lang) + "\n" +
-                   "unset LC_ALL LC_CTYPE LANGUAGE\n" + "stty -g > " + run + "/before\n" +
+                   "unset LC_ALL LC_CTYPE LANGUAGE\n" + exports + "stty -g > " + run + "/before\n" +
                    quoted(CAPITOLIUM_BINARY) + "\n" + "status=$?\n" + "stty -g > " + run +
                    "/after\n" + "echo $status > " + run + "/status.tmp\n" + "mv " + run +
                    "/status.tmp " + run + "/status\n" + "exec sleep 600\n");

@@ -49,6 +49,8 @@ struct TerminalSetup {
     int width = 80, height = 25;
     std::string term = "tmux-256color";
     std::string lang = "C.UTF-8";
+    // More environment for the program, as NAME=value.
+    std::vector<std::string> env = {};
     // Files put into the game's folder before it starts.
     std::vector<std::pair<std::string, std::string>> files = {};
 };
