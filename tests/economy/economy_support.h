@@ -9,6 +9,7 @@
 
 #include "console/platform.h"
 #include "console/random.h"
+#include "game/startup.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -17,18 +18,7 @@ namespace cap::test {
 
 // The values a new game starts from, as far as the economy reads them.
 inline void new_game_values() {
-    gs.year = 1;
-    gs.climate_phase = 3;
-    gs.climate = "EQUILIBRIUM";
-    gs.climate_factor = 1.05f;
-    gs.forecast_certainty = 50;
-    gs.prime_rate = 8.8f;
-    gs.prime_rate_text = " 8.8";
-    gs.money_market_rate = 7.6f;
-    gs.money_market_text = " 7.6";
-    gs.cash = 105000;
-    gs.net_worth = 105000;
-    gs.annual_savings = 5000;
+    set_new_game_values();
 }
 
 // A holding whose value never moves: no chance of a rise or a fall.

@@ -3,6 +3,7 @@
 #include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
+#include "game/startup.h"
 #include "invest/year_menu.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -22,19 +23,8 @@ class YearMenu : public GameTest {
     }
     // A new game's accounts and header.
     void start_state() {
-        gs.year = 1;
-        gs.cash = 105000;
-        gs.net_worth = 105000;
-        gs.climate = "EQUILIBRIUM";
-        gs.forecast_certainty = 50;
-        gs.prime_rate = 8.8f;
-        gs.prime_rate_text = " 8.8";
-        gs.money_market_text = " 7.6";
-        gs.climate_factor = 1.05f;
-        gs.annual_savings = 5000;
+        set_new_game_values();
         gs.colour_monitor = 1;
-        gs.sheet_label_row = 3;
-        gs.sheet_value_row = 4;
     }
     // The three offers of the menu, chosen by the test.
     void place_three(const OfferValues &a, const OfferValues &b, const OfferValues &c) {

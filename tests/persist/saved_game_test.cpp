@@ -6,6 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/platform.h"
+#include "game/startup.h"
 #include "persist/saved_game.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -21,19 +22,7 @@ const std::string kNewGameLine1 =
     "1,105000,0,0,0,0,105000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0";
 
 void new_game_values() {
-    gs.year = 1;
-    gs.climate_phase = 3;
-    gs.slot_count = 0;
-    gs.forecast_certainty = 50;
-    gs.climate = "EQUILIBRIUM";
-    gs.money_market_text = " 7.6";
-    gs.money_market_rate = 7.6f;
-    gs.climate_factor = 1.05f;
-    gs.prime_rate = 8.8f;
-    gs.prime_rate_text = " 8.8";
-    gs.cash = 105000;
-    gs.annual_savings = 5000;
-    gs.net_worth = 105000;
+    set_new_game_values();
     gs.monitor_choice = "2";
     gs.colour_monitor = 1;
 }

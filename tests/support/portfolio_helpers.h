@@ -5,6 +5,7 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "game/startup.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 
@@ -62,20 +63,8 @@ inline void add_holding(const Holding &h) {
 
 // A game in year 3 on the chosen monitor, with the main screen's colours current.
 inline void start_game(bool colour = true) {
+    set_new_game_values();
     gs.year = 3;
-    gs.climate_phase = 3;
-    gs.forecast_certainty = 50;
-    gs.climate = "EQUILIBRIUM";
-    gs.money_market_text = " 7.6";
-    gs.money_market_rate = 7.6f;
-    gs.climate_factor = 1.05f;
-    gs.prime_rate = 8.8f;
-    gs.prime_rate_text = " 8.8";
-    gs.cash = 105000;
-    gs.annual_savings = 5000;
-    gs.net_worth = 105000;
-    gs.sheet_label_row = 3;
-    gs.sheet_value_row = 4;
     gs.monitor_choice = colour ? "2" : "1";
     gs.colour_monitor = colour ? 1 : 0;
     if (colour)
