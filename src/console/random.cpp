@@ -1,6 +1,7 @@
 #include "console/random.h"
 
 #include <bit>
+#include <cmath>
 
 #include "console/platform.h"
 
@@ -11,6 +12,10 @@ std::uint32_t random_state = kRandomStart;
 float random_unit() {
     random_state = (random_state * 16598013u + 12820163u) & 0xFFFFFFu;
     return static_cast<float>(random_state) / 16777216.0f;
+}
+
+int random_below(int n) {
+    return static_cast<int>(std::floor(random_unit() * static_cast<float>(n)));
 }
 
 void reseed_from_clock() {

@@ -34,10 +34,6 @@ void banner_colour(int colour) {
         set_colors(0, 7);
 }
 
-int draw_below(int n) {
-    return static_cast<int>(std::floor(random_unit() * static_cast<float>(n)));
-}
-
 struct BannerPiece {
     int column;
     const char *text;
@@ -136,15 +132,15 @@ void fortunet() {
     if (!colour_screen()) draw_rule(4);
 
     for (int n = 1; n <= 3; ++n) {
-        const bool windfall = draw_below(3) == 1;
+        const bool windfall = random_below(3) == 1;
         const std::vector<EventRow> &table = windfall ? windfall_rows() : expense_rows();
         event_colour(11);
-        const int p = event_position(draw_below(static_cast<int>(table.size())) + 1);
+        const int p = event_position(random_below(static_cast<int>(table.size())) + 1);
         const EventRow &row = lookup_row(table, p);
         const EventAmount amount = event_amount(row.code, random_unit);
 
         if (n < 3) write_event_line(n, row, amount.amount);
-        int w = draw_below(3);
+        int w = random_below(3);
         if (w == 2) w = 0;
         if (n == 3) {
             if (w == 1) {

@@ -33,10 +33,6 @@ void banner_colour(int colour) {
         set_colors(7, 0);
 }
 
-int draw_below(int n) {
-    return static_cast<int>(std::floor(random_unit() * static_cast<float>(n)));
-}
-
 void play_wager_tune() {
     struct Step {
         int frequency;
@@ -89,10 +85,10 @@ void wager() {
     draw_banner();
 
     reseed_from_clock();
-    const int percentage = draw_below(9) + 1;
+    const int percentage = random_below(9) + 1;
     const float stake = wager_stake(gs.cash, percentage);
-    const int odds = draw_below(5) + 1;
-    int event = draw_below(10);
+    const int odds = random_below(5) + 1;
+    int event = random_below(10);
     if (event == 0) event = 10;
     const EventRow &row = lookup_row(wager_rows(), event);
 
@@ -122,7 +118,7 @@ void wager() {
     }
 
     reseed_from_clock();
-    if (draw_below(odds + 1) == odds) {
+    if (random_below(odds + 1) == odds) {
         const float prize = static_cast<float>(odds) * stake;
         gs.cash = gs.cash + prize;
         move_cursor(18, 30);
