@@ -5,6 +5,8 @@
 // and a sale.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "console/keyboard.h"
@@ -23,11 +25,26 @@ const char *const kKeys[] = {" ", "Y",  "2", " ",  " ", "Y",  "\r", "Y",  "\r", 
                              "N", "\r", "1", "\r", "5", "\r", "N",  "\r", "4",  "\r", "Y",  "\r",
                              " ", " ",  "N", "\r", "2", "\r", "4",  "\r", " ",  " ",  " "};
 
+std::size_t next_key = 0;
+
+// CAPITOLIUM_FUZZ_STRICT=1 also asks every game variable to stay finite while
+// the loaded game plays on (a loader that lets huge numbers in fails it).
+const bool strict = [] {
+    const char *v = std::getenv("CAPITOLIUM_FUZZ_STRICT");
+    return v && *v == '1';
+}();
+
 void checking_await_input() {
+    if (strict) {
+        const std::string bad = cap::test::first_non_finite(false);
+        FUZZ_CHECK(bad.empty(), "not finite: " + bad);
+    }
     FUZZ_CHECK(cap::test::slot_count_in_range(),
                "slot_count " + std::to_string(cap::gs.slot_count));
     FUZZ_CHECK(cap::gs.year >= 0 && cap::gs.year <= 21, "year " + std::to_string(cap::gs.year));
-    if (!cap::key_waiting()) throw cap::test::ScriptEnded{};
+    // One key at each wait: loading drops keys that wait in the queue.
+    if (next_key == std::size(kKeys)) throw cap::test::ScriptEnded{};
+    cap::push_key(kKeys[next_key++]);
 }
 
 } // namespace
@@ -45,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     cap::test::reset_everything();
     cap::platform.await_input = checking_await_input;
-    for (const char *key : kKeys) cap::push_key(key);
+    next_key = 0;
     const cap::test::RunResult r = cap::test::run_program_scripted();
 
     if (r.outcome == cap::test::Outcome::EndProgram && r.exit_status != 0) {

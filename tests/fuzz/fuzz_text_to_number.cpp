@@ -15,11 +15,8 @@
 namespace {
 
 // The leading number as the game's rules describe it: blanks, a sign, digits
-// with at most one point, an exponent of "E", a sign and digits. Sets
-// `comparable` false for an exponent of more than six digits, which the game
-// cuts (a known limit, nothing a saved file written by the game holds).
-double reference_value(const std::string &t, bool &comparable) {
-    comparable = true;
+// with at most one point, an exponent of "E", a sign and digits.
+double reference_value(const std::string &t) {
     std::size_t i = 0, n = t.size();
     while (i < n && t[i] == ' ') ++i;
     std::string num;
@@ -43,7 +40,6 @@ double reference_value(const std::string &t, bool &comparable) {
         if (j < n && (t[j] == '+' || t[j] == '-')) exp += t[j++];
         std::size_t start = j;
         while (j < n && t[j] >= '0' && t[j] <= '9') exp += t[j++];
-        if (j - start > 6) comparable = false;
         if (j > start) num += exp;
     }
     return std::strtod(num.c_str(), nullptr);
@@ -58,11 +54,9 @@ bool same(double a, double b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
     const double value = cap::text_to_number(text);
-    bool comparable = true;
-    const double expected = reference_value(text, comparable);
-    if (comparable)
-        FUZZ_CHECK(same(value, expected), "'" + text + "' gave " + std::to_string(value) +
-                                              ", expected " + std::to_string(expected));
+    const double expected = reference_value(text);
+    FUZZ_CHECK(same(value, expected), "'" + text + "' gave " + std::to_string(value) +
+                                          ", expected " + std::to_string(expected));
 
     if (size >= 4) {
         float f;
