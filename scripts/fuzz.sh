@@ -10,9 +10,14 @@ ensure_packages $TEST_PACKAGES clang libclang-rt-dev
 seconds="${CAPITOLIUM_FUZZ_SECONDS:-30}"
 build="$here/build-fuzz"
 corpus="$here/tests/corpus"
-cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCAPITOLIUM_FUZZ=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(build_jobs)" --target fuzz_targets >/dev/null
+mkdir -p "$build"
+if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCAPITOLIUM_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake --build "$build" -j"$(build_jobs)" --target fuzz_targets; } >"$build/build.log" 2>&1; then
+    tail -40 "$build/build.log" >&2
+    echo "fuzz: the fuzz targets do not build" >&2
+    exit 1
+fi
 
 run="$build/fuzz-run"
 rm -rf "$run"/*/seeds
