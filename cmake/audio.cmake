@@ -1,18 +1,19 @@
-# The speaker: SDL2's audio subsystem (Debian: libsdl2-dev). Without it the game
-# still builds and plays, silently but with every tone's length kept.
+# The speaker: SDL2's audio subsystem, loaded at run time (Debian: libsdl2-2.0-0)
+# and only when the machine may have a sound device, so that the game starts
+# without SDL's libraries and runs, silently but in time, where SDL is missing.
+target_link_libraries(capitolium_platform PUBLIC ${CMAKE_DL_LIBS})
+
+# SDL's headers (Debian: libsdl2-dev) are only read to check the loader's own
+# declarations of SDL's types and functions against them.
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
-  pkg_check_modules(SDL2 QUIET IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2 QUIET sdl2)
 endif()
-if(TARGET PkgConfig::SDL2)
-  target_link_libraries(capitolium_platform PRIVATE PkgConfig::SDL2)
-  target_compile_definitions(capitolium_platform PRIVATE CAPITOLIUM_HAVE_SDL2)
+if(SDL2_FOUND)
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/sdl_loader.cpp APPEND PROPERTY
+               INCLUDE_DIRECTORIES ${SDL2_INCLUDE_DIRS})
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/sdl_loader.cpp APPEND PROPERTY
+               COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
 else()
-  find_package(SDL2 CONFIG QUIET)
-  if(TARGET SDL2::SDL2)
-    target_link_libraries(capitolium_platform PRIVATE SDL2::SDL2)
-    target_compile_definitions(capitolium_platform PRIVATE CAPITOLIUM_HAVE_SDL2)
-  else()
-    message(WARNING "SDL2 not found (install libsdl2-dev): the game will be silent")
-  endif()
+  message(STATUS "SDL2 headers not found: the SDL declarations are not checked at build time")
 endif()

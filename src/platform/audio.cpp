@@ -1,24 +1,23 @@
-// The speaker through SDL's audio (no window). The device is opened on a
-// thread of its own so that a slow or missing sound server never holds up the
-// title screen; until it is open, and without one, tones are silent but keep
-// their length, because the game's flashing warning takes its rhythm from them.
+// The speaker through SDL's audio (no window), SDL being loaded only when the
+// machine may have a sound device. The device is opened on a thread of its own
+// so that a slow or missing sound server never holds up the title screen; until
+// it is open, and without one, tones are silent but keep their length, because
+// the game's flashing warning takes its rhythm from them.
 #include "platform/audio.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
-#include <thread>
-
-#include "platform/tone_render.h"
-
-#ifdef CAPITOLIUM_HAVE_SDL2
-#include <SDL.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
-#endif
+
+#include "platform/sdl_loader.h"
+#include "platform/tone_render.h"
 
 namespace cap {
 
@@ -34,12 +33,6 @@ Clock::time_point after(Clock::time_point start, double seconds) {
     return start +
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
-
-} // namespace
-
-#ifdef CAPITOLIUM_HAVE_SDL2
-
-namespace {
 
 constexpr int kWantedRate = 44100;
 constexpr double kOpenWaitSeconds = 0.15; // what start-up may spend waiting for the device
@@ -57,7 +50,8 @@ struct AudioState {
     Phase phase = Phase::Closed;
     bool close_requested = false;
     bool lost = false;
-    SDL_AudioDeviceID device = 0;
+    const sdl::Audio *sdl = nullptr; // set while open
+    sdl::AudioDeviceID device = 0;
     int rate = 0;
     int buffer = 0; // samples the device takes at a time
     int saved_stderr = -1;
@@ -90,66 +84,70 @@ void restore_stderr(int saved) {
     close(saved);
 }
 
-void quiet_log(void *, int, SDL_LogPriority, const char *) {}
+void quiet_log(void *, int, int, const char *) {}
 
 bool is_real_driver(const char *name) {
     return name && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0;
 }
 
-void shut_device(SDL_AudioDeviceID device) {
+void shut_device(const sdl::Audio &sdl, sdl::AudioDeviceID device) {
     if (device) {
         // Let the last note (each returns a little before its end) finish.
         const auto give_up = after(Clock::now(), kCloseWaitSeconds);
-        while (SDL_GetQueuedAudioSize(device) > 0 &&
-               SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING && Clock::now() < give_up)
+        while (sdl.GetQueuedAudioSize(device) > 0 &&
+               sdl.GetAudioDeviceStatus(device) == sdl::kAudioPlaying && Clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (SDL_GetQueuedAudioSize(device) == 0)
+        if (sdl.GetQueuedAudioSize(device) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        SDL_ClearQueuedAudio(device);
-        SDL_CloseAudioDevice(device);
+        sdl.ClearQueuedAudio(device);
+        sdl.CloseAudioDevice(device);
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_Quit();
+    sdl.QuitSubSystem(sdl::kInitAudio);
+    sdl.Quit();
 }
 
 void open_device() {
     AudioState &s = state();
     int saved = silence_stderr();
-    SDL_LogSetOutputFunction(quiet_log, nullptr);
-    // The terminal keeps Ctrl-C and friends; SDL is only here for sound.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-
-    SDL_AudioDeviceID device = 0;
+    // Without the library (not installed) the game is silent, still in time.
+    const sdl::Audio *sdl = load_sdl_audio();
+    sdl::AudioDeviceID device = 0;
     int rate = 0, buffer = 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl) {
+        sdl->LogSetOutputFunction(quiet_log, nullptr);
+        // The terminal keeps Ctrl-C and friends; SDL is only here for sound.
+        sdl->SetHint(sdl::kHintNoSignalHandlers, "1");
+    }
+    if (sdl && sdl->InitSubSystem(sdl::kInitAudio) == 0) {
         // A driver that plays into nothing (or into a file) is no speaker.
-        if (is_real_driver(SDL_GetCurrentAudioDriver())) {
-            SDL_AudioSpec wanted{};
+        if (is_real_driver(sdl->GetCurrentAudioDriver())) {
+            sdl::AudioSpec wanted{};
             wanted.freq = kWantedRate;
-            wanted.format = AUDIO_F32SYS;
+            wanted.format = sdl::kAudioF32Sys;
             wanted.channels = 1;
             wanted.samples = 512;
-            SDL_AudioSpec obtained{};
-            device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            sdl::AudioSpec obtained{};
+            device =
+                sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, sdl::kAllowFrequencyChange);
             if (device && obtained.freq > 0) {
                 rate = obtained.freq;
                 buffer = obtained.samples;
-                SDL_PauseAudioDevice(device, 0);
+                sdl->PauseAudioDevice(device, 0);
             } else if (device) {
-                SDL_CloseAudioDevice(device);
+                sdl->CloseAudioDevice(device);
                 device = 0;
             }
         }
-        if (!device) shut_device(0);
+        if (!device) shut_device(*sdl, 0);
     }
 
     std::lock_guard lock(s.mutex);
     if (device && s.close_requested) {
-        shut_device(device);
+        shut_device(*sdl, device);
         device = 0;
     }
     if (device) {
+        s.sdl = sdl;
         s.device = device;
         s.rate = rate;
         s.buffer = buffer;
@@ -174,14 +172,15 @@ template <class Lock> void wait_while_opening(Lock &lock, double seconds) {
 // that has stopped (returns false then). It returns while two of the device's buffers
 // are still left, so that the next tone is queued before this one runs dry: notes
 // follow each other without a gap, a few hundredths of a second ahead of the ear.
-bool drain(SDL_AudioDeviceID device, int rate, int buffer, Clock::time_point deadline) {
+bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, int rate, int buffer,
+           Clock::time_point deadline) {
     const double bytes_per_second = static_cast<double>(rate) * sizeof(float);
-    const auto early = static_cast<Uint32>(2 * std::max(buffer, rate / 200) * sizeof(float));
+    const auto early = static_cast<std::uint32_t>(2 * std::max(buffer, rate / 200) * sizeof(float));
     for (;;) {
-        Uint32 queued = SDL_GetQueuedAudioSize(device);
+        std::uint32_t queued = sdl.GetQueuedAudioSize(device);
         if (queued <= early) return true;
-        if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING || Clock::now() > deadline) {
-            SDL_ClearQueuedAudio(device);
+        if (sdl.GetAudioDeviceStatus(device) != sdl::kAudioPlaying || Clock::now() > deadline) {
+            sdl.ClearQueuedAudio(device);
             return false;
         }
         double left = (queued - early) / bytes_per_second;
@@ -195,6 +194,8 @@ bool open_audio() {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
     if (s.phase == Phase::Closed) {
+        // No device to be had: nothing is loaded, and the game is silent from the start.
+        if (!sound_device_may_exist()) return false;
         s.phase = Phase::Opening;
         std::thread(open_device).detach();
     }
@@ -213,9 +214,10 @@ void close_audio() {
         if (s.phase == Phase::Opening) return;
     }
     if (s.phase == Phase::Open) {
-        shut_device(s.device);
+        shut_device(*s.sdl, s.device);
         restore_stderr(s.saved_stderr);
         s.saved_stderr = -1;
+        s.sdl = nullptr;
         s.device = 0;
         s.phase = Phase::Closed;
     }
@@ -232,11 +234,13 @@ void play_tone(double frequency, double seconds) {
     const auto start = Clock::now();
     const auto end = after(start, seconds);
     AudioState &s = state();
-    SDL_AudioDeviceID device = 0;
+    const sdl::Audio *sdl = nullptr;
+    sdl::AudioDeviceID device = 0;
     int rate = 0, buffer = 0;
     {
         std::lock_guard lock(s.mutex);
         if (s.phase == Phase::Open && !s.lost) {
+            sdl = s.sdl;
             device = s.device;
             rate = s.rate;
             buffer = s.buffer;
@@ -250,11 +254,11 @@ void play_tone(double frequency, double seconds) {
         auto queue = [&](std::size_t first, std::size_t count) {
             std::vector<float> part = render_tone_part(frequency, seconds, rate, first, count);
             return part.empty() ||
-                   SDL_QueueAudio(device, part.data(),
-                                  static_cast<Uint32>(part.size() * sizeof(float))) == 0;
+                   sdl->QueueAudio(device, part.data(),
+                                   static_cast<std::uint32_t>(part.size() * sizeof(float))) == 0;
         };
         if (queue(0, head) && queue(head, total - head) &&
-            drain(device, rate, buffer, after(end, kStallSeconds)))
+            drain(*sdl, device, rate, buffer, after(end, kStallSeconds)))
             return;
         // The device is gone (unplugged, say): silence from now on, still in time.
         std::lock_guard lock(s.mutex);
@@ -262,21 +266,6 @@ void play_tone(double frequency, double seconds) {
     }
     sleep_until(end);
 }
-
-#else // built without SDL: the silent speaker
-
-bool open_audio() {
-    return false;
-}
-void close_audio() {}
-bool audio_available() {
-    return false;
-}
-void play_tone(double, double seconds) {
-    if (seconds > 0) sleep_until(after(Clock::now(), seconds));
-}
-
-#endif
 
 bool play_beep() {
     if (!audio_available()) return false;

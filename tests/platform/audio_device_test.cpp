@@ -1,39 +1,72 @@
-// The speaker's device side: quiet when there is no device, and in time without one.
+// The speaker's device side: quiet when there is no device, in time without one,
+// and SDL loaded only when there may be a device to play on.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/audio.h"
+#include "platform/sdl_loader.h"
+#include "platform/tone_render.h"
 
 namespace cap {
 namespace {
 
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// A new empty folder, removed with the object.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "capitolium_audio_XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+    // Creates an empty file (the folders on its way too) and returns its path.
+    fs::path touch(const std::string &name) const {
+        fs::path file = path / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream{file};
+        return file;
+    }
+    fs::path path;
+};
+
 // Sends standard error into a file for the life of the object.
 class CapturedStderr {
   public:
-    CapturedStderr() : path(std::filesystem::temp_directory_path() / "capitolium_audio_stderr") {
+    CapturedStderr() {
         std::fflush(stderr);
         saved = dup(STDERR_FILENO);
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int fd = open(folder.touch("stderr").c_str(), O_WRONLY | O_TRUNC);
         dup2(fd, STDERR_FILENO);
         close(fd);
     }
-    ~CapturedStderr() {
-        restore();
-        std::filesystem::remove(path);
-    }
+    ~CapturedStderr() { restore(); }
     std::string text() {
         restore();
-        std::ifstream in(path);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
+        return read_file(folder.path / "stderr");
     }
 
   private:
@@ -44,9 +77,63 @@ class CapturedStderr {
         close(saved);
         saved = -1;
     }
-    std::filesystem::path path;
+    TempFolder folder;
     int saved = -1;
 };
+
+// Sets (or, with nullopt, removes) an environment variable for the life of the object.
+class EnvVar {
+  public:
+    EnvVar(const char *name, std::optional<std::string> value) : name(name) {
+        if (const char *old = std::getenv(name)) saved = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar() {
+        if (saved)
+            setenv(name, saved->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+  private:
+    const char *name;
+    std::optional<std::string> saved;
+};
+
+bool sdl_in_memory() {
+    return read_file("/proc/self/maps").find("libSDL2") != std::string::npos;
+}
+
+// Runs the check in a fresh run of this test program: whether SDL got loaded
+// there then says nothing about the other tests, nor they about it. The check
+// returns what went wrong, or nothing.
+void expect_in_own_process(const std::function<std::string()> &check) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string problems = check();
+            if (!problems.empty()) std::fputs(problems.c_str(), stderr);
+            std::_Exit(problems.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Without a device a tone still lasts its length: the cash warning flashes in its time.
+std::string tones_keep_their_length() {
+    std::string problems;
+    for (double frequency : {440.0, 0.0}) {
+        auto start = std::chrono::steady_clock::now();
+        play_tone(frequency, 0.1);
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (took.count() < 0.1 || took.count() >= 5.0)
+            problems +=
+                std::to_string(frequency) + " Hz took " + std::to_string(took.count()) + " s\n";
+    }
+    return problems;
+}
 
 TEST(AudioDevice, OpeningAndClosingPrintNothing) {
     CapturedStderr captured;
@@ -57,27 +144,167 @@ TEST(AudioDevice, OpeningAndClosingPrintNothing) {
     EXPECT_EQ(captured.text(), "");
 }
 
-TEST(AudioDevice, DriverThatPlaysIntoNothingIsNoDevice) {
-    CapturedStderr captured;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_FALSE(open_audio());
-    close_audio();
-    unsetenv("SDL_AUDIODRIVER");
-    EXPECT_FALSE(audio_available());
-    EXPECT_FALSE(play_beep());
-    EXPECT_EQ(captured.text(), "");
-}
-
-// Without a device a tone still lasts its length: the cash warning flashes in its time.
 TEST(AudioDevice, WithoutDeviceToneKeepsItsLength) {
     ASSERT_FALSE(audio_available());
-    for (double frequency : {440.0, 0.0}) {
-        auto start = std::chrono::steady_clock::now();
-        play_tone(frequency, 0.1);
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(took.count(), 0.1) << frequency << " Hz";
-        EXPECT_LT(took.count(), 5.0) << frequency << " Hz";
+    EXPECT_EQ(tones_keep_their_length(), "");
+}
+
+// With nowhere to play, open_audio says so at once and SDL's libraries never
+// come into memory: the game starts as fast and as small as without sound.
+TEST(AudioDevice, NoDeviceLoadsNothing) {
+    expect_in_own_process([] {
+        TempFolder alsa, runtime;
+        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
+        EnvVar pulse("PULSE_SERVER", std::nullopt), xdg("XDG_RUNTIME_DIR", runtime.path.string());
+        CapturedStderr captured;
+        std::string problems;
+        if (open_audio()) problems += "opened a device\n";
+        if (sdl_in_memory()) problems += "SDL loaded\n";
+        problems += tones_keep_their_length();
+        if (play_beep()) problems += "beeped\n";
+        close_audio();
+        if (std::string printed = captured.text(); !printed.empty())
+            problems += "printed: " + printed + "\n";
+        return problems;
+    });
+}
+
+// A machine that looks as if it had sound but lacks SDL still plays, silently.
+TEST(AudioDevice, WithoutSdlInstalledGameIsSilentButTimed) {
+    expect_in_own_process([] {
+        TempFolder alsa;
+        alsa.touch("pcmC0D0p");
+        set_sound_probe_for_testing(alsa.path.c_str(), "libcapitolium-no-such-library.so.0");
+        CapturedStderr captured;
+        std::string problems;
+        if (open_audio()) problems += "opened a device\n";
+        if (audio_available()) problems += "device available\n";
+        problems += tones_keep_their_length();
+        if (play_beep()) problems += "beeped\n";
+        close_audio();
+        if (std::string printed = captured.text(); !printed.empty())
+            problems += "printed: " + printed + "\n";
+        return problems;
+    });
+}
+
+// SDL loaded (a device seems to exist) but left with a driver that plays into
+// nothing: still no device, and nothing printed.
+TEST(AudioDevice, DriverThatPlaysIntoNothingIsNoDevice) {
+    expect_in_own_process([] {
+        TempFolder alsa;
+        alsa.touch("pcmC0D0p");
+        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
+        EnvVar driver("SDL_AUDIODRIVER", "dummy");
+        CapturedStderr captured;
+        std::string problems;
+        if (open_audio()) problems += "opened the dummy driver\n";
+        if (!sdl_in_memory()) problems += "SDL was not loaded (is libsdl2-2.0-0 installed?)\n";
+        close_audio();
+        if (audio_available()) problems += "device available\n";
+        if (play_beep()) problems += "beeped\n";
+        if (std::string printed = captured.text(); !printed.empty())
+            problems += "printed: " + printed + "\n";
+        return problems;
+    });
+}
+
+// The functions found in the loaded library, with the types declared for them,
+// really play: SDL's disk driver writes what it is given into a file.
+TEST(AudioDevice, LoadedSdlPlaysWhatIsQueued) {
+    expect_in_own_process([]() -> std::string {
+        TempFolder folder;
+        const fs::path out = folder.path / "played.raw";
+        EnvVar driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out.string());
+        const sdl::Audio *sdl = load_sdl_audio();
+        if (!sdl) return "SDL could not be loaded (is libsdl2-2.0-0 installed?)\n";
+        if (load_sdl_audio() != sdl) return "loaded twice\n";
+        sdl->SetHint(sdl::kHintNoSignalHandlers, "1");
+        if (sdl->InitSubSystem(sdl::kInitAudio) != 0) return "no audio subsystem\n";
+        std::string problems;
+        if (std::strcmp(sdl->GetCurrentAudioDriver(), "disk") != 0)
+            problems += std::string("driver ") + sdl->GetCurrentAudioDriver() + "\n";
+        sdl::AudioSpec wanted{};
+        wanted.freq = 8000;
+        wanted.format = sdl::kAudioF32Sys;
+        wanted.channels = 1;
+        wanted.samples = 256;
+        sdl::AudioSpec obtained{};
+        sdl::AudioDeviceID device = sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (!device) return problems + "device not opened\n";
+        if (obtained.freq != 8000 || obtained.format != sdl::kAudioF32Sys ||
+            obtained.channels != 1 || obtained.samples != 256 || obtained.size != 256 * 4)
+            problems += "obtained another format\n";
+        const std::vector<float> tone = render_tone(440, 0.1, obtained.freq);
+        if (sdl->QueueAudio(device, tone.data(), tone.size() * sizeof(float)) != 0)
+            problems += "not queued\n";
+        if (sdl->GetQueuedAudioSize(device) != tone.size() * sizeof(float))
+            problems += "queue holds another size\n";
+        sdl->PauseAudioDevice(device, 0);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (sdl->GetQueuedAudioSize(device) > 0 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (sdl->GetAudioDeviceStatus(device) != sdl::kAudioPlaying) problems += "not playing\n";
+        sdl->ClearQueuedAudio(device);
+        sdl->CloseAudioDevice(device);
+        sdl->QuitSubSystem(sdl::kInitAudio);
+        sdl->Quit();
+        const std::string played = read_file(out);
+        const std::string wanted_bytes(reinterpret_cast<const char *>(tone.data()),
+                                       tone.size() * sizeof(float));
+        if (played.find(wanted_bytes) == std::string::npos)
+            problems += "the tone is not in what was played (" + std::to_string(played.size()) +
+                        " bytes)\n";
+        return problems;
+    });
+}
+
+struct ProbeCase {
+    const char *name;
+    std::vector<std::string> alsa_files;    // in the stand-in for /dev/snd
+    std::vector<std::string> runtime_files; // in the stand-in for $XDG_RUNTIME_DIR
+    std::optional<std::string> pulse_server;
+    bool runtime_set;
+    bool may_exist;
+};
+
+TEST(AudioDevice, SoundDeviceIsLookedForWhereTheSoundSystemsKeepIt) {
+    const ProbeCase cases[] = {
+        {"nothing at all", {}, {}, std::nullopt, true, false},
+        {"ALSA playback device", {"pcmC0D0p"}, {}, std::nullopt, true, true},
+        {"second card, device 12", {"controlC1", "pcmC1D12p"}, {}, std::nullopt, true, true},
+        {"capture, control and timer only",
+         {"pcmC0D0c", "controlC0", "timer", "seq"},
+         {},
+         std::nullopt,
+         true,
+         false},
+        {"names that only look alike",
+         {"pcmCD0p", "pcmC0Dp", "pcmC0D0px", "xpcmC0D0p"},
+         {},
+         std::nullopt,
+         true,
+         false},
+        {"PulseAudio socket", {}, {"pulse/native"}, std::nullopt, true, true},
+        {"PipeWire socket", {}, {"pipewire-0"}, std::nullopt, true, true},
+        {"other files of the runtime folder", {}, {"pulse/pid", "bus"}, std::nullopt, true, false},
+        {"PULSE_SERVER names a server", {}, {}, "tcp:localhost", true, true},
+        {"PULSE_SERVER empty", {}, {}, "", true, false},
+        {"no runtime folder set", {}, {"pulse/native"}, std::nullopt, false, false},
+    };
+    for (const ProbeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder alsa, runtime;
+        for (const std::string &f : c.alsa_files) alsa.touch(f);
+        for (const std::string &f : c.runtime_files) runtime.touch(f);
+        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
+        EnvVar pulse("PULSE_SERVER", c.pulse_server);
+        EnvVar xdg("XDG_RUNTIME_DIR", c.runtime_set
+                                          ? std::optional<std::string>(runtime.path.string())
+                                          : std::nullopt);
+        EXPECT_EQ(sound_device_may_exist(), c.may_exist);
     }
+    set_sound_probe_for_testing("/dev/snd", nullptr);
 }
 
 } // namespace

@@ -1,0 +1,169 @@
+// Finding a sound device and loading SDL for it.
+#include "platform/sdl_loader.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+#ifdef CAPITOLIUM_SDL_HEADERS
+#include <SDL.h>
+#include <type_traits>
+#endif
+
+namespace cap {
+
+namespace {
+
+#ifdef CAPITOLIUM_SDL_HEADERS
+// The declarations in sdl_loader.h against SDL's own.
+static_assert(sizeof(sdl::AudioSpec) == sizeof(SDL_AudioSpec));
+static_assert(offsetof(sdl::AudioSpec, freq) == offsetof(SDL_AudioSpec, freq));
+static_assert(offsetof(sdl::AudioSpec, format) == offsetof(SDL_AudioSpec, format));
+static_assert(offsetof(sdl::AudioSpec, channels) == offsetof(SDL_AudioSpec, channels));
+static_assert(offsetof(sdl::AudioSpec, samples) == offsetof(SDL_AudioSpec, samples));
+static_assert(offsetof(sdl::AudioSpec, size) == offsetof(SDL_AudioSpec, size));
+static_assert(offsetof(sdl::AudioSpec, callback) == offsetof(SDL_AudioSpec, callback));
+static_assert(offsetof(sdl::AudioSpec, userdata) == offsetof(SDL_AudioSpec, userdata));
+static_assert(std::is_same_v<sdl::AudioDeviceID, SDL_AudioDeviceID>);
+static_assert(std::is_same_v<sdl::AudioFormat, SDL_AudioFormat>);
+static_assert(sdl::kInitAudio == SDL_INIT_AUDIO);
+static_assert(sdl::kAudioF32Sys == AUDIO_F32SYS);
+static_assert(sdl::kAllowFrequencyChange == SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+static_assert(sdl::kAudioPlaying == SDL_AUDIO_PLAYING);
+static_assert(sizeof(SDL_AudioStatus) == sizeof(int) && sizeof(SDL_bool) == sizeof(int) &&
+              sizeof(SDL_LogPriority) == sizeof(int));
+#define CAP_SAME_TYPE(field, function)                                                             \
+    static_assert(std::is_same_v<decltype(sdl::Audio::field), decltype(&function)>)
+CAP_SAME_TYPE(InitSubSystem, SDL_InitSubSystem);
+CAP_SAME_TYPE(QuitSubSystem, SDL_QuitSubSystem);
+CAP_SAME_TYPE(Quit, SDL_Quit);
+CAP_SAME_TYPE(GetCurrentAudioDriver, SDL_GetCurrentAudioDriver);
+CAP_SAME_TYPE(CloseAudioDevice, SDL_CloseAudioDevice);
+CAP_SAME_TYPE(PauseAudioDevice, SDL_PauseAudioDevice);
+CAP_SAME_TYPE(QueueAudio, SDL_QueueAudio);
+CAP_SAME_TYPE(GetQueuedAudioSize, SDL_GetQueuedAudioSize);
+CAP_SAME_TYPE(ClearQueuedAudio, SDL_ClearQueuedAudio);
+#undef CAP_SAME_TYPE
+#endif
+
+struct Loader {
+    std::mutex mutex;
+    std::string alsa_folder = "/dev/snd";
+    std::string library = "libSDL2-2.0.so.0";
+    bool loaded = false;
+    sdl::Audio audio{};
+};
+
+// Never destroyed: the device may still be opening on its own thread when the
+// program ends.
+Loader &loader() {
+    static Loader *l = new Loader;
+    return *l;
+}
+
+bool all_digits(const char *from, const char *to) {
+    if (from == to) return false;
+    for (; from != to; ++from)
+        if (!std::isdigit(static_cast<unsigned char>(*from))) return false;
+    return true;
+}
+
+// ALSA names its playback devices pcmC<card>D<device>p (capture ones end in c).
+bool is_playback_device(const char *name) {
+    if (std::strncmp(name, "pcmC", 4) != 0) return false;
+    const char *card = name + 4;
+    const char *d = std::strchr(card, 'D');
+    if (!d || !all_digits(card, d)) return false;
+    const std::size_t length = std::strlen(d + 1);
+    return length >= 2 && d[length] == 'p' && all_digits(d + 1, d + length);
+}
+
+bool has_playback_device(const std::string &folder) {
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent *entry = readdir(dir))
+        if (is_playback_device(entry->d_name)) {
+            found = true;
+            break;
+        }
+    closedir(dir);
+    return found;
+}
+
+bool set(const char *name) {
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+bool exists(const std::string &path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+template <class Function> bool find(void *library, const char *name, Function &function) {
+    void *address = dlsym(library, name);
+    function = reinterpret_cast<Function>(address);
+    return address != nullptr;
+}
+
+} // namespace
+
+bool sound_device_may_exist() {
+    std::string alsa_folder;
+    {
+        Loader &l = loader();
+        std::lock_guard lock(l.mutex);
+        alsa_folder = l.alsa_folder;
+    }
+    if (has_playback_device(alsa_folder)) return true;
+    if (set("PULSE_SERVER")) return true;
+    if (set("XDG_RUNTIME_DIR")) {
+        const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (exists(runtime + "/pulse/native") || exists(runtime + "/pipewire-0")) return true;
+    }
+    return false;
+}
+
+const sdl::Audio *load_sdl_audio() {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    if (l.loaded) return &l.audio;
+    void *library = dlopen(l.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    sdl::Audio a{};
+    const bool complete = find(library, "SDL_InitSubSystem", a.InitSubSystem) &&
+                          find(library, "SDL_QuitSubSystem", a.QuitSubSystem) &&
+                          find(library, "SDL_Quit", a.Quit) &&
+                          find(library, "SDL_GetCurrentAudioDriver", a.GetCurrentAudioDriver) &&
+                          find(library, "SDL_OpenAudioDevice", a.OpenAudioDevice) &&
+                          find(library, "SDL_CloseAudioDevice", a.CloseAudioDevice) &&
+                          find(library, "SDL_PauseAudioDevice", a.PauseAudioDevice) &&
+                          find(library, "SDL_QueueAudio", a.QueueAudio) &&
+                          find(library, "SDL_GetQueuedAudioSize", a.GetQueuedAudioSize) &&
+                          find(library, "SDL_ClearQueuedAudio", a.ClearQueuedAudio) &&
+                          find(library, "SDL_GetAudioDeviceStatus", a.GetAudioDeviceStatus) &&
+                          find(library, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
+                          find(library, "SDL_SetHint", a.SetHint);
+    if (!complete) {
+        dlclose(library);
+        return nullptr;
+    }
+    l.audio = a;
+    l.loaded = true;
+    return &l.audio;
+}
+
+void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_library) {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    if (alsa_folder) l.alsa_folder = alsa_folder;
+    if (sdl_library) l.library = sdl_library;
+}
+
+} // namespace cap

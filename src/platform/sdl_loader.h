@@ -1,0 +1,77 @@
+// SDL's audio, loaded from its shared library only when there may be a sound
+// device to play on. Linked in, SDL brings some fifty libraries with it at every
+// start, which costs the title screen its speed and the game most of its memory,
+// and a machine without SDL installed could not start the game at all.
+//
+// The few SDL types and functions the speaker uses are declared here as SDL 2
+// defines them (its interface does not change within version 2); where SDL's
+// headers are installed, the build checks these declarations against them.
+#pragma once
+#include <bit>
+#include <cstdint>
+
+namespace cap {
+
+namespace sdl {
+
+using AudioDeviceID = std::uint32_t;
+using AudioFormat = std::uint16_t;
+using AudioCallback = void (*)(void *userdata, std::uint8_t *stream, int len);
+using LogOutputFunction = void (*)(void *userdata, int category, int priority, const char *message);
+
+struct AudioSpec {
+    int freq;
+    AudioFormat format;
+    std::uint8_t channels;
+    std::uint8_t silence;
+    std::uint16_t samples;
+    std::uint16_t padding;
+    std::uint32_t size;
+    AudioCallback callback;
+    void *userdata;
+};
+
+constexpr std::uint32_t kInitAudio = 0x00000010u;
+constexpr AudioFormat kAudioF32Lsb = 0x8120;
+constexpr AudioFormat kAudioF32Msb = 0x9120;
+// 32-bit float samples in this machine's byte order.
+constexpr AudioFormat kAudioF32Sys =
+    std::endian::native == std::endian::little ? kAudioF32Lsb : kAudioF32Msb;
+constexpr int kAllowFrequencyChange = 0x00000001;
+constexpr int kAudioPlaying = 1; // SDL_AUDIO_PLAYING of SDL_AudioStatus
+constexpr const char *kHintNoSignalHandlers = "SDL_NO_SIGNAL_HANDLERS";
+
+// The functions the speaker calls, found in the loaded library.
+struct Audio {
+    int (*InitSubSystem)(std::uint32_t flags);
+    void (*QuitSubSystem)(std::uint32_t flags);
+    void (*Quit)();
+    const char *(*GetCurrentAudioDriver)();
+    AudioDeviceID (*OpenAudioDevice)(const char *device, int iscapture, const AudioSpec *desired,
+                                     AudioSpec *obtained, int allowed_changes);
+    void (*CloseAudioDevice)(AudioDeviceID dev);
+    void (*PauseAudioDevice)(AudioDeviceID dev, int pause_on);
+    int (*QueueAudio)(AudioDeviceID dev, const void *data, std::uint32_t len);
+    std::uint32_t (*GetQueuedAudioSize)(AudioDeviceID dev);
+    void (*ClearQueuedAudio)(AudioDeviceID dev);
+    int (*GetAudioDeviceStatus)(AudioDeviceID dev);
+    void (*LogSetOutputFunction)(LogOutputFunction callback, void *userdata);
+    int (*SetHint)(const char *name, const char *value);
+};
+
+} // namespace sdl
+
+// Whether this machine may have somewhere to play sound: an ALSA playback device,
+// or a PulseAudio or PipeWire server to talk to. Cheap, and loads nothing.
+bool sound_device_may_exist();
+
+// SDL's audio functions, the library being loaded the first time it is found;
+// nullptr when it is not installed (or too old to have them all). Once loaded it
+// stays loaded: the sound servers' libraries it brings do not all unload safely.
+const sdl::Audio *load_sdl_audio();
+
+// For tests: the folder searched for ALSA devices instead of /dev/snd and the
+// library loaded instead of SDL's (nullptr leaves either as it is).
+void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_library);
+
+} // namespace cap
