@@ -2,8 +2,8 @@
 # What building and playing needs:
 PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"
 # What the tests need on top (the end-to-end tests read the screen through tmux;
-# clang brings libFuzzer for the fuzz runs):
-TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang"
+# clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
+TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
 
 # Installs what is missing when we may (root or sudo), otherwise stops with the
 # exact command to run.

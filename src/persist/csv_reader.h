@@ -1,4 +1,5 @@
-// Reading the saved-game files: comma-separated items, each line ended by CR LF.
+// Reading the saved-game files: lines of comma-separated items, each line
+// ended by CR LF.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -9,15 +10,27 @@ namespace cap {
 // The longest line the saved-game files may hold, in bytes.
 constexpr std::size_t kMaxLineLength = 4096;
 
-// The first `count` items of the file, in order. Items are separated by
-// commas or by the line end; a quoted item is the text between its quotes, an
-// unquoted one the text up to the next comma without the blanks around it.
-// Lines after the last item needed are not read. A missing or unreadable
-// file, too few items, an unterminated quote or an overlong line is a run error.
-std::vector<std::string> read_items(const std::string &file, std::size_t count);
+// What an item of a line must be.
+enum class ItemKind {
+    Number,     // an unquoted number: 105000, -1234.5, 1.234568E+07
+    Text,       // a quoted text
+    NumberText, // a quoted text holding a number, or empty: " 93", ""
+};
+
+// The items of the first lines of the file, line by line as the layout gives
+// them, in order. A quoted item is the text between its quotes, an unquoted
+// one the text up to the next comma without the blanks around it. Lines after
+// the layout are not read. A missing or unreadable file, a missing line, a line
+// with fewer or more items than its layout, an item not of its kind, and
+// control bytes in an item are run errors naming the file.
+std::vector<std::string> read_layout(const std::string &file,
+                                     const std::vector<std::vector<ItemKind>> &lines);
+
+// True when the whole text (blanks around it aside) is one number.
+bool is_number_text(const std::string &text);
 
 // The value of a number item in single precision; a value that is not finite
-// there is a run error naming the file and what the item holds.
+// or beyond any the game can reach is a run error naming the file and the item.
 float number_item(const std::string &file, const std::string &item, const std::string &what);
 
 } // namespace cap

@@ -82,13 +82,36 @@ constexpr std::size_t kMaxClimateText = 15;
 constexpr std::size_t kMaxRateText = 5;
 constexpr std::size_t kMaxSlotText = 20;
 
-bool is_whole(float value) {
-    return std::floor(value) == value;
-}
-
 // Fields of a slot that hold numbers (all but the name and the reserved text).
 bool is_number_field(int field) {
     return field != 1 && field != 16;
+}
+
+// Line 1 of the game file, then one history number a line.
+std::vector<std::vector<ItemKind>> game_file_layout() {
+    using K = ItemKind;
+    std::vector<std::vector<ItemKind>> lines = {
+        {K::Number, K::Number, K::Number, K::Number, K::Number, K::Number, K::Number, K::Text,
+         K::Number, K::Text, K::Text, K::Text, K::Number, K::Number, K::Number}};
+    lines.resize(1 + kHistoryYears, {K::Number});
+    return lines;
+}
+
+// Five lines a slot; every item quoted, the numbers as the table holds them.
+std::vector<std::vector<ItemKind>> asset_file_layout() {
+    std::vector<std::vector<ItemKind>> lines;
+    for (int k = 1; k <= kSavedSlots; ++k)
+        for (const auto &range : kSlotLines) {
+            std::vector<ItemKind> line;
+            for (int f = range[0]; f < range[1]; ++f)
+                line.push_back(is_number_field(f) ? ItemKind::NumberText : ItemKind::Text);
+            lines.push_back(line);
+        }
+    return lines;
+}
+
+bool is_whole(float value) {
+    return std::floor(value) == value;
 }
 
 } // namespace
@@ -104,7 +127,7 @@ void load_game() {
 
     // Both files are read and checked in full before anything of the game is
     // changed, so a bad file never leaves half a game behind.
-    auto items = read_items(kGameFile, kLine1Items + kHistoryYears);
+    auto items = read_layout(kGameFile, game_file_layout());
     auto number = [&items](int i, const char *what) {
         return number_item(kGameFile, items[i], what);
     };
@@ -132,7 +155,7 @@ void load_game() {
     if (items[9].size() > kMaxRateText || items[10].size() > kMaxRateText)
         run_error(kGameFile, "BAD RATE");
 
-    auto assets = read_items(kAssetFile, static_cast<std::size_t>(kSavedSlots) * kSlotFields);
+    auto assets = read_layout(kAssetFile, asset_file_layout());
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const int slot = static_cast<int>(i / kSlotFields) + 1;
         const int field = static_cast<int>(i % kSlotFields);

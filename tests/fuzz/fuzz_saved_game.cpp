@@ -27,11 +27,12 @@ const char *const kKeys[] = {" ", "Y",  "2", " ",  " ", "Y",  "\r", "Y",  "\r", 
 
 std::size_t next_key = 0;
 
-// CAPITOLIUM_FUZZ_STRICT=1 also asks every game variable to stay finite while
-// the loaded game plays on (a loader that lets huge numbers in fails it).
+// Every game variable must stay finite while the loaded game plays on (a
+// loader that lets huge numbers in fails this); CAPITOLIUM_FUZZ_STRICT=0 turns
+// the check off.
 const bool strict = [] {
     const char *v = std::getenv("CAPITOLIUM_FUZZ_STRICT");
-    return v && *v == '1';
+    return !(v && *v == '0');
 }();
 
 void checking_await_input() {

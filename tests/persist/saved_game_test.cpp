@@ -205,9 +205,8 @@ TEST_F(SavedGame, ExtraLinesAtTheEndAreIgnored) {
     EXPECT_EQ(gs.slots[62][16], "LAST SLOT");
 }
 
-// Files written by hand or elsewhere: the items are read as a stream, split
-// by commas and line ends; unquoted items lose their outer blanks, quoted ones
-// keep everything between the quotes.
+// Files written by hand or elsewhere: unquoted items lose their outer blanks,
+// quoted ones keep everything between the quotes, and a line may end in LF alone.
 TEST_F(SavedGame, ItemsAreReadByTheReadingRulesWhateverTheirLayout) {
     struct Case {
         const char *name;
@@ -221,15 +220,12 @@ TEST_F(SavedGame, ItemsAreReadByTheReadingRulesWhateverTheirLayout) {
         history_lf += item + "\n";
     }
     const Case cases[] = {
-        {"blanks around unquoted items",
-         " 3 , -1500.5 ,0,0,0,0, 2E+05 ,  EQUILIBRIUM ,50,  \" 8.8\"  ,\" 7.6\",2,0, 4 ,9\r\n" +
-             history},
+        {"blanks around unquoted items", " 3 , -1500.5 ,0,0,0,0, 2E+05 ,  \"EQUILIBRIUM\" ,50,  \" "
+                                         "8.8\"  ,\" 7.6\",\"2\",0, 4 ,9\r\n" +
+                                             history},
         {"line ends of LF alone",
          "3,-1500.5,0,0,0,0,200000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,4,9\n" +
              history_lf},
-        {"line 1 broken over two lines",
-         "3,-1500.5,0,0,0,0,200000,\"EQUILIBRIUM\"\r\n50,\" 8.8\",\" 7.6\",\"2\",0,4,9\r\n" +
-             history},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,9 +346,49 @@ const BadFile kBadFiles[] = {
                       '"' + std::string(" 97\",\"") + std::string(30, 'N') + R"("," 5"," 100")");
      }},
     {"HoldingBoughtBeforeTheGame", "ASSET.DAT", "BAD YEAR BOUGHT IN SLOT 1",
-     [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO","-1E+30"," 150000")"); }},
+     [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO","-5"," 150000")"); }},
     {"HoldingBoughtAfterTheGame", "ASSET.DAT", "BAD YEAR BOUGHT IN SLOT 2",
      [] { replace_line("ASSET.DAT", 5, R"(" 97","BONDS AA"," 21"," 10000")"); }},
+    {"LineOneBrokenOverTwoLines", "CAPI.DAT", "TOO FEW ITEMS",
+     [] {
+         std::string bytes = file_bytes("CAPI.DAT");
+         bytes.insert(bytes.find(",70,"), "\r\n");
+         write_file("CAPI.DAT", bytes);
+     }},
+    {"ExtraItemOnLineOne", "CAPI.DAT", "TOO MANY ITEMS IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(14, "7,8")); }},
+    {"ExtraItemOnAHistoryLine", "CAPI.DAT", "TOO MANY ITEMS IN LINE 3",
+     [] { replace_line("CAPI.DAT", 2, "1,2"); }},
+    {"ClimateNotQuoted", "CAPI.DAT", "TEXT NOT QUOTED IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(7, "RECESSION")); }},
+    {"NumberQuoted", "CAPI.DAT", "NOT A NUMBER IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(1, "\"500\"")); }},
+    {"NumberWithBytesBehindIt", "CAPI.DAT", "NOT A NUMBER IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(1, "26x")); }},
+    {"NumberSpelledNan", "CAPI.DAT", "NOT A NUMBER IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(6, "NAN")); }},
+    {"EmptyNumber", "CAPI.DAT", "NOT A NUMBER IN LINE 2", [] { replace_line("CAPI.DAT", 1, ""); }},
+    {"ControlBytesInTheClimate", "CAPI.DAT", "CONTROL BYTES IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(7, std::string("\"RECE\x1b[2J\x07\"", 11))); }},
+    {"ZeroByteInANumber", "CAPI.DAT", "CONTROL BYTES IN LINE 1",
+     [] { write_file("CAPI.DAT", with_line1_item(1, std::string("26\0\1", 4))); }},
+    {"CashBeyondAnyGame", "CAPI.DAT", "BAD NUMBER FOR CASH",
+     [] { write_file("CAPI.DAT", with_line1_item(1, "3.402823E+38")); }},
+    {"SlotValueBeyondAnyGame", "ASSET.DAT", "BAD NUMBER FOR SLOT 1",
+     [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO"," 3"," 3.402823E+38")"); }},
+    {"ExtraItemInASlot", "ASSET.DAT", "TOO MANY ITEMS IN LINE 6",
+     [] { replace_line("ASSET.DAT", 5, R"(" 97","BONDS AA"," 5"," 10000"," 1")"); }},
+    {"SlotNumberNotQuoted", "ASSET.DAT", "TEXT NOT QUOTED IN LINE 1",
+     [] { replace_line("ASSET.DAT", 0, R"(93,"CONDO"," 3"," 150000")"); }},
+    {"SlotNumberThatIsText", "ASSET.DAT", "NOT A NUMBER IN LINE 2",
+     [] { replace_line("ASSET.DAT", 1, R"("-1200","X"," 150000"," 120000")"); }},
+    {"ControlBytesInAName", "ASSET.DAT", "CONTROL BYTES IN LINE 1",
+     [] {
+         replace_line("ASSET.DAT", 0,
+                      "\" 93\",\"CON" + std::string(1, '\0') + "DO\",\" 3\",\" 150000\"");
+     }},
+    {"TextBehindAQuote", "ASSET.DAT", "TEXT AFTER A QUOTE IN LINE 1",
+     [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO"X," 3"," 150000")"); }},
     {"SlotNumberNotFinite", "ASSET.DAT", "BAD NUMBER FOR SLOT 9",
      [] { replace_line("ASSET.DAT", 40, R"(" 93","X"," 1","1E999")"); }},
 };
