@@ -149,6 +149,23 @@ TEST(AudioDevice, WithoutDeviceToneKeepsItsLength) {
     EXPECT_EQ(tones_keep_their_length(), "");
 }
 
+// Opens the speaker where no sound can be played and lists what went wrong:
+// a device found, SDL in memory (when it must not be), a tone cut short, a
+// beep, anything printed.
+std::string silent_but_timed(bool sdl_must_stay_out) {
+    CapturedStderr captured;
+    std::string problems;
+    if (open_audio()) problems += "opened a device\n";
+    if (audio_available()) problems += "device available\n";
+    if (sdl_must_stay_out && sdl_in_memory()) problems += "SDL loaded\n";
+    problems += tones_keep_their_length();
+    if (play_beep()) problems += "beeped\n";
+    close_audio();
+    if (std::string printed = captured.text(); !printed.empty())
+        problems += "printed: " + printed + "\n";
+    return problems;
+}
+
 // With nowhere to play, open_audio says so at once and SDL's libraries never
 // come into memory: the game starts as fast and as small as without sound.
 TEST(AudioDevice, NoDeviceLoadsNothing) {
@@ -156,16 +173,7 @@ TEST(AudioDevice, NoDeviceLoadsNothing) {
         TempFolder alsa, runtime;
         set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
         EnvVar pulse("PULSE_SERVER", std::nullopt), xdg("XDG_RUNTIME_DIR", runtime.path.string());
-        CapturedStderr captured;
-        std::string problems;
-        if (open_audio()) problems += "opened a device\n";
-        if (sdl_in_memory()) problems += "SDL loaded\n";
-        problems += tones_keep_their_length();
-        if (play_beep()) problems += "beeped\n";
-        close_audio();
-        if (std::string printed = captured.text(); !printed.empty())
-            problems += "printed: " + printed + "\n";
-        return problems;
+        return silent_but_timed(true);
     });
 }
 
@@ -175,16 +183,7 @@ TEST(AudioDevice, WithoutSdlInstalledGameIsSilentButTimed) {
         TempFolder alsa;
         alsa.touch("pcmC0D0p");
         set_sound_probe_for_testing(alsa.path.c_str(), "libcapitolium-no-such-library.so.0");
-        CapturedStderr captured;
-        std::string problems;
-        if (open_audio()) problems += "opened a device\n";
-        if (audio_available()) problems += "device available\n";
-        problems += tones_keep_their_length();
-        if (play_beep()) problems += "beeped\n";
-        close_audio();
-        if (std::string printed = captured.text(); !printed.empty())
-            problems += "printed: " + printed + "\n";
-        return problems;
+        return silent_but_timed(false);
     });
 }
 
