@@ -70,6 +70,9 @@ void install_terminal_signals() {
     sa.sa_handler = on_crash;
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
+    // A file-size limit makes a write fail like a full disk (reported, the old
+    // files kept) instead of killing the game with the terminal still set up.
+    signal(SIGXFSZ, SIG_IGN);
     static bool at_exit_registered = false;
     if (!at_exit_registered) at_exit_registered = std::atexit(reset_at_exit) == 0;
 }
