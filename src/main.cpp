@@ -1,3 +1,5 @@
 #include "platform/terminal.h"
 
-int main() { return cap::run_in_terminal(); }
+int main() {
+    return cap::run_in_terminal();
+}

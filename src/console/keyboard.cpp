@@ -21,9 +21,13 @@ void push_key(const std::string &key) {
     if (!key.empty()) queue.push_back(key);
 }
 
-void clear_keys() { queue.clear(); }
+void clear_keys() {
+    queue.clear();
+}
 
-bool key_waiting() { return !queue.empty(); }
+bool key_waiting() {
+    return !queue.empty();
+}
 
 void await_input() {
     if (platform.await_input) platform.await_input();

@@ -11,7 +11,9 @@ ScreenModel screen;
 
 namespace {
 
-void touch() { ++screen.version; }
+void touch() {
+    ++screen.version;
+}
 
 // The next row, scrolling the screen up one row below row 25 (the game never
 // lets this happen, but the console must not write outside itself).
@@ -50,12 +52,15 @@ void put_item(const std::string &item) {
 
 } // namespace
 
-void reset_screen() { screen = ScreenModel{}; }
+void reset_screen() {
+    screen = ScreenModel{};
+}
 
 void clear_screen() {
     for (auto &row : screen.cells)
         for (auto &c : row)
-            c = Cell{' ', static_cast<std::uint8_t>(screen.fg), static_cast<std::uint8_t>(screen.bg)};
+            c = Cell{' ', static_cast<std::uint8_t>(screen.fg),
+                     static_cast<std::uint8_t>(screen.bg)};
     screen.row = 1;
     screen.col = 1;
     touch();
@@ -77,7 +82,9 @@ void move_cursor(int row, int col, int visible) {
     touch();
 }
 
-void write_text(const std::string &text) { put_item(text); }
+void write_text(const std::string &text) {
+    put_item(text);
+}
 
 void write_line(const std::string &text) {
     put_item(text);
@@ -85,7 +92,9 @@ void write_line(const std::string &text) {
     touch();
 }
 
-void write_number(float value) { put_item(number_to_text(value) + " "); }
+void write_number(float value) {
+    put_item(number_to_text(value) + " ");
+}
 
 void write_number_line(float value) {
     write_number(value);
@@ -93,6 +102,8 @@ void write_number_line(float value) {
     touch();
 }
 
-void write_using(const std::string &pattern, float value) { write_line(format_using(pattern, value)); }
+void write_using(const std::string &pattern, float value) {
+    write_line(format_using(pattern, value));
+}
 
 } // namespace cap

@@ -19,10 +19,10 @@ struct Cell {
 struct ScreenModel {
     Cell cells[kRows][kCols]{}; // [row-1][col-1]
     int border = 0;
-    int row = 1, col = 1;       // cursor
+    int row = 1, col = 1; // cursor
     bool cursor_visible = true;
-    int fg = 7, bg = 0;         // current colours
-    unsigned long version = 0;  // raised by every change, so a front-end knows when to redraw
+    int fg = 7, bg = 0;        // current colours
+    unsigned long version = 0; // raised by every change, so a front-end knows when to redraw
 
     const Cell &at(int r, int c) const { return cells[r - 1][c - 1]; }
 };

@@ -76,8 +76,10 @@ std::vector<Note> parse_music(const std::string &music) {
             notes.push_back({0.0, note_seconds(tempo, n, dots)});
         } else if (c >= 'A' && c <= 'G') {
             int semitone = semitone_of[c - 'A'];
-            if (i < music.size() && (music[i] == '#' || music[i] == '+')) ++semitone, ++i;
-            else if (i < music.size() && music[i] == '-') --semitone, ++i;
+            if (i < music.size() && (music[i] == '#' || music[i] == '+'))
+                ++semitone, ++i;
+            else if (i < music.size() && music[i] == '-')
+                --semitone, ++i;
             int n = read_number(music, i);
             if (n < 1 || n > 64) n = length;
             int dots = 0;

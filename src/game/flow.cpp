@@ -9,9 +9,13 @@ void end_program(int exit_status, const std::string &message) {
     throw EndProgram{exit_status, message};
 }
 
-void start_new_game() { throw NewGame{}; }
+void start_new_game() {
+    throw NewGame{};
+}
 
-bool is_escape(const std::string &key) { return !key.empty() && key[0] == 27; }
+bool is_escape(const std::string &key) {
+    return !key.empty() && key[0] == 27;
+}
 
 void quit_on_escape() {
     clear_screen();

@@ -6,7 +6,7 @@ namespace cap {
 
 // The fields of one catalog row; pieces a row does not have are empty.
 struct CatalogRow {
-    std::string opening;      // real estate, stocks and bonds ("INVEST $" for oil and gas)
+    std::string opening; // real estate, stocks and bonds ("INVEST $" for oil and gas)
     std::string name;
     std::string rate_piece;   // real estate
     std::string price_piece;  // stocks and bonds

@@ -4,6 +4,8 @@ namespace cap {
 
 GameState gs;
 
-void reset_all_state() { gs = GameState{}; }
+void reset_all_state() {
+    gs = GameState{};
+}
 
 } // namespace cap

@@ -6,7 +6,7 @@
 
 namespace cap {
 
-constexpr int kSlots = 63;      // slots 0 to 62; holdings in 1 to slot_count
+constexpr int kSlots = 63; // slots 0 to 62; holdings in 1 to slot_count
 constexpr int kSlotFields = 17;
 
 // The working slot record: one asset slot as numbers.

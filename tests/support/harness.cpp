@@ -30,8 +30,12 @@ double test_time_of_day() {
     if (clock_seconds >= 86400) clock_seconds -= 86400;
     return t;
 }
-void test_tone(double frequency, double seconds) { tones.push_back({frequency, seconds}); }
-void test_bell() { ++bells; }
+void test_tone(double frequency, double seconds) {
+    tones.push_back({frequency, seconds});
+}
+void test_bell() {
+    ++bells;
+}
 
 } // namespace
 
@@ -82,7 +86,9 @@ RunResult run_program_scripted() {
     }
 }
 
-std::string row_text(int row) { return text_at(row, 1, kCols); }
+std::string row_text(int row) {
+    return text_at(row, 1, kCols);
+}
 
 std::string text_at(int row, int col, int length) {
     std::string s;
@@ -91,7 +97,9 @@ std::string text_at(int row, int col, int length) {
     return s;
 }
 
-const Cell &cell(int row, int col) { return screen.at(row, col); }
+const Cell &cell(int row, int col) {
+    return screen.at(row, col);
+}
 
 std::string row_trimmed(int row) {
     std::string s = row_text(row);

@@ -31,9 +31,9 @@ enum class Outcome { Returned, ScriptEnded, EndProgram, NewGame };
 // Recorded by the test front-end.
 extern std::vector<Tone> tones;
 extern int bells;
-extern double clock_seconds;  // time of day returned to the game
-extern double clock_step;     // added after every reading (0: a stopped clock)
-extern int waits;             // how often the game waited for a key
+extern double clock_seconds; // time of day returned to the game
+extern double clock_step;    // added after every reading (0: a stopped clock)
+extern int waits;            // how often the game waited for a key
 
 // Resets console, keys, random generator, state and records; installs the
 // test front-end. Called by GameTest.
