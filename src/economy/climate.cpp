@@ -5,13 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "economy/five_year_report.h"
+#include "game/any_key.h"
 #include "game/final_summary.h"
-#include "game/flow.h"
 #include "state/game_state.h"
 
 namespace cap {
@@ -42,11 +41,6 @@ const Climate &climate_of_phase(float phase) {
 
 std::string first_five(const std::string &text) {
     return text.substr(0, 5);
-}
-
-void wait_for_continue(int row) {
-    move_cursor(row, 54);
-    if (is_escape(wait_for_key())) quit_on_escape();
 }
 
 } // namespace
@@ -96,9 +90,7 @@ void close_year() {
         move_cursor(20, static_cast<int>(gs.progress_counter));
         write_line(" ");
     }
-    move_cursor(22, 28);
-    write_line("PRESS ANY KEY TO CONTINUE");
-    wait_for_continue(22);
+    press_any_key(22, 28, "PRESS ANY KEY TO CONTINUE");
 
     float closed = gs.year - 1;
     if (closed >= 1 && closed <= 20)
@@ -111,9 +103,7 @@ void close_year() {
     if (closed == 20) final_summary();
     if (closed == 5 || closed == 10 || closed == 15) {
         five_year_report();
-        move_cursor(25, 28);
-        write_text("PRESS ANY KEY TO CONTINUE");
-        wait_for_continue(25);
+        press_any_key(25, 28, "PRESS ANY KEY TO CONTINUE");
     }
 
     if (gs.colour_monitor == 1)

@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/sound.h"
-#include "game/flow.h"
+#include "game/any_key.h"
 #include "state/game_state.h"
 
 namespace cap {
@@ -20,10 +19,7 @@ bool colour() {
 
 // Esc ends the game before the milestone counts as shown.
 void milestone_key_wait() {
-    move_cursor(21, 28);
-    write_text("PRESS ANY KEY TO CONTINUE");
-    move_cursor(21, 54);
-    if (is_escape(wait_for_key())) quit_on_escape();
+    press_any_key(21, 28, "PRESS ANY KEY TO CONTINUE");
 }
 
 void main_screen_colours() {

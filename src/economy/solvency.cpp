@@ -3,11 +3,10 @@
 
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/platform.h"
 #include "console/screen.h"
 #include "console/sound.h"
-#include "game/flow.h"
+#include "game/any_key.h"
 #include "persist/high_score.h"
 #include "state/game_state.h"
 
@@ -106,10 +105,7 @@ void bankruptcy() {
     draw_frame();
     draw_game_over();
 
-    move_cursor(21, 28);
-    write_line("PRESS ANY KEY TO CONTINUE");
-    move_cursor(21, 54);
-    if (is_escape(wait_for_key())) quit_on_escape();
+    press_any_key(21, 28, "PRESS ANY KEY TO CONTINUE");
     // The bankrupt game's net worth is not entered; the table only is shown.
     show_high_scores();
 }

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/flow.h"
+#include "game/any_key.h"
 #include "persist/high_score.h"
 #include "state/game_state.h"
 
@@ -89,10 +88,7 @@ void final_summary() {
 
     enter_high_score();
 
-    move_cursor(25, 15);
-    write_text("             PRESS ANY KEY TO CONTINUE            ");
-    move_cursor(25, 54);
-    if (is_escape(wait_for_key())) quit_on_escape();
+    press_any_key(25, 15, "             PRESS ANY KEY TO CONTINUE            ");
     show_high_scores();
 }
 

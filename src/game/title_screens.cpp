@@ -4,6 +4,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/any_key.h"
 #include "game/flow.h"
 #include "game/startup.h"
 #include "state/game_state.h"
@@ -71,10 +72,7 @@ void show_title_screen() {
     }
     move_cursor(15, 34);
     write_line("RELEASE 1.1");
-    move_cursor(23, 26);
-    write_line("(press any key to continue)");
-    move_cursor(23, 55);
-    if (is_escape(wait_for_key())) quit_on_escape();
+    press_any_key(23, 26, "(press any key to continue)", 55);
 }
 
 bool show_rules_and_ask_continue() {

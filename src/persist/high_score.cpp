@@ -9,6 +9,7 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "game/any_key.h"
 #include "game/flow.h"
 #include "persist/file_access.h"
 #include "state/game_state.h"
@@ -169,10 +170,7 @@ void show_high_scores() {
     }
     move_cursor(20, 30);
     write_line("_____________________");
-    move_cursor(23, 20);
-    write_line("PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE");
-    move_cursor(23, 54);
-    if (is_escape(wait_for_key())) quit_on_escape();
+    press_any_key(23, 20, "PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE");
     start_new_game();
 }
 

@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/screen.h"
 #include "economy/milestones.h"
 #include "economy/solvency.h"
+#include "game/any_key.h"
 #include "game/entry_field.h"
-#include "game/flow.h"
 #include "game/main_screen.h"
 #include "portfolio/holding_line.h"
 #include "portfolio/sale.h"
@@ -40,10 +39,7 @@ void draw_column_header(ReviewCursor &cur) {
 
 // Nothing to list: the player only presses a key.
 void wait_without_holdings() {
-    move_cursor(kPromptRow, kPromptCol);
-    write_line("PRESS ANY KEY TO CONTINUE");
-    move_cursor(kPromptRow, 54);
-    if (is_escape(wait_for_key())) quit_on_escape();
+    press_any_key(kPromptRow, kPromptCol, "PRESS ANY KEY TO CONTINUE");
 }
 
 // The pages of one pass, from page 1; ends in the sale dialogue.

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/flow.h"
+#include "game/any_key.h"
 #include "game/main_screen.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -113,10 +112,7 @@ void sell_holding(int k) {
 
     remove_slot(k);
 
-    move_cursor(22, 28);
-    write_line("PRESS ANY KEY TO CONTINUE");
-    move_cursor(22, 54);
-    if (is_escape(wait_for_key())) quit_on_escape();
+    press_any_key(22, 28, "PRESS ANY KEY TO CONTINUE");
 }
 
 } // namespace cap
