@@ -11,6 +11,7 @@
 #include "economy/five_year_report.h"
 #include "game/any_key.h"
 #include "game/final_summary.h"
+#include "game/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {
@@ -106,10 +107,7 @@ void close_year() {
         press_any_key(25, 28, "PRESS ANY KEY TO CONTINUE");
     }
 
-    if (gs.colour_monitor == 1)
-        set_colors(15, 1, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({15, 1, 1}, {7, 0});
     clear_screen();
 }
 

@@ -5,21 +5,15 @@
 #include <string>
 
 #include "console/screen.h"
+#include "game/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {
 
 namespace {
 
-bool colour() {
-    return gs.colour_monitor == 1;
-}
-
 void report_colours() {
-    if (colour())
-        set_colors(15, 0, 0);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({15, 0, 0}, {7, 0});
 }
 
 const char *const kAxis = "+---------+---------+---------+---------+---------+---------+-----";
@@ -88,10 +82,7 @@ void five_year_report() {
         const float last = length + 4;
 
         const int row = kBars[b].row;
-        if (colour())
-            set_colors(15, kBars[b].bg, 0);
-        else
-            set_colors(0, 7);
+        set_monitor_colors({15, kBars[b].bg, 0}, {0, 7});
         move_cursor(row, 5);
         write_number_line(y);
         const int first = y <= 9 ? 7 : 8;
@@ -104,10 +95,7 @@ void five_year_report() {
 
     draw_axis(scale, true);
 
-    if (colour())
-        set_colors(4, 0, 0);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({4, 0, 0}, {7, 0});
     move_cursor(25, 28);
     write_text("PROCESSING, PLEASE WAIT ");
     report_colours();

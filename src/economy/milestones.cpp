@@ -7,15 +7,12 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "game/any_key.h"
+#include "game/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {
 
 namespace {
-
-bool colour() {
-    return gs.colour_monitor == 1;
-}
 
 // Esc ends the game before the milestone counts as shown.
 void milestone_key_wait() {
@@ -23,10 +20,7 @@ void milestone_key_wait() {
 }
 
 void main_screen_colours() {
-    if (colour())
-        set_colors(15, 1, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({15, 1, 1}, {7, 0});
 }
 
 // The figure $1,000,000, rows 12 to 19. Each row is exactly 80 characters, so
@@ -56,15 +50,12 @@ void play_fanfare() {
 
 void half_million_screen() {
     clear_screen();
-    if (colour())
-        set_colors(15, 0, 3);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({15, 0, 3}, {7, 0});
     play_fanfare();
     clear_screen();
     move_cursor(6, 9);
     write_line(" CONGRATULATIONS!!!   CONGRATULATIONS!!!   CONGRATULATIONS!!! ");
-    if (colour()) set_colors(3, 0, 3);
+    if (on_colour_monitor()) set_colors(3, 0, 3);
     static const char *const message[4] = {
         "YOU HAVE JUST OBTAINED A NET WORTH OF OVER $500,000.",
         "AS A PROFESSIONAL INVESTOR YOU ARE NOW SELF EMPLOYED",
@@ -76,32 +67,26 @@ void half_million_screen() {
         write_line(message[i]);
     }
     gs.annual_savings = -30000;
-    if (colour()) set_colors(15, 0, 3);
+    if (on_colour_monitor()) set_colors(15, 0, 3);
     milestone_key_wait();
     gs.half_million_done = 1;
     main_screen_colours();
 }
 
 void million_screen() {
-    if (colour())
-        set_colors(15, 4, 1);
-    else
-        set_colors(0, 7);
+    set_monitor_colors({15, 4, 1}, {0, 7});
     play_fanfare();
     clear_screen();
     move_cursor(7, 30);
     write_line("YOU HAVE JUST EXCEEDED");
-    if (colour()) set_colors(31, 4, 1);
+    if (on_colour_monitor()) set_colors(31, 4, 1);
     move_cursor(11, 2);
     write_line("  $$   ");
     for (int i = 0; i < 8; ++i) {
         move_cursor(11 + i, 2);
         write_line(kBanner[i]);
     }
-    if (colour())
-        set_colors(15, 4, 1);
-    else
-        set_colors(0, 7);
+    set_monitor_colors({15, 4, 1}, {0, 7});
     milestone_key_wait();
     gs.half_million_done = 1;
     gs.million_done = 1;

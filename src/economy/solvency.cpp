@@ -7,16 +7,13 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "game/any_key.h"
+#include "game/monitor_colours.h"
 #include "persist/high_score.h"
 #include "state/game_state.h"
 
 namespace cap {
 
 namespace {
-
-bool colour() {
-    return gs.colour_monitor == 1;
-}
 
 // The warning's pauses last only milliseconds; the tunes give it its length.
 // Showing the screen is all a pause needs to do.
@@ -39,26 +36,20 @@ void blank_warning_text() {
 }
 
 void cash_warning() {
-    if (colour())
-        set_colors(10, 1, 1);
-    else
-        set_colors(0, 7);
+    set_monitor_colors({10, 1, 1}, {0, 7});
     show_warning_text();
     play_music("MF T200 O0 P5 L2 EB");
     short_pause();
-    if (!colour()) set_colors(7, 0);
+    if (!on_colour_monitor()) set_colors(7, 0);
     blank_warning_text();
     short_pause();
-    if (!colour()) set_colors(0, 7);
+    if (!on_colour_monitor()) set_colors(0, 7);
     show_warning_text();
     play_music("MF T200 O0 P5 L2 BE");
     short_pause();
-    if (!colour()) set_colors(7, 0);
+    if (!on_colour_monitor()) set_colors(7, 0);
     blank_warning_text();
-    if (colour())
-        set_colors(15, 1, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({15, 1, 1}, {7, 0});
 }
 
 void draw_frame() {

@@ -9,6 +9,7 @@
 #include "console/random.h"
 #include "console/screen.h"
 #include "economy/solvency.h"
+#include "game/monitor_colours.h"
 #include "portfolio/sale.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -29,16 +30,10 @@ void show_progress() {
     move_cursor(20, static_cast<int>(gs.progress_counter));
     write_line(std::string(1, '\x08'));
 
-    if (gs.colour_monitor == 1)
-        set_colors(4, 0, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({4, 0, 1}, {7, 0});
     move_cursor(22, 28);
     write_line("PROCESSING, PLEASE WAIT ");
-    if (gs.colour_monitor == 1)
-        set_colors(15, 0, 1);
-    else
-        set_colors(7, 0, 0);
+    set_monitor_colors({15, 0, 1}, {7, 0, 0});
 }
 
 float liquidity_for(float category, float current) {

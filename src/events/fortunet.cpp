@@ -9,29 +9,20 @@
 #include "events/amount_rules.h"
 #include "events/event_tables.h"
 #include "events/wager.h"
+#include "game/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {
 
 namespace {
 
-bool colour_screen() {
-    return gs.colour_monitor == 1;
-}
-
 // On a monochrome monitor everything but the banner is light grey on black.
 void event_colour(int colour) {
-    if (colour_screen())
-        set_colors(colour, 0, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({colour, 0, 1}, {7, 0});
 }
 
 void banner_colour(int colour) {
-    if (colour_screen())
-        set_colors(colour, 0, 1);
-    else
-        set_colors(0, 7);
+    set_monitor_colors({colour, 0, 1}, {0, 7});
 }
 
 struct BannerPiece {
@@ -122,14 +113,11 @@ int event_position(int drawn) {
 
 void fortunet() {
     reseed_from_clock();
-    if (colour_screen())
-        set_colors(15, 0, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({15, 0, 1}, {7, 0});
     clear_screen();
 
     draw_banner();
-    if (!colour_screen()) draw_rule(4);
+    if (!on_colour_monitor()) draw_rule(4);
 
     for (int n = 1; n <= 3; ++n) {
         const bool windfall = random_below(3) == 1;
@@ -155,7 +143,7 @@ void fortunet() {
             gs.cash = gs.cash - amount.amount;
     }
 
-    if (colour_screen())
+    if (on_colour_monitor())
         set_colors(15, 0, 1);
     else
         draw_rule(19);

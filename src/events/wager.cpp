@@ -11,26 +11,20 @@
 #include "events/amount_rules.h"
 #include "events/event_tables.h"
 #include "game/entry_field.h"
+#include "game/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {
 
 namespace {
 
-bool colour_screen() {
-    return gs.colour_monitor == 1;
-}
-
 // A monochrome monitor keeps whatever colours are current.
 void wager_colour(int colour) {
-    if (colour_screen()) set_colors(colour, 0, 1);
+    if (on_colour_monitor()) set_colors(colour, 0, 1);
 }
 
 void banner_colour(int colour) {
-    if (colour_screen())
-        set_colors(colour, 0, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({colour, 0, 1}, {7, 0});
 }
 
 void play_wager_tune() {

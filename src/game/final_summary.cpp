@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "game/any_key.h"
+#include "game/monitor_colours.h"
 #include "persist/high_score.h"
 #include "state/game_state.h"
 
@@ -54,10 +55,7 @@ void draw_bar(float worth, int col, float step) {
     for (int row = kAxisRow - 1; row >= 1; --row) {
         height += step;
         if (height - half_step > worth) return;
-        if (gs.colour_monitor == 1)
-            set_colors(1, 2, 0);
-        else
-            set_colors(0, 7);
+        set_monitor_colors({1, 2, 0}, {0, 7});
         move_cursor(row, col);
         write_line(" ");
         set_colors(15, 0, 0);

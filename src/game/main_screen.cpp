@@ -6,6 +6,7 @@
 
 #include "console/screen.h"
 #include "economy/milestones.h"
+#include "game/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {
@@ -69,7 +70,7 @@ void draw_status_header() {
 void draw_balance_sheet() {
     const int label_row = static_cast<int>(gs.sheet_label_row);
     const int value_row = static_cast<int>(gs.sheet_value_row);
-    const bool colour = gs.colour_monitor == 1;
+    const bool colour = on_colour_monitor();
 
     write_label(label_row, 4, "CASH");
     write_label(label_row, 14, "REAL ESTATE");

@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/main_screen.h"
+#include "game/monitor_colours.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
 #include "state/asset_slots.h"
@@ -79,7 +80,7 @@ void start_program() {
 
     draw_main_screen();
     ask_monitor_type();
-    if (gs.colour_monitor == 1) {
+    if (on_colour_monitor()) {
         // The grey box stays until the next screen clears it.
         set_colors(15, 1, 1);
     } else {

@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "game/any_key.h"
 #include "game/flow.h"
+#include "game/monitor_colours.h"
 #include "persist/file_access.h"
 #include "state/game_state.h"
 
@@ -145,10 +146,7 @@ void enter_high_score() {
 void show_high_scores() {
     const std::string table = read_table();
 
-    if (gs.colour_monitor == 1)
-        set_colors(15, 1, 1);
-    else
-        set_colors(15, 0);
+    set_monitor_colors({15, 1, 1}, {15, 0});
     clear_screen();
     move_cursor(1, 2);
     write_line("----------------------------------CAPITOLIUM------------------------------------");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "game/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // Colour changes of the line are made on a colour monitor only.
 void colour(int fg) {
-    if (gs.colour_monitor == 1) set_colors(fg, 1, 1);
+    if (on_colour_monitor()) set_colors(fg, 1, 1);
 }
 
 void number_at(int row, int col, float value) {

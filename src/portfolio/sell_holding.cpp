@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "game/any_key.h"
 #include "game/main_screen.h"
+#include "game/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 
@@ -43,10 +44,7 @@ void book(const Sale &s) {
 
 // Summary colours: on a monochrome monitor every change is light grey on black.
 void summary_colour(int fg) {
-    if (gs.colour_monitor == 1)
-        set_colors(fg, 1, 1);
-    else
-        set_colors(7, 0);
+    set_monitor_colors({fg, 1, 1}, {7, 0});
 }
 
 const char *category_pattern(float category) {
@@ -76,7 +74,7 @@ void draw_summary(const Sale &s) {
         move_cursor(16, 17);
         write_using(pattern, -s.market_value);
     }
-    if (gs.colour_monitor == 1) set_colors(15, 1, 1);
+    if (on_colour_monitor()) set_colors(15, 1, 1);
 }
 
 // Closes the gap left by slot k; the old last slot becomes an empty holding
