@@ -59,13 +59,6 @@ void draw_banner() {
     }
 }
 
-bool is_yes(const std::string &answer) {
-    return answer == "Y" || answer == "y";
-}
-bool is_no(const std::string &answer) {
-    return answer == "N" || answer == "n";
-}
-
 } // namespace
 
 float wager_stake(float cash, int percentage) {

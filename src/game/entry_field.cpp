@@ -63,6 +63,14 @@ bool accepted(const FieldMode &m, const std::string &key, char lowest_digit) {
 
 } // namespace
 
+bool is_yes(const std::string &answer) {
+    return answer == "Y" || answer == "y";
+}
+
+bool is_no(const std::string &answer) {
+    return answer == "N" || answer == "n";
+}
+
 void read_entry() {
     const FieldMode m = field_mode(gs.entry_mode);
     int column = m.column;

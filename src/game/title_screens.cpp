@@ -5,6 +5,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/any_key.h"
+#include "game/entry_field.h"
 #include "game/flow.h"
 #include "game/startup.h"
 #include "state/game_state.h"
@@ -90,7 +91,7 @@ bool show_rules_and_ask_continue() {
     move_cursor(21, 54);
     std::string key = wait_for_key();
     if (is_escape(key)) quit_on_escape();
-    if (key == "Y" || key == "y") return true;
+    if (is_yes(key)) return true;
     // A new game: nothing of the title screens remains.
     reset_all_state();
     return false;

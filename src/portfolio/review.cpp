@@ -59,7 +59,7 @@ SellOutcome list_holdings() {
         read_entry();
         const std::string &answer = gs.entry_text;
         if (answer.empty()) return item_number_prompt();
-        if (answer == "N" || answer == "n") return sell_question();
+        if (is_no(answer)) return sell_question();
 
         clear_screen();
         gs.sheet_label_row = 3;

@@ -22,13 +22,6 @@ constexpr float kCancel = 99;
 
 enum class Step { SellQuestion, ItemNumber };
 
-bool is_yes(const std::string &a) {
-    return a == "Y" || a == "y";
-}
-bool is_no(const std::string &a) {
-    return a == "N" || a == "n";
-}
-
 void clear_prompt(int blanks) {
     move_cursor(kPromptRow, kPromptCol);
     write_line(std::string(blanks, ' '));
