@@ -1,6 +1,8 @@
 // The chance events of the FORTUNET: program data, never changed at run time.
 #include "events/event_tables.h"
 
+#include <algorithm>
+
 namespace cap {
 
 const std::vector<EventRow> &expense_rows() {
@@ -74,16 +76,10 @@ const std::vector<EventRow> &wager_rows() {
     return rows;
 }
 
-// Rows are read one after another from the first, stopping at p or at the
-// last row, so a position past the end gives the last row. A position below 1
-// still reads the first row.
+// A position past the end gives the last row, one below 1 the first.
 const EventRow &lookup_row(const std::vector<EventRow> &table, int p) {
-    std::size_t read = 0;
-    while (read < table.size()) {
-        ++read;
-        if (static_cast<int>(read) >= p) break;
-    }
-    return table[read - 1];
+    const int last = static_cast<int>(table.size());
+    return table[static_cast<std::size_t>(std::clamp(p, 1, last) - 1)];
 }
 
 } // namespace cap

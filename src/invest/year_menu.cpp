@@ -29,12 +29,11 @@ void draw_menu() {
     gs.cash_after_purchase = 0;
     gs.cash_before_check = -1;
     show_offers();
+    move_cursor(17, 10);
     if (gs.year < 20) {
-        move_cursor(17, 10);
         write_text("4. ADVANCE TO YEAR ");
         write_number_line(gs.year + 1);
     } else {
-        move_cursor(17, 10);
         write_line("4. ADVANCE TO FINAL SUMMARY");
     }
     move_cursor(19, 10);
