@@ -6,11 +6,9 @@
 #include <utility>
 
 #include "console/screen.h"
-#include "economy/milestones.h"
 #include "game/startup.h"
 #include "state/game_state.h"
 #include "support/harness.h"
-#include "support/spine_helpers.h"
 
 namespace cap::test {
 namespace {
@@ -172,7 +170,6 @@ TEST_F(MainScreen, ExactlyHalfAMillionShowsNoMilestone) {
 }
 
 TEST_F(MainScreen, HalfAMillionAndAFractionShowsTheMilestone) {
-    if (!does_something(half_million_screen)) GTEST_SKIP() << "milestone screens not built yet";
     new_game(true);
     // The check sees the fraction before the sheet drops it.
     gs.net_worth = 500000.5f;
@@ -189,8 +186,6 @@ TEST_F(MainScreen, HalfAMillionAndAFractionShowsTheMilestone) {
 }
 
 TEST_F(MainScreen, JumpPastAMillionShowsBothScreensHalfFirst) {
-    if (!does_something(half_million_screen) || !does_something(million_screen))
-        GTEST_SKIP() << "milestone screens not built yet";
     new_game(true);
     gs.net_worth = 1200000;
     press({"x"});

@@ -6,11 +6,8 @@
 
 #include "console/screen.h"
 #include "game/program.h"
-#include "invest/year_menu.h"
-#include "persist/saved_game.h"
 #include "state/game_state.h"
 #include "support/harness.h"
-#include "support/spine_helpers.h"
 
 namespace cap::test {
 namespace {
@@ -183,7 +180,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, NewGameAnswer, ::testing::Values("n", "N", kEnter
 class ContinueAnswer : public GameTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ContinueAnswer, LoadsTheSavedGameBeforeTheMainScreen) {
-    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
     write_saved_game(3, "1234");
     press({"x", GetParam()});
     EXPECT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
@@ -223,13 +219,7 @@ TEST_F(MonitorQuestion, OnlyOneOrTwoAnswerEvenEscapeIsIgnored) {
 
 // Whole scenarios through the year loop need the year menu, which waits for
 // the player's choice.
-class WholeGame : public GameTest {
-  protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        if (!does_something(run_year_menu)) GTEST_SKIP() << "year menu not built yet";
-    }
-};
+class WholeGame : public GameTest {};
 
 TEST_F(WholeGame, NewGameOnAColourMonitor) {
     press({"x", "n", "2"});
@@ -262,7 +252,6 @@ TEST_F(WholeGame, NewGameOnAMonochromeMonitor) {
 }
 
 TEST_F(WholeGame, GameSavedInYearOneContinuesAtItsMenu) {
-    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
     write_saved_game(1, "4321", "BONDS AA");
     press({"x", "y"});
     // Loading drops one waiting key per slot.
@@ -287,7 +276,6 @@ TEST_F(WholeGame, SixAtTheMenuSavesAndEndsTheProgram) {
 // A finished game gives way to a new one from the title screen, in the same
 // outer loop.
 TEST_F(WholeGame, BankruptContinuedGameLeadsBackToTheTitle) {
-    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
     write_saved_game(3, "-900000");
     press({"x", "y"});
     for (int k = 1; k <= 62; ++k) press({"z"});
@@ -301,7 +289,6 @@ TEST_F(WholeGame, BankruptContinuedGameLeadsBackToTheTitle) {
 // Neither the milestone flag nor the living expenses are saved: a game
 // continued above $500,000 shows the milestone again before the monitor question.
 TEST_F(WholeGame, ContinuedAboveHalfAMillionShowsTheMilestoneFirst) {
-    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
     write_saved_game(3, "600000");
     press({"x", "y"});
     for (int k = 1; k <= 62; ++k) press({"z"});
@@ -324,7 +311,6 @@ TEST_F(WholeGame, ContinuedAboveHalfAMillionShowsTheMilestoneFirst) {
 
 // The year end of a continued game draws over what the monitor answer left.
 TEST_F(WholeGame, TheGreyBoxStaysOnAColourMonitorOnlyUntilTheNextScreen) {
-    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
     for (const char *answer : {"1", "2"}) {
         SCOPED_TRACE(answer);
         reset_everything();
@@ -345,7 +331,6 @@ TEST_F(WholeGame, TheGreyBoxStaysOnAColourMonitorOnlyUntilTheNextScreen) {
 
 // A game saved after year 1 resumes with that year's year end.
 TEST_F(WholeGame, GameSavedInYearSevenResumesInYearEight) {
-    if (!does_something(load_game)) GTEST_SKIP() << "saved game not built yet";
     write_saved_game(7, "1000");
     press({"x", "y"});
     for (int k = 1; k <= 62; ++k) press({"z"});
