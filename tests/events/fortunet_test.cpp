@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Fortunet, GamblingLossLineAndCash) {
     find_clock(random_state, [] {
         reseed_from_clock();
-        return draw_below(3) != 1 && draw_below(36) + 1 == 13 && draw_below(76) == 21;
+        return random_below(3) != 1 && random_below(36) + 1 == 13 && random_below(76) == 21;
     });
     const float before = gs.cash;
     ASSERT_EQ(run(fortunet).outcome, Outcome::Returned);
@@ -116,11 +116,11 @@ TEST_F(Fortunet, SecondEventFollowsTheFirstEventsDraws) {
     int first = 0, second = 0;
     find_clock(random_state, [&] {
         reseed_from_clock();
-        if (draw_below(3) == 1 || draw_below(36) + 1 != 13) return false;
-        first = draw_below(76);
-        draw_below(3);
-        if (draw_below(3) != 1 || draw_below(12) + 1 != 12) return false;
-        second = draw_below(41);
+        if (random_below(3) == 1 || random_below(36) + 1 != 13) return false;
+        first = random_below(76);
+        random_below(3);
+        if (random_below(3) != 1 || random_below(12) + 1 != 12) return false;
+        second = random_below(41);
         return true;
     });
     ASSERT_EQ(run(fortunet).outcome, Outcome::Returned);
@@ -153,8 +153,8 @@ TEST_F(Fortunet, RepeatedPositionShowsTheNextRow) {
         gs.cash = kNoWager;
         find_clock(random_state, [&] {
             reseed_from_clock();
-            const bool windfall = draw_below(3) == 1;
-            return windfall == c.windfall && draw_below(windfall ? 12 : 36) + 1 == c.drawn;
+            const bool windfall = random_below(3) == 1;
+            return windfall == c.windfall && random_below(windfall ? 12 : 36) + 1 == c.drawn;
         });
         gs.last_event_row = c.last;
         ASSERT_EQ(run(fortunet).outcome, Outcome::Returned);

@@ -87,12 +87,12 @@ TEST_P(WagerScenario, StakeOddsAndResult) {
     int event = 0;
     find_clock(random_state, [&] {
         reseed_from_clock();
-        if (draw_below(9) + 1 != c.percentage || draw_below(5) + 1 != c.odds) return false;
-        event = draw_below(10);
+        if (random_below(9) + 1 != c.percentage || random_below(5) + 1 != c.odds) return false;
+        event = random_below(10);
         if (c.event_draw >= 0 && event != c.event_draw) return false;
         if (c.result == Result::Declined) return true;
         reseed_from_clock();
-        return (draw_below(c.odds + 1) == c.odds) == (c.result == Result::Win);
+        return (random_below(c.odds + 1) == c.odds) == (c.result == Result::Win);
     });
     press({c.answer, kEnter});
     ASSERT_EQ(run(wager).outcome, Outcome::Returned);

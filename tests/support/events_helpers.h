@@ -1,7 +1,6 @@
 // Helpers for the chance-event tests: finding a time of day whose draws give
 // a wanted event, and reading an event line back from the screen.
 #pragma once
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,11 +12,6 @@
 #include "support/harness.h"
 
 namespace cap::test {
-
-// floor(random_unit() × n), as the game draws.
-inline int draw_below(int n) {
-    return static_cast<int>(std::floor(random_unit() * static_cast<float>(n)));
-}
 
 // The first time of day at which `fits`, run from the generator state
 // `state`, returns true. `fits` reseeds and draws as the game would. The clock
