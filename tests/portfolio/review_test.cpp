@@ -11,20 +11,7 @@
 namespace cap::test {
 namespace {
 
-class ReviewTest : public GameTest {
-  protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        start_game();
-    }
-    // As the year loop does: the main screen, then the review.
-    static RunResult review() {
-        return run([] {
-            draw_main_screen();
-            investment_review();
-        });
-    }
-};
+class ReviewTest : public PortfolioTest {};
 
 const std::string kSellQuestion = "SELL AN INVESTMENT (Y/N) ?";
 const std::string kPagePrompt = "GO TO NEXT PAGE (Y/N)";

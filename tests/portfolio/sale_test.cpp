@@ -21,18 +21,8 @@ const std::string kSellQuestion = "SELL AN INVESTMENT (Y/N) ?";
 const std::string kItemPrompt = "ENTER ITEM NUMBER" + std::string(28, ' ');
 const std::string kPressAnyKey = "PRESS ANY KEY TO CONTINUE";
 
-class SaleTest : public GameTest {
+class SaleTest : public PortfolioTest {
   protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        start_game();
-    }
-    static RunResult review() {
-        return run([] {
-            draw_main_screen();
-            investment_review();
-        });
-    }
     // "Y", then the item number; the run stops at the key wait after the summary.
     static RunResult sell_item(const std::string &item) {
         press({"Y", kEnter});

@@ -5,9 +5,12 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "game/main_screen.h"
 #include "game/startup.h"
+#include "portfolio/review.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "support/harness.h"
 
 namespace cap::test {
 
@@ -73,6 +76,22 @@ inline void start_game(bool colour = true) {
         set_colors(7, 0);
     clear_screen();
 }
+
+// A game in year 3 on a colour monitor, for the review and the sale.
+class PortfolioTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        start_game();
+    }
+    // As the year loop does: the main screen, then the review.
+    static RunResult review() {
+        return run([] {
+            draw_main_screen();
+            investment_review();
+        });
+    }
+};
 
 // Holdings named A1, A2, ... (stocks and bonds, no debt).
 inline void add_named_holdings(int count) {
