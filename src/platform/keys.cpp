@@ -15,6 +15,31 @@ std::string scan(int code) {
 
 } // namespace
 
+std::string key_from_escape(const std::u32string &rest) {
+    if (rest.empty()) return "\x1b";
+    if (rest.size() != 1) return "";
+    char32_t c = rest[0];
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    // The PC's Alt codes follow the keyboard's rows.
+    static const char *const kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const int kFirst[] = {16, 30, 44};
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; kRows[row][i] != '\0'; ++i)
+            if (c == static_cast<char32_t>(kRows[row][i])) return scan(kFirst[row] + i);
+    if (c >= '1' && c <= '9') return scan(120 + static_cast<int>(c - '1'));
+    if (c == '0') return scan(129);
+    return "";
+}
+
+bool escape_sequence_continues(const std::u32string &rest) {
+    if (rest.empty()) return true;
+    if (rest[0] == 'O') return rest.size() < 2;
+    if (rest[0] != '[') return false;
+    if (rest.size() == 1) return true;
+    char32_t last = rest.back();
+    return !(last >= 0x40 && last <= 0x7e);
+}
+
 std::string key_from_char(char32_t ch, bool utf8) {
     if (ch == '\n' || ch == '\r') return "\r";
     if (ch == 127 || ch == 8) return "\b";

@@ -86,6 +86,27 @@ bool terminal_hung_up() {
 
 enum class Read { Key, Nothing, Resized };
 
+// An Esc that ncurses did not match: what came with it (within the Esc delay)
+// is already waiting, so it is read without waiting. Alt with a key, or a key
+// the terminal description lacks, must not end the game as Esc does.
+std::string escape_key() {
+    std::u32string rest;
+    wtimeout(stdscr, 0);
+    while (rest.size() < 32) {
+        wint_t c = 0;
+        int r = wget_wch(stdscr, &c);
+        if (r == ERR) break;
+        if (r == KEY_CODE_YES) {
+            // Alt with a key ncurses knows (Alt-Up arrives as Esc and Up).
+            if (c == KEY_RESIZE) display_resized();
+            return "";
+        }
+        rest.push_back(static_cast<char32_t>(c));
+        if (!escape_sequence_continues(rest)) break;
+    }
+    return key_from_escape(rest);
+}
+
 // One read with the given timeout (-1: until something happens). Never
 // throws: only the wait for a key ends the game.
 Read read_key(int timeout_ms) {
@@ -102,8 +123,9 @@ Read read_key(int timeout_ms) {
         display_resized();
         return Read::Resized;
     }
-    std::string key =
-        r == KEY_CODE_YES ? key_from_code(static_cast<int>(ch)) : key_from_char(ch, utf8);
+    std::string key = r == KEY_CODE_YES ? key_from_code(static_cast<int>(ch))
+                      : ch == 27        ? escape_key()
+                                        : key_from_char(ch, utf8);
     if (key.empty()) return Read::Nothing;
     if (display_fits())
         push_key(key);

@@ -224,6 +224,27 @@ TEST(LeavingAGame, EscAtTheYearMenuEndsWithoutSaving) {
     EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
 }
 
+// Alt with a key, and keys whose sequences the terminal description lacks,
+// start with an Esc byte: they must not end the game as the Esc key does.
+TEST(LeavingAGame, AltKeysAndUnknownSequencesAreNoEsc) {
+    Terminal t;
+    ASSERT_TRUE(reach_year_menu(t, "2"));
+    ShownScreen before = t.shown();
+    t.keys({"M-x", "M-1", "KP5", "C-Up"});
+    t.type("\x1b[99~");
+    t.type("\x1bOu");
+    // Still answering: "5" opens the review of no holdings.
+    answer(t, "5");
+    EXPECT_TRUE(t.expect_text(22, 28, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_NE(t.game_pid(), 0) << "the game ended";
+    // At a key wait, Alt with a key is any key.
+    t.keys({"M-y"});
+    EXPECT_TRUE(t.expect_text(23, 30, kSelection));
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
+}
+
 TEST(Resizing, TheYearMenuComesBackWholeAfterEveryResize) {
     Terminal t;
     ASSERT_TRUE(reach_year_menu(t, "2"));
