@@ -54,9 +54,13 @@ std::vector<std::string> base_environment() {
     else
         env.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
     if (const char *home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
-    // A sanitizer build's settings reach the program too.
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    // A sanitizer build's settings reach the program too, but for the leak
+    // check at exit: stopping the world for it can spin when the program's
+    // terminal has just been closed, and leaks are the in-process tests' job.
+    for (const char *name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char *value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    if (const char *value = std::getenv("ASAN_OPTIONS"))
+        env.push_back(std::string("ASAN_OPTIONS=") + value + ":detect_leaks=0");
     env.push_back("LANG=C.UTF-8");
     env.push_back("TERM=xterm-256color");
     return env;
