@@ -10,9 +10,9 @@ if(PKG_CONFIG_FOUND)
   pkg_check_modules(SDL2 QUIET sdl2)
 endif()
 if(SDL2_FOUND)
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/sdl_loader.cpp APPEND PROPERTY
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/audio/sdl_loader.cpp APPEND PROPERTY
                INCLUDE_DIRECTORIES ${SDL2_INCLUDE_DIRS})
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/sdl_loader.cpp APPEND PROPERTY
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/audio/sdl_loader.cpp APPEND PROPERTY
                COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
 else()
   message(STATUS "SDL2 headers not found: the SDL declarations are not checked at build time")

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "console/platform.h"
+#include "platform/frontend.h"
 
 namespace cap {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "console/platform.h"
+#include "platform/frontend.h"
 
 namespace cap {
 

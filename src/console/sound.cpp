@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "console/platform.h"
+#include "platform/frontend.h"
 
 namespace cap {
 

@@ -9,9 +9,9 @@
 #include "console/random.h"
 #include "console/screen.h"
 #include "economy/five_year_report.h"
-#include "game/any_key.h"
+#include "prompt/any_key.h"
 #include "game/final_summary.h"
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {

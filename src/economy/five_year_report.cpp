@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {

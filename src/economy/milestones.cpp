@@ -6,8 +6,8 @@
 
 #include "console/screen.h"
 #include "console/sound.h"
-#include "game/any_key.h"
-#include "game/monitor_colours.h"
+#include "prompt/any_key.h"
+#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {

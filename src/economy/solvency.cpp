@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/screen.h"
 #include "console/sound.h"
-#include "game/any_key.h"
-#include "game/monitor_colours.h"
+#include "prompt/any_key.h"
+#include "prompt/monitor_colours.h"
 #include "persist/high_score.h"
 #include "state/game_state.h"
 

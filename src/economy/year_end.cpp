@@ -9,7 +9,7 @@
 #include "console/random.h"
 #include "console/screen.h"
 #include "economy/solvency.h"
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 #include "portfolio/sale.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"

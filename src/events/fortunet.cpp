@@ -9,7 +9,7 @@
 #include "events/amount_rules.h"
 #include "events/event_tables.h"
 #include "events/wager.h"
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {

@@ -10,8 +10,8 @@
 #include "console/sound.h"
 #include "events/amount_rules.h"
 #include "events/event_tables.h"
-#include "game/entry_field.h"
-#include "game/monitor_colours.h"
+#include "ui/entry_field.h"
+#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/screen.h"
-#include "game/any_key.h"
-#include "game/monitor_colours.h"
+#include "prompt/any_key.h"
+#include "prompt/monitor_colours.h"
 #include "persist/high_score.h"
 #include "state/game_state.h"
 

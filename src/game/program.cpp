@@ -2,7 +2,7 @@
 // is ever started from inside another and the stack does not grow.
 #include "game/program.h"
 
-#include "game/flow.h"
+#include "prompt/flow.h"
 #include "game/startup.h"
 
 namespace cap {

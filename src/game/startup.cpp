@@ -6,8 +6,8 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/main_screen.h"
-#include "game/monitor_colours.h"
+#include "ui/main_screen.h"
+#include "prompt/monitor_colours.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
 #include "state/asset_slots.h"

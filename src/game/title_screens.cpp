@@ -4,9 +4,9 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/any_key.h"
-#include "game/entry_field.h"
-#include "game/flow.h"
+#include "prompt/any_key.h"
+#include "ui/entry_field.h"
+#include "prompt/flow.h"
 #include "game/startup.h"
 #include "state/game_state.h"
 

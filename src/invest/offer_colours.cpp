@@ -1,6 +1,6 @@
 #include "invest/offer_colours.h"
 
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 
 namespace cap {
 

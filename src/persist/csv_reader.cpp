@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/number_text.h"
-#include "game/flow.h"
+#include "prompt/flow.h"
 #include "persist/file_access.h"
 
 namespace cap {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game/flow.h"
+#include "prompt/flow.h"
 
 namespace cap {
 

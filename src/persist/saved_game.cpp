@@ -8,7 +8,7 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "game/flow.h"
+#include "prompt/flow.h"
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
 #include "state/asset_slots.h"

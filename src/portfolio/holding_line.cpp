@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 

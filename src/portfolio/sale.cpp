@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "economy/solvency.h"
-#include "game/entry_field.h"
+#include "ui/entry_field.h"
 #include "portfolio/sell_holding.h"
 #include "state/game_state.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "console/screen.h"
-#include "game/any_key.h"
-#include "game/main_screen.h"
-#include "game/monitor_colours.h"
+#include "prompt/any_key.h"
+#include "ui/main_screen.h"
+#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/random.h"
 #include "game/startup.h"
 #include "state/asset_slots.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "economy/milestones.h"
 #include "economy/year_end.h"
 #include "economy_support.h"

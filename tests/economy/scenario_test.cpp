@@ -10,7 +10,7 @@
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/screen.h"
 #include "support/harness.h"
 

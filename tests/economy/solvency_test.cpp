@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "economy/solvency.h"
 #include "economy_support.h"
 #include "support/harness.h"

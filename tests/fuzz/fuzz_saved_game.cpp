@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "fuzz/fuzz_common.h"
 #include "game/program.h"
 #include "support/harness.h"

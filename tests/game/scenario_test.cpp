@@ -13,7 +13,7 @@
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/screen.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"

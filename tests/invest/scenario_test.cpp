@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/number_text.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/screen.h"
 #include "invest/offers.h"
 #include "state/asset_slots.h"

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "persist/high_score.h"
 #include "state/game_state.h"
 #include "support/harness.h"

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "game/startup.h"
 #include "persist/saved_game.h"
 #include "state/game_state.h"

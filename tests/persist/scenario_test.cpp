@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/number_text.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
 

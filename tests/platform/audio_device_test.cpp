@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/sdl_loader.h"
-#include "platform/tone_render.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/sdl_loader.h"
+#include "platform/audio/tone_render.h"
 
 namespace cap {
 namespace {

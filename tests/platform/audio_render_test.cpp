@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/sound.h"
-#include "platform/tone_render.h"
+#include "platform/audio/tone_render.h"
 
 namespace cap {
 namespace {

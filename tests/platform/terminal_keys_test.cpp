@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/terminal/keys.h"
 
 namespace cap {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "game/main_screen.h"
+#include "ui/main_screen.h"
 #include "portfolio/review.h"
 #include "state/game_state.h"
 #include "support/harness.h"

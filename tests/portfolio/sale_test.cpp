@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/screen.h"
-#include "game/main_screen.h"
+#include "ui/main_screen.h"
 #include "portfolio/review.h"
 #include "portfolio/sale.h"
 #include "state/asset_slots.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/screen.h"
 #include "game/program.h"
 #include "persist/high_score.h"

@@ -20,7 +20,7 @@
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/screen.h"
 #include "game/program.h"
 #include "state/game_state.h"

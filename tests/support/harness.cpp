@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
+#include "platform/frontend.h"
 #include "console/random.h"
-#include "game/flow.h"
+#include "prompt/flow.h"
 #include "game/program.h"
 #include "state/game_state.h"
 

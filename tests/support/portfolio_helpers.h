@@ -5,7 +5,7 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "game/main_screen.h"
+#include "ui/main_screen.h"
 #include "game/startup.h"
 #include "portfolio/review.h"
 #include "state/asset_slots.h"

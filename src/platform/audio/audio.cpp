@@ -3,7 +3,7 @@
 // so that a slow or missing sound server never holds up the title screen; until
 // it is open, and without one, tones are silent but keep their length, because
 // the game's flashing warning takes its rhythm from them.
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/sdl_loader.h"
-#include "platform/tone_render.h"
+#include "platform/audio/sdl_loader.h"
+#include "platform/audio/tone_render.h"
 
 namespace cap {
 

@@ -1,4 +1,4 @@
-#include "game/main_screen.h"
+#include "ui/main_screen.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

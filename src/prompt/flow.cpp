@@ -1,4 +1,4 @@
-#include "game/flow.h"
+#include "prompt/flow.h"
 
 #include "console/keyboard.h"
 #include "console/screen.h"

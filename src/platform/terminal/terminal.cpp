@@ -1,6 +1,6 @@
 // The player's terminal: ncurses shows the screen model and delivers the keys.
 #define NCURSES_NOMACROS
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <cerrno>
 #include <chrono>
@@ -17,13 +17,13 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "console/platform.h"
-#include "game/flow.h"
+#include "platform/frontend.h"
+#include "prompt/flow.h"
 #include "game/program.h"
-#include "platform/audio.h"
-#include "platform/keys.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_signals.h"
+#include "platform/audio/audio.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace cap {
 

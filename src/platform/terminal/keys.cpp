@@ -1,5 +1,5 @@
 #define NCURSES_NOMACROS
-#include "platform/keys.h"
+#include "platform/terminal/keys.h"
 
 #include <curses.h>
 

@@ -1,5 +1,5 @@
 #define NCURSES_NOMACROS
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 
 #include "console/screen.h"
 #include "state/game_state.h"

@@ -1,12 +1,12 @@
 // The main screen: the status header on row 25 and the balance sheet.
-#include "game/main_screen.h"
+#include "ui/main_screen.h"
 
 #include <cmath>
 #include <string>
 
 #include "console/screen.h"
 #include "economy/milestones.h"
-#include "game/monitor_colours.h"
+#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 
 namespace cap {

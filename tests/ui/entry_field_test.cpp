@@ -1,4 +1,4 @@
-#include "game/entry_field.h"
+#include "ui/entry_field.h"
 
 #include <gtest/gtest.h>
 #include <string>

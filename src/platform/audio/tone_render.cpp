@@ -1,4 +1,4 @@
-#include "platform/tone_render.h"
+#include "platform/audio/tone_render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "console/platform.h"
+#include "platform/frontend.h"
 
 #include <chrono>
 #include <ctime>

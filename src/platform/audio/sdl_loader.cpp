@@ -1,5 +1,5 @@
 // Finding a sound device and loading SDL for it.
-#include "platform/sdl_loader.h"
+#include "platform/audio/sdl_loader.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,5 +1,5 @@
 #define NCURSES_NOMACROS
-#include "platform/terminal_display.h"
+#include "platform/terminal/terminal_display.h"
 
 #include <algorithm>
 #include <cstdint>

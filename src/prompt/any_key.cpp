@@ -1,8 +1,8 @@
-#include "game/any_key.h"
+#include "prompt/any_key.h"
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/flow.h"
+#include "prompt/flow.h"
 
 namespace cap {
 

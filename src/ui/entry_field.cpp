@@ -1,13 +1,13 @@
 // The entry field every typed answer passes through. It also carries the two
 // global keys: Esc ends the program, "6" saves the game and ends it.
-#include "game/entry_field.h"
+#include "ui/entry_field.h"
 
 #include <string>
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "game/flow.h"
+#include "prompt/flow.h"
 #include "persist/saved_game.h"
 #include "state/game_state.h"
 
