@@ -10,7 +10,6 @@
 #include "console/screen.h"
 #include "economy/five_year_report.h"
 #include "prompt/any_key.h"
-#include "game/final_summary.h"
 #include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 
@@ -86,6 +85,8 @@ void advance_climate() {
     set_rate_texts(prime, d);
 }
 
+void (*after_last_year)() = nullptr;
+
 void close_year() {
     if (gs.progress_counter >= 1) {
         move_cursor(20, static_cast<int>(gs.progress_counter));
@@ -101,7 +102,7 @@ void close_year() {
     if (gs.net_worth > 1000000) gs.chart_scale = 2;
     if (gs.net_worth > 2000000) gs.chart_scale = 3;
 
-    if (closed == 20) final_summary();
+    if (closed == 20 && after_last_year) after_last_year();
     if (closed == 5 || closed == 10 || closed == 15) {
         five_year_report();
         press_any_key(25, 28, "PRESS ANY KEY TO CONTINUE");

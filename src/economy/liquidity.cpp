@@ -1,8 +1,9 @@
 // The liquidity percentage drawn for a real-estate holding at a year end.
+#include "economy/liquidity.h"
+
 #include <cmath>
 
 #include "console/random.h"
-#include "portfolio/sale.h"
 
 namespace cap {
 

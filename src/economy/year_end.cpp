@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "economy/solvency.h"
 #include "prompt/monitor_colours.h"
-#include "portfolio/sale.h"
+#include "economy/liquidity.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 

@@ -2,8 +2,10 @@
 // is ever started from inside another and the stack does not grow.
 #include "game/program.h"
 
-#include "prompt/flow.h"
+#include "economy/climate.h"
+#include "game/final_summary.h"
 #include "game/startup.h"
+#include "prompt/flow.h"
 
 namespace cap {
 
@@ -13,6 +15,7 @@ std::string exit_message;
 
 int run_program() {
     exit_message.clear();
+    after_last_year = final_summary;
     for (;;) {
         try {
             start_program();

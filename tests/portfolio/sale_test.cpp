@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
 #include "console/screen.h"
-#include "ui/main_screen.h"
+#include "economy/liquidity.h"
+#include "platform/frontend.h"
 #include "portfolio/review.h"
 #include "portfolio/sale.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/portfolio_helpers.h"
+#include "ui/main_screen.h"
 
 namespace cap::test {
 namespace {

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
 #include "console/random.h"
-#include "prompt/flow.h"
+#include "economy/climate.h"
+#include "game/final_summary.h"
 #include "game/program.h"
+#include "platform/frontend.h"
+#include "prompt/flow.h"
 #include "state/game_state.h"
 
 namespace cap::test {
@@ -54,6 +56,7 @@ void reset_everything() {
     platform.time_of_day = test_time_of_day;
     platform.tone = test_tone;
     platform.bell = test_bell;
+    after_last_year = final_summary; // as the program sets it
 }
 
 void press(std::initializer_list<std::string> keys) {
