@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "platform/frontend.h"
 #include "console/screen.h"
 #include "console/sound.h"
+#include "persist/high_score.h"
+#include "platform/frontend.h"
 #include "prompt/any_key.h"
 #include "prompt/monitor_colours.h"
-#include "persist/high_score.h"
 #include "state/game_state.h"
 
 namespace cap {

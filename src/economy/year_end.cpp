@@ -8,9 +8,9 @@
 #include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
+#include "economy/liquidity.h"
 #include "economy/solvency.h"
 #include "prompt/monitor_colours.h"
-#include "economy/liquidity.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 

@@ -10,9 +10,9 @@
 #include "console/sound.h"
 #include "events/amount_rules.h"
 #include "events/event_tables.h"
-#include "ui/entry_field.h"
 #include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "ui/entry_field.h"
 
 namespace cap {
 

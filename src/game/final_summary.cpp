@@ -4,9 +4,9 @@
 #include <string>
 
 #include "console/screen.h"
+#include "persist/high_score.h"
 #include "prompt/any_key.h"
 #include "prompt/monitor_colours.h"
-#include "persist/high_score.h"
 #include "state/game_state.h"
 
 namespace cap {

@@ -6,12 +6,12 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "ui/main_screen.h"
-#include "prompt/monitor_colours.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
+#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "ui/main_screen.h"
 
 namespace cap {
 

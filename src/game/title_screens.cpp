@@ -4,11 +4,11 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "prompt/any_key.h"
-#include "ui/entry_field.h"
-#include "prompt/flow.h"
 #include "game/startup.h"
+#include "prompt/any_key.h"
+#include "prompt/flow.h"
 #include "state/game_state.h"
+#include "ui/entry_field.h"
 
 namespace cap {
 

@@ -4,10 +4,10 @@
 #include "economy/climate.h"
 #include "economy/year_end.h"
 #include "events/fortunet.h"
-#include "ui/main_screen.h"
 #include "invest/year_menu.h"
 #include "portfolio/review.h"
 #include "state/game_state.h"
+#include "ui/main_screen.h"
 
 namespace cap {
 

@@ -6,13 +6,13 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "economy/solvency.h"
-#include "ui/entry_field.h"
-#include "ui/main_screen.h"
 #include "invest/offer_colours.h"
 #include "invest/offers.h"
 #include "portfolio/review.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "ui/entry_field.h"
+#include "ui/main_screen.h"
 
 namespace cap {
 namespace {

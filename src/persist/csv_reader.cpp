@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "console/number_text.h"
-#include "prompt/flow.h"
 #include "persist/file_access.h"
+#include "prompt/flow.h"
 
 namespace cap {
 

@@ -9,10 +9,10 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "persist/file_access.h"
 #include "prompt/any_key.h"
 #include "prompt/flow.h"
 #include "prompt/monitor_colours.h"
-#include "persist/file_access.h"
 #include "state/game_state.h"
 
 namespace cap {

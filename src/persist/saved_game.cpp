@@ -8,9 +8,9 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "prompt/flow.h"
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
+#include "prompt/flow.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 

@@ -7,12 +7,12 @@
 #include "console/screen.h"
 #include "economy/milestones.h"
 #include "economy/solvency.h"
-#include "prompt/any_key.h"
-#include "ui/entry_field.h"
-#include "ui/main_screen.h"
 #include "portfolio/holding_line.h"
 #include "portfolio/sale.h"
+#include "prompt/any_key.h"
 #include "state/game_state.h"
+#include "ui/entry_field.h"
+#include "ui/main_screen.h"
 
 namespace cap {
 

@@ -8,9 +8,9 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "economy/solvency.h"
-#include "ui/entry_field.h"
 #include "portfolio/sell_holding.h"
 #include "state/game_state.h"
+#include "ui/entry_field.h"
 
 namespace cap {
 

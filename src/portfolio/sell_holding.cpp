@@ -5,10 +5,10 @@
 
 #include "console/screen.h"
 #include "prompt/any_key.h"
-#include "ui/main_screen.h"
 #include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "ui/main_screen.h"
 
 namespace cap {
 

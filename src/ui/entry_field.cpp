@@ -7,8 +7,8 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "prompt/flow.h"
 #include "persist/saved_game.h"
+#include "prompt/flow.h"
 #include "state/game_state.h"
 
 namespace cap {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
 #include "console/random.h"
 #include "game/startup.h"
+#include "platform/frontend.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"

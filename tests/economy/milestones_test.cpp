@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
 #include "economy/milestones.h"
 #include "economy/year_end.h"
 #include "economy_support.h"
+#include "platform/frontend.h"
 #include "support/harness.h"
 
 namespace cap::test {

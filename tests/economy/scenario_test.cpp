@@ -10,8 +10,8 @@
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
-#include "platform/frontend.h"
 #include "console/screen.h"
+#include "platform/frontend.h"
 #include "support/harness.h"
 
 namespace cap::test {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
 #include "economy/solvency.h"
 #include "economy_support.h"
+#include "platform/frontend.h"
 #include "support/harness.h"
 
 namespace cap::test {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
 #include "fuzz/fuzz_common.h"
 #include "game/program.h"
+#include "platform/frontend.h"
 #include "support/harness.h"
 #include "support/robust_helpers.h"
 

@@ -13,8 +13,8 @@
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
-#include "platform/frontend.h"
 #include "console/screen.h"
+#include "platform/frontend.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"

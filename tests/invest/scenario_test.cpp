@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/number_text.h"
-#include "platform/frontend.h"
 #include "console/screen.h"
 #include "invest/offers.h"
+#include "platform/frontend.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"

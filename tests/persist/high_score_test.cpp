@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
 #include "persist/high_score.h"
+#include "platform/frontend.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

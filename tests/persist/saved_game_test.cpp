@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
 #include "game/startup.h"
 #include "persist/saved_game.h"
+#include "platform/frontend.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
 #include "console/sound.h"
 #include "platform/audio/tone_render.h"
+#include "platform/frontend.h"
 
 namespace cap {
 namespace {

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "console/screen.h"
-#include "ui/main_screen.h"
 #include "portfolio/review.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/portfolio_helpers.h"
+#include "ui/main_screen.h"
 
 namespace cap::test {
 namespace {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
 #include "console/screen.h"
 #include "game/program.h"
 #include "persist/high_score.h"
+#include "platform/frontend.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

@@ -20,9 +20,9 @@
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
-#include "platform/frontend.h"
 #include "console/screen.h"
 #include "game/program.h"
+#include "platform/frontend.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

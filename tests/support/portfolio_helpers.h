@@ -5,12 +5,12 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "ui/main_screen.h"
 #include "game/startup.h"
 #include "portfolio/review.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"
+#include "ui/main_screen.h"
 
 namespace cap::test {
 

@@ -17,13 +17,13 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "platform/frontend.h"
-#include "prompt/flow.h"
 #include "game/program.h"
 #include "platform/audio/audio.h"
+#include "platform/frontend.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_signals.h"
+#include "prompt/flow.h"
 
 namespace cap {
 
