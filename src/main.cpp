@@ -1,5 +1,5 @@
-#include "platform/terminal/terminal.h"
+#include "platform/launch/launcher.h"
 
-int main() {
-    return cap::run_in_terminal();
+int main(int argc, char **argv) {
+    return cap::launch(argc, argv);
 }

@@ -1,0 +1,92 @@
+#include "platform/launch/launcher.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/launch/options.h"
+#include "platform/terminal/terminal.h"
+
+namespace cap {
+
+namespace {
+
+bool is_folder(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p, every folder made private to the player as the data folders of
+// the desktop are; false with errno set when one cannot be made.
+bool make_folders(const std::string &path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    if (!is_folder(path)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// The game reads and writes its files in the current folder: this makes it
+// the one the options name. False after printing why it cannot be used.
+bool enter_data_folder(const Options &o) {
+    std::string folder = o.data_dir;
+    if (o.user_data) {
+        folder = user_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (folder.empty()) {
+            std::fputs("capitolium: --user-data needs HOME or XDG_DATA_HOME to be set\n", stderr);
+            return false;
+        }
+        if (!make_folders(folder)) {
+            std::fprintf(stderr, "capitolium: cannot make the folder %s: %s\n", folder.c_str(),
+                         std::strerror(errno));
+            return false;
+        }
+    }
+    if (folder.empty()) return true;
+    if (chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "capitolium: cannot use the folder %s: %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int launch(int argc, const char *const *argv) {
+    ParsedOptions parsed = parse_options(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "capitolium: %s\n%s", parsed.error.c_str(), usage_text().c_str());
+        return 2;
+    }
+    const Options &o = parsed.options;
+    if (o.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::fputs(version_text().c_str(), stdout);
+        return 0;
+    }
+    if (!enter_data_folder(o)) return 1;
+
+    bool terminal =
+        o.front_end == FrontEndChoice::Terminal ||
+        (o.front_end == FrontEndChoice::Automatic && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+    if (!terminal && o.front_end == FrontEndChoice::Window) {
+        std::fputs("capitolium: this build has no window front-end\n", stderr);
+        return 1;
+    }
+    return run_in_terminal();
+}
+
+} // namespace cap

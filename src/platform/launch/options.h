@@ -1,0 +1,35 @@
+// The command line: which front-end shows the game and where its files live.
+#pragma once
+#include <string>
+
+namespace cap {
+
+enum class FrontEndChoice {
+    Automatic, // the terminal when standard input and output are one, else the window
+    Terminal,
+    Window,
+};
+
+struct Options {
+    FrontEndChoice front_end = FrontEndChoice::Automatic;
+    std::string data_dir; // --data-dir; empty: the current folder
+    bool user_data = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error; // not empty: what was wrong, for standard error with the usage
+};
+
+ParsedOptions parse_options(int argc, const char *const *argv);
+
+std::string usage_text();
+std::string version_text();
+
+// The folder --user-data plays in: $XDG_DATA_HOME/capitolium, where XDG_DATA_HOME
+// is an absolute path, else $HOME/.local/share/capitolium; empty without either.
+std::string user_data_folder(const char *xdg_data_home, const char *home);
+
+} // namespace cap

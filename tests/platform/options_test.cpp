@@ -1,0 +1,64 @@
+#include "platform/launch/options.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace cap {
+namespace {
+
+ParsedOptions parse(std::vector<const char *> args) {
+    args.insert(args.begin(), "capitolium");
+    return parse_options(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Options, NoArgumentsPlayInTheCurrentFolderWithTheAutomaticFrontEnd) {
+    ParsedOptions p = parse({});
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.options.front_end, FrontEndChoice::Automatic);
+    EXPECT_EQ(p.options.data_dir, "");
+    EXPECT_FALSE(p.options.user_data);
+}
+
+TEST(Options, EachOptionIsRead) {
+    EXPECT_TRUE(parse({"-h"}).options.help);
+    EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_TRUE(parse({"-V"}).options.version);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    EXPECT_EQ(parse({"--terminal"}).options.front_end, FrontEndChoice::Terminal);
+    EXPECT_EQ(parse({"--window"}).options.front_end, FrontEndChoice::Window);
+    EXPECT_TRUE(parse({"--user-data"}).options.user_data);
+    EXPECT_EQ(parse({"--data-dir", "/tmp/x"}).options.data_dir, "/tmp/x");
+    EXPECT_EQ(parse({"--data-dir=/tmp/y"}).options.data_dir, "/tmp/y");
+    // A folder whose name starts with a dash is still the folder.
+    EXPECT_EQ(parse({"--data-dir", "-odd"}).options.data_dir, "-odd");
+}
+
+TEST(Options, MistakesAreReported) {
+    struct Case {
+        std::vector<const char *> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"save"}, "unexpected argument save"},
+        {{"--data-dir"}, "--data-dir needs a folder"},
+        {{"--data-dir="}, "--data-dir needs a folder"},
+        {{"--window", "--terminal"}, "--terminal and --window exclude each other"},
+        {{"--user-data", "--data-dir", "d"}, "--data-dir and --user-data exclude each other"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
+}
+
+TEST(Options, TheUserDataFolderFollowsTheDesktopsRules) {
+    EXPECT_EQ(user_data_folder("/x/data", "/home/p"), "/x/data/capitolium");
+    // A relative XDG_DATA_HOME is not to be used.
+    EXPECT_EQ(user_data_folder("data", "/home/p"), "/home/p/.local/share/capitolium");
+    EXPECT_EQ(user_data_folder("", "/home/p"), "/home/p/.local/share/capitolium");
+    EXPECT_EQ(user_data_folder(nullptr, "/home/p"), "/home/p/.local/share/capitolium");
+    EXPECT_EQ(user_data_folder(nullptr, nullptr), "");
+}
+
+} // namespace
+} // namespace cap
