@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages the game needs. Sourced by the other scripts.
 # What building and playing needs:
 PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"

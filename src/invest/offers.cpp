@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "invest/offers.h"
 
 #include <algorithm>

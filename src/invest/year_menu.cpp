@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "invest/year_menu.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "persist/saved_game.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thin layer between the game and the machine: a front-end (the player's
 // terminal, or the test harness) fills it in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "prompt/flow.h"
 
 #include "console/keyboard.h"

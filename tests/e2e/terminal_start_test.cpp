@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's first screens in a real terminal: where the texts stand,
 // their colours and glyphs, the size the game needs, and a larger terminal.
 #include <gtest/gtest.h>

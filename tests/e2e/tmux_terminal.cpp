@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tmux_terminal.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real terminal emulator: tmux runs it in a pseudo-
 // terminal on a private server, and the tests read the screen tmux shows.
 // Every wait has a deadline, so a test fails with the screen dump instead of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks that the game lands where
 # the games of the system are: the program in games/, the manual in section 6,
 # a desktop entry that starts it in a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's terminal: ncurses shows the screen model and delivers the keys.
 #define NCURSES_NOMACROS
 #include "platform/terminal/terminal.h"
