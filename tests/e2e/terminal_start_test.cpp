@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's first screens in a real terminal: where the texts stand,
 // their colours and glyphs, the size the game needs, and a larger terminal.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "tmux_terminal.h"
@@ -53,29 +54,82 @@ TEST(TitleScreen, AnyKeyLeadsToTheRulesAndTheContinueQuestion) {
     EXPECT_EQ(t.shown().at(24, 19).fg, ansi_of(10));
 }
 
-TEST(TerminalSize, TooSmallShowsTheSizesAndHoldsKeysUntilItIsBigEnough) {
+TEST(TerminalSize, TooSmallShowsTheSizesAndDropsTheKeysTypedMeanwhile) {
     Terminal t({.width = 80, .height = 24});
     ASSERT_TRUE(t.expect_somewhere("NEEDS A TERMINAL OF 80 x 25"));
     EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 80 x 24"));
+    EXPECT_TRUE(t.expect_somewhere("PLEASE MAKE IT LARGER OR PRESS ESC TO QUIT."));
+    // A key typed blind is no answer to the title it hides.
+    t.type("x");
     t.resize(60, 20);
     EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 60 x 20"));
     t.resize(80, 25);
     ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
     EXPECT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
+    EXPECT_FALSE(
+        t.wait_until([](const ShownScreen &s) { return s.text(2, 18, 45) == kWelcome; }, 500ms))
+        << "the key typed blind was replayed";
 
-    // Shrunk again at the rules: a key typed now is no answer yet.
+    // Shrunk again at the rules: a key typed now answers nothing, then or later.
     t.keys({"Enter"});
     ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
     t.resize(79, 25);
     ASSERT_TRUE(t.expect_somewhere("THIS ONE IS 79 x 25"));
     t.type("n");
-    EXPECT_FALSE(t.wait_until(
-        [](const ShownScreen &s) { return s.row(1).find("YEAR") != std::string::npos; }, 500ms));
-    EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 79 x 25"));
     t.resize(80, 25);
-    // The held "n" answers the question once the screen can be seen.
-    EXPECT_TRUE(t.expect_somewhere("PLEASE INDICATE MONITOR TYPE:"));
+    ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
+    EXPECT_FALSE(t.wait_until(
+        [](const ShownScreen &s) {
+            return s.text(10, 24, 33).find("MONITOR") != std::string::npos;
+        },
+        500ms))
+        << "the key typed blind was replayed";
+    // Typed where it can be seen, it answers.
+    t.type("n");
+    EXPECT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
 }
+
+// Esc at the size message ends the program at once, as it says, also where the
+// hidden screen itself ignores Esc (the monitor question).
+struct EscapeWhileSmall {
+    const char *name;
+    int answers; // how far into the start the terminal shrinks
+};
+
+void PrintTo(const EscapeWhileSmall &e, std::ostream *os) {
+    *os << e.name;
+}
+
+class EscAtTheSizeMessage : public ::testing::TestWithParam<EscapeWhileSmall> {};
+
+TEST_P(EscAtTheSizeMessage, EndsTheProgramWithoutSaving) {
+    Terminal t;
+    ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
+    if (GetParam().answers >= 1) {
+        t.keys({"Enter"});
+        ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
+    }
+    if (GetParam().answers >= 2) {
+        t.type("n");
+        ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    }
+    t.resize(80, 24);
+    ASSERT_TRUE(t.expect_somewhere("PLEASE MAKE IT LARGER OR PRESS ESC TO QUIT."));
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+    EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
+    EXPECT_TRUE(std::filesystem::is_empty(t.folder())) << "nothing saved";
+}
+
+const EscapeWhileSmall kEscapes[] = {
+    {"AtTheTitle", 0},
+    {"AtTheContinueQuestion", 1},
+    {"AtTheMonitorQuestion", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(TerminalSize, EscAtTheSizeMessage, ::testing::ValuesIn(kEscapes),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TerminalSize, ALargerTerminalCentresTheScreenInTheBorderColour) {
     Terminal t({.width = 100, .height = 31});

@@ -54,6 +54,8 @@ struct TerminalSetup {
     std::vector<std::string> env = {};
     // Files put into the game's folder before it starts.
     std::vector<std::pair<std::string, std::string>> files = {};
+    // The program's command line after its name.
+    std::vector<std::string> args = {};
 };
 
 class Terminal {
