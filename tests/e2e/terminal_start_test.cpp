@@ -90,10 +90,13 @@ TEST(TerminalSize, TooSmallShowsTheSizesAndDropsTheKeysTypedMeanwhile) {
 }
 
 // Esc at the size message ends the program at once, as it says, also where the
-// hidden screen itself ignores Esc (the monitor question).
+// hidden screen itself ignores Esc (the monitor question). A run error still
+// ends with its status and its message.
 struct EscapeWhileSmall {
     const char *name;
-    int answers; // how far into the start the terminal shrinks
+    std::vector<const char *> typed; // answers before the terminal shrinks
+    const char *shown;               // what the hidden screen shows
+    int status;
 };
 
 void PrintTo(const EscapeWhileSmall &e, std::ostream *os) {
@@ -103,29 +106,28 @@ void PrintTo(const EscapeWhileSmall &e, std::ostream *os) {
 class EscAtTheSizeMessage : public ::testing::TestWithParam<EscapeWhileSmall> {};
 
 TEST_P(EscAtTheSizeMessage, EndsTheProgramWithoutSaving) {
+    const EscapeWhileSmall &e = GetParam();
     Terminal t;
     ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
-    if (GetParam().answers >= 1) {
-        t.keys({"Enter"});
-        ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
-    }
-    if (GetParam().answers >= 2) {
-        t.type("n");
-        ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-    }
+    for (const char *key : e.typed) t.type(key);
+    ASSERT_TRUE(t.expect_somewhere(e.shown));
     t.resize(80, 24);
     ASSERT_TRUE(t.expect_somewhere("PLEASE MAKE IT LARGER OR PRESS ESC TO QUIT."));
     t.keys({"Escape"});
-    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.wait_exit(), e.status);
     EXPECT_EQ(t.settings_after(), t.settings_before());
     EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
     EXPECT_TRUE(std::filesystem::is_empty(t.folder())) << "nothing saved";
+    if (e.status == 1) {
+        EXPECT_NE(t.plain().find("capitolium: CAPI.DAT"), std::string::npos) << t.plain();
+    }
 }
 
 const EscapeWhileSmall kEscapes[] = {
-    {"AtTheTitle", 0},
-    {"AtTheContinueQuestion", 1},
-    {"AtTheMonitorQuestion", 2},
+    {"AtTheTitle", {}, kPressAnyKey, 0},
+    {"AtTheContinueQuestion", {"x"}, kContinueQuestion, 0},
+    {"AtTheMonitorQuestion", {"x", "n"}, "PLEASE INDICATE MONITOR TYPE:", 0},
+    {"AtARunError", {"x", "y"}, "CANNOT USE CAPI.DAT", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(TerminalSize, EscAtTheSizeMessage, ::testing::ValuesIn(kEscapes),
