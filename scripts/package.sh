@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/packages.sh"
-ensure_packages $PLAY_PACKAGES lintian librsvg2-bin
+ensure_packages $PLAY_PACKAGES lintian
 
 build="$here/build-package"
 rm -f "$build"/capitolium_*.deb
