@@ -34,3 +34,11 @@ worths are kept in a table.
 The game is played with the keyboard on a colour text screen of 80
 columns by 25 rows, in a terminal.")
 set(CPACK_STRIP_FILES ON)
+# A stripped program keeps the compilers' notes (.comment); Debian's packaging
+# drops them too.
+if(CMAKE_OBJCOPY)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/capitolium\")
+endif()")
+endif()
