@@ -114,6 +114,15 @@ TEST(CommandLine, HelpIsOneScreenOfOptions) {
     EXPECT_LE(std::count(o.out.begin(), o.out.end(), '\n'), 24);
 }
 
+TEST(CommandLine, HelpThatCannotBeWrittenIsAnError) {
+    for (const char *option : {"--help", "--version"}) {
+        CommandResult r = run_command(
+            {"bash", "-c", "exec \"$0\" \"$1\" >/dev/full", CAPITOLIUM_BINARY, option}, 10s, true);
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_NE(r.output.find("cannot write to standard output"), std::string::npos) << r.output;
+    }
+}
+
 TEST(CommandLine, AFolderThatIsNotThereIsAnErrorBeforeAnyScreen) {
     Scratch scratch;
     Outputs o = run_without_terminal({"--data-dir", (scratch.path() / "none").string()});
