@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one interface between the game and whatever shows it: a front-end (the
 // player's terminal, a window, a web page, or the test harness) fills it in
 // once at start-up, and the game never knows which one runs. How big the
