@@ -117,7 +117,12 @@ bool is_whole(float value) {
 } // namespace
 
 void save_game() {
-    replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    const WriteOutcome out =
+        replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    if (!out.written) {
+        write_error(out.file, out.cause, out.changed, "PRESS ANY KEY TO RETURN TO THE GAME");
+        return;
+    }
     clear_screen();
     end_program();
 }

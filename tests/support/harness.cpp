@@ -23,6 +23,9 @@ void test_await_input() {
     ++waits;
     if (!key_waiting()) throw ScriptEnded{};
 }
+void test_await_input_for(double) {
+    test_await_input();
+}
 void test_present() {}
 double test_time_of_day() {
     double t = clock_seconds;
@@ -50,7 +53,9 @@ void reset_everything() {
     clock_step = 0;
     waits = 0;
     platform.await_input = test_await_input;
+    platform.await_input_for = test_await_input_for;
     platform.present = test_present;
+    platform.check_stop = nullptr;
     platform.time_of_day = test_time_of_day;
     platform.tone = test_tone;
     platform.bell = test_bell;
