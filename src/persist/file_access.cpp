@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -158,6 +159,8 @@ std::string read_all(InputFile &file, std::size_t max_bytes) {
     file.pos = file.buffer.size();
     return rest;
 }
+
+int (*rename_file)(const char *from, const char *to) = ::rename;
 
 std::string read_start(InputFile &file, std::size_t count) {
     while (file.buffer.size() - file.pos < count && fill(file)) {
@@ -345,13 +348,13 @@ WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderL
         backups.push_back(backup);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (::rename(temps[i].c_str(), files[i].name.c_str()) == 0) continue;
+        if (rename_file(temps[i].c_str(), files[i].name.c_str()) == 0) continue;
         const int cause = errno;
         std::vector<std::string> changed;
         for (std::size_t j = 0; j < i; ++j) {
             // The old file back under its name, or none where there was none.
             const bool undone = !backups[j].empty()
-                                    ? ::rename(backups[j].c_str(), files[j].name.c_str()) == 0
+                                    ? rename_file(backups[j].c_str(), files[j].name.c_str()) == 0
                                     : !had_old[j] && ::unlink(files[j].name.c_str()) == 0;
             if (undone) backups[j].clear();
             else changed.push_back(files[j].name);

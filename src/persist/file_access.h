@@ -86,6 +86,9 @@ struct FolderLock {
 // program meanwhile.
 FolderLock lock_folder_of(const std::string &file);
 
+// The rename the replacement makes; a test puts a failing one in its place.
+extern int (*rename_file)(const char *from, const char *to);
+
 // The folder a file name lies in ("." for a bare name).
 std::string folder_of(const std::string &name);
 

@@ -29,8 +29,10 @@ constexpr std::size_t kRecordSize = 128;
 constexpr std::size_t kScoreField = 30;   // the double and its 22 blanks
 constexpr std::size_t kInitialsField = 5; // bytes 31 to 35
 constexpr int kPlaces = 10;
-// Records after the eleventh are never read, nor written back.
-constexpr std::size_t kReadBytes = (kPlaces + 1) * kRecordSize;
+// A table file larger than this is someone else's file grown there: only its
+// first eleven records are read and written back.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kReadRecords = kPlaces + 1;
 
 using Record = std::array<unsigned char, kRecordSize>;
 
@@ -81,7 +83,9 @@ std::string read_table() {
         if (made < 0 && errno != EEXIST) return "";
     }
     InputFile file = open_input(kScoreFile, true);
-    return read_start(file, kReadBytes);
+    std::string table = read_start(file, kMaxFileSize + 1);
+    if (table.size() > kMaxFileSize) table.resize(kReadRecords * kRecordSize);
+    return table;
 }
 
 // The place a worth takes (only a greater worth beats an entry), 0 for none.

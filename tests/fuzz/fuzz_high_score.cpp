@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     enter_scratch_folder();
     const std::string table(reinterpret_cast<const char *>(data) + 1, size - 1);
     remove_file("SCARE");
-    remove_file("SCARE.LCK");
     write_file("SCARE", table);
 
     cap::test::reset_everything();

@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include "console/keyboard.h"
@@ -23,8 +24,10 @@ void test_await_input() {
     ++waits;
     if (!key_waiting()) throw ScriptEnded{};
 }
-void test_await_input_for(double) {
-    test_await_input();
+// A timed wait (for another game's lock, say) waits for real, briefly: it
+// never ends the script, the caller's own condition ends it.
+void test_await_input_for(double seconds) {
+    if (!key_waiting()) usleep(static_cast<useconds_t>(std::min(seconds, 0.01) * 1e6));
 }
 void test_present() {}
 double test_time_of_day() {
