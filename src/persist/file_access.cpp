@@ -356,8 +356,10 @@ WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderL
             const bool undone = !backups[j].empty()
                                     ? rename_file(backups[j].c_str(), files[j].name.c_str()) == 0
                                     : !had_old[j] && ::unlink(files[j].name.c_str()) == 0;
-            if (undone) backups[j].clear();
-            else changed.push_back(files[j].name);
+            if (undone)
+                backups[j].clear();
+            else
+                changed.push_back(files[j].name);
         }
         temps.erase(temps.begin(), temps.begin() + static_cast<std::ptrdiff_t>(i));
         fail(files[i].name, "WRITE FAILED: " + cause_text(cause));

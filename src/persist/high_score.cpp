@@ -2,9 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>

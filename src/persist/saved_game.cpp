@@ -151,8 +151,8 @@ const char *bad_holding_figure(const std::array<float, kSlotFields> &f, const st
     if (name == "BONDS AA" || name == "BONDS BB") return nullptr;
     // A rise of up to 11 percent a year on an AP of at most 65, a fall's size
     // growing by up to half a year on a DEP of at most 95.
-    if (!within(f[kRiskUp], 1, 65) || !within(f[kRiskDwn], 5, 69) ||
-        !within(f[kRiskAp], 0, 530) || !within(f[kRiskDep], 0, 320000))
+    if (!within(f[kRiskUp], 1, 65) || !within(f[kRiskDwn], 5, 69) || !within(f[kRiskAp], 0, 530) ||
+        !within(f[kRiskDep], 0, 320000))
         return "BAD RISK";
     return nullptr;
 }

@@ -34,8 +34,8 @@ bool interrupted() {
 // In short steps, so that a request to end the game is seen at once.
 void sleep_until(Clock::time_point end) {
     while (Clock::now() < end && !interrupted())
-        std::this_thread::sleep_for(std::min<Clock::duration>(end - Clock::now(),
-                                                              std::chrono::milliseconds(20)));
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(20)));
 }
 
 Clock::time_point after(Clock::time_point start, double seconds) {

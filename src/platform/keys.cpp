@@ -103,10 +103,14 @@ bool Utf8Decoder::take(unsigned char byte) {
     if (state_ != Incomplete) return false;
     if (taken_ == 0) {
         lead_ = byte;
-        if (byte >= 0xC2 && byte <= 0xDF) length_ = 2, value_ = byte & 0x1F;
-        else if (byte >= 0xE0 && byte <= 0xEF) length_ = 3, value_ = byte & 0x0F;
-        else if (byte >= 0xF0 && byte <= 0xF4) length_ = 4, value_ = byte & 0x07;
-        else if (byte < 0x80) length_ = 1, value_ = byte;
+        if (byte >= 0xC2 && byte <= 0xDF)
+            length_ = 2, value_ = byte & 0x1F;
+        else if (byte >= 0xE0 && byte <= 0xEF)
+            length_ = 3, value_ = byte & 0x0F;
+        else if (byte >= 0xF0 && byte <= 0xF4)
+            length_ = 4, value_ = byte & 0x07;
+        else if (byte < 0x80)
+            length_ = 1, value_ = byte;
         else {
             state_ = Invalid; // a continuation byte, or C0, C1, F5 to FF
             return true;

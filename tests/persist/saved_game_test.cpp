@@ -1,16 +1,16 @@
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/keyboard.h"
 #include "console/platform.h"
-#include "game/startup.h"
 #include "console/screen.h"
+#include "game/startup.h"
 #include "persist/file_access.h"
 #include "persist/saved_game.h"
 #include "state/asset_slots.h"
@@ -485,7 +485,8 @@ class FailedSave : public SavedGame {
         press({"x"});
         EXPECT_EQ(run(save_game).outcome, Outcome::Returned);
         for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c) ASSERT_EQ(cell(r, c), before.at(r, c)) << r << "," << c;
+            for (int c = 1; c <= kCols; ++c)
+                ASSERT_EQ(cell(r, c), before.at(r, c)) << r << "," << c;
         EXPECT_EQ(screen.row, before.row);
         EXPECT_EQ(screen.col, before.col);
         EXPECT_EQ(screen.fg, 14);
@@ -570,7 +571,8 @@ TEST_F(FailedSave, TemporariesOfAKilledSaveAreRemovedByTheNextSave) {
     write_file("CAPI.DAT.old999", "a link to an old file");
     write_file("ASSET.DAT.tmp", "not a temporary file of the game");
     save();
-    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "ASSET.DAT.tmp", "CAPI.DAT"}));
+    EXPECT_EQ(folder_entries(),
+              (std::vector<std::string>{"ASSET.DAT", "ASSET.DAT.tmp", "CAPI.DAT"}));
 }
 
 // Runs the body as an ordinary user (the super-user writes into read-only
