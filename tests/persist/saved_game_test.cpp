@@ -397,6 +397,20 @@ const BadFile kBadFiles[] = {
      [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO"X," 3"," 150000")"); }},
     {"SlotNumberNotFinite", "ASSET.DAT", "BAD NUMBER FOR SLOT 9",
      [] { replace_line("ASSET.DAT", 40, R"(" 93","X"," 1","1E999")"); }},
+    // Figures no year end changes, beyond what any offer makes: each would
+    // drop out of the balance sheet or overflow at the next year end.
+    {"CategoryOutsideOneToThree", "ASSET.DAT", "BAD CATEGORY IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 1, R"("-1200"," 4"," 150000"," 120000")"); }},
+    {"LoanTermOfAlmostNothing", "ASSET.DAT", "BAD LOAN TERM IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"("1E-30"," .108",""," 30000")"); }},
+    {"LoanTermNoOfferMakes", "ASSET.DAT", "BAD LOAN TERM IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 12"," .108",""," 30000")"); }},
+    {"LoanRateAboveAnyOffer", "ASSET.DAT", "BAD LOAN RATE IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 30"," 5",""," 30000")"); }},
+    {"DownPaymentAboveAnyOffer", "ASSET.DAT", "BAD DOWN PAYMENT IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 30"," .108",""," 1E+09")"); }},
+    {"RiseAboveAnyOffer", "ASSET.DAT", "BAD RISK IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 2, R"(" 60"," 1E+05"," 20"," 15")"); }},
 };
 
 class LoadingABadFile : public SavedGame, public ::testing::WithParamInterface<BadFile> {};
