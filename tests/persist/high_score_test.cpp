@@ -348,6 +348,30 @@ TEST_F(HighScore, TheWaitForAnotherGamesLockIsShownOnTheBottomRow) {
     EXPECT_EQ(record_initials(record_in(scare(), 1)), "ABC  ");
 }
 
+// A folder that may not be listed cannot be locked: the report says so (not
+// that a file was missing), and the game goes on to the table.
+TEST_F(HighScore, AFolderThatCannotBeLockedIsReportedWithItsOwnCause) {
+    const std::string old = table_bytes(full_table());
+    write_file("SCARE", old);
+    bool passed = false;
+    ASSERT_TRUE(as_ordinary_user(
+        [this, &old] {
+            fs::permissions(".", fs::perms::owner_exec);
+            auto result = enter(2000000, {"A", "B", "C"});
+            EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
+            EXPECT_EQ(row_trimmed(11),
+                      " CANNOT USE SCARE: CANNOT LOCK THE FOLDER: PERMISSION DENIED");
+            EXPECT_EQ(row_trimmed(13), " NO FILE HAS BEEN CHANGED.");
+            press({"x", " "});
+            result = run([] { show_high_scores(); });
+            EXPECT_EQ(result.outcome, Outcome::NewGame);
+            fs::permissions(".", fs::perms::owner_all);
+            EXPECT_EQ(scare(), old);
+        },
+        passed));
+    EXPECT_TRUE(passed);
+}
+
 TEST_F(HighScore, NoLockFileIsLeftInTheFolder) {
     ASSERT_EQ(enter(500000, {"A", "B", "C"}).outcome, Outcome::Returned);
     std::vector<std::string> names;

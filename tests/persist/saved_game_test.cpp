@@ -589,29 +589,6 @@ TEST_F(FailedSave, TemporariesOfAKilledSaveAreRemovedByTheNextSave) {
               (std::vector<std::string>{"ASSET.DAT", "ASSET.DAT.tmp", "CAPI.DAT"}));
 }
 
-// Runs the body as an ordinary user (the super-user writes into read-only
-// folders) in a child process; false when that cannot be done here.
-bool as_ordinary_user(const std::function<void()> &body, bool &passed) {
-    const uid_t user = geteuid() == 0 ? 65534 : geteuid();
-    if (geteuid() == 0) {
-        std::error_code ec;
-        fs::permissions(".", fs::perms::all, ec);
-        for (const auto &e : fs::directory_iterator(".")) ::chown(e.path().c_str(), user, user);
-        if (::chown(".", user, user) != 0) return false;
-    }
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(3);
-        body();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return !(WIFEXITED(status) && WEXITSTATUS(status) == 3);
-}
-
 TEST_F(FailedSave, AReadOnlyFolderWithWritableFilesIsSavedInPlace) {
     bool passed = false;
     ASSERT_TRUE(as_ordinary_user(
