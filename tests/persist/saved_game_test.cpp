@@ -688,6 +688,52 @@ using namespace cap::test;
 
 class SavedGamePlayed : public GameTest {};
 
+// A save that fails at the year menu: the report, a key, and the year menu
+// is back as it was; the game plays on and the next "6" saves.
+TEST_F(SavedGamePlayed, AFailedSaveReturnsToTheYearMenuAndTheNextSixSaves) {
+    press({"x", "n", "2"});
+    ASSERT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    const ScreenModel menu = screen;
+
+    reset_everything();
+    static bool failed_once;
+    failed_once = false;
+    rename_file = [](const char *from, const char *to) {
+        if (!failed_once) {
+            failed_once = true;
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::rename(from, to);
+    };
+    static ScreenModel back;
+    static int waited;
+    waited = 0;
+    press({"x", "n", "2", "6"});
+    platform.await_input = [] {
+        ++waited;
+        if (waited == 1) {
+            EXPECT_NE(row_text(11).find("CANNOT USE CAPI.DAT: WRITE FAILED: DISK FULL"),
+                      std::string::npos)
+                << screen_dump();
+            press({" "});
+        } else if (waited == 2) {
+            back = screen;
+            press({"6"});
+        } else {
+            throw ScriptEnded{};
+        }
+    };
+    auto result = run_program_scripted();
+    rename_file = ::rename;
+    EXPECT_EQ(result.outcome, Outcome::EndProgram) << screen_dump();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(waited, 2);
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) ASSERT_EQ(back.at(r, c), menu.at(r, c)) << r << "," << c;
+    EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+}
+
 TEST_F(SavedGamePlayed, SavingAtTheFirstYearMenuAndContinuingGoesBackToIt) {
     press({"x", "n", "2", "6"});
     auto saved = run_program_scripted();
