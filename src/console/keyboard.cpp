@@ -12,6 +12,7 @@ std::deque<std::string> queue;
 }
 
 std::string poll_key() {
+    if (platform.check_stop) platform.check_stop();
     if (queue.empty()) return "";
     std::string key = queue.front();
     queue.pop_front();
@@ -32,6 +33,10 @@ bool key_waiting() {
 
 void await_input() {
     if (platform.await_input) platform.await_input();
+}
+
+void await_input_for(double seconds) {
+    if (platform.await_input_for) platform.await_input_for(seconds);
 }
 
 std::string wait_for_key() {

@@ -6,7 +6,9 @@
 
 namespace cap {
 
-// Never waits: "" when no key is waiting, else the oldest key.
+// Never waits: "" when no key is waiting, else the oldest key. A pending stop
+// request (Ctrl-C, a closed terminal) ends the program here, before any key
+// typed ahead is taken.
 std::string poll_key();
 
 // Front-ends add the keys the player types.
@@ -18,6 +20,8 @@ bool key_waiting();
 // until a key may be there (the front-end decides how), so a waiting player
 // costs no CPU.
 void await_input();
+// As await_input, for at most the given seconds.
+void await_input_for(double seconds);
 
 // poll_key until a key arrives.
 std::string wait_for_key();

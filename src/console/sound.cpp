@@ -8,7 +8,18 @@
 
 namespace cap {
 
+namespace {
+
+// A tune is a wait like any other: a stop request ends it between notes (and
+// the front-end's tone ends early on one).
+void check_stop() {
+    if (platform.check_stop) platform.check_stop();
+}
+
+} // namespace
+
 void sound_tone(int frequency, float ticks) {
+    check_stop();
     if (!(ticks > 0)) return;
     if (platform.present) platform.present();
     double seconds = static_cast<double>(ticks) / kTicksPerSecond;
@@ -17,8 +28,10 @@ void sound_tone(int frequency, float ticks) {
 
 void play_music(const std::string &music) {
     if (platform.present) platform.present();
-    for (const Note &note : parse_music(music))
+    for (const Note &note : parse_music(music)) {
+        check_stop();
         if (platform.tone) platform.tone(note.frequency, note.seconds);
+    }
 }
 
 void beep() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Reading and replacing the game's files in the current folder. Every failure
-// is a run error naming the file (the program ends); nothing here returns an
-// error code.
+// Reading and replacing the game's files. A file that cannot be read is a run
+// error naming the file (the program ends); a replacement that fails says so
+// in its outcome, and the game goes on.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -39,29 +39,58 @@ bool read_line(InputFile &file, std::string &line, std::size_t max_length);
 // The rest of the file; more than max_bytes is a run error.
 std::string read_all(InputFile &file, std::size_t max_bytes);
 
+// The first bytes of the file, at most `count`; the rest is not read.
+std::string read_start(InputFile &file, std::size_t count);
+
 struct FileContents {
     std::string name;
     std::string bytes;
 };
 
-// Replaces every file whole: all of them are first written to temporary files
-// beside them and flushed to the disk, and only then renamed over the old ones,
-// so that a failed write leaves all the old files as they were. A symbolic
-// link in a file's place is replaced, never written through.
-void replace_files(const std::vector<FileContents> &files);
-
-// An advisory lock held on a lock file until it goes out of scope.
-struct FileLock {
-    int fd = -1;
-    FileLock() = default;
-    FileLock(FileLock &&other) noexcept;
-    FileLock &operator=(FileLock &&) = delete;
-    FileLock(const FileLock &) = delete;
-    ~FileLock();
+// What became of a replacement: written, or the file and the cause that
+// stopped it, with a true account of what was changed on the disk.
+struct WriteOutcome {
+    bool written = false;
+    std::string file;
+    std::string cause;
+    std::string changed; // "NO FILE HAS BEEN CHANGED." and the like
 };
 
-// Waits for the exclusive lock on the lock file (created when missing).
-// `owner` is the file the lock protects, named in a run error.
-FileLock lock_exclusive(const std::string &lock_name, const std::string &owner);
+// Replaces the files (all in one folder) as one: under the folder's lock, all
+// of them are first written to temporary files beside them and flushed to the
+// disk, and only then renamed over the old ones; a rename that fails undoes
+// the ones before it, so the folder keeps either every old file or every new
+// one. Temporary files that a killed game left there are removed first. A
+// symbolic link in a file's place is replaced, never written through. Where
+// the folder cannot be written but every file can, the files are rewritten in
+// place.
+WriteOutcome replace_files(const std::vector<FileContents> &files);
+
+struct FolderLock;
+// The same, with the folder's lock already held by the caller.
+WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderLock &held);
+
+// The exclusive advisory lock on a folder, held until it goes out of scope.
+// The folder itself is locked, so no lock file is ever left behind.
+struct FolderLock {
+    int fd = -1;
+    std::string cause; // why it could not be taken, when fd < 0
+    FolderLock() = default;
+    FolderLock(FolderLock &&other) noexcept;
+    FolderLock &operator=(FolderLock &&) = delete;
+    FolderLock(const FolderLock &) = delete;
+    ~FolderLock();
+};
+
+// Takes the lock on the folder that holds `file`. While another game holds
+// it, the bottom row says that this one waits; Esc and a stop request end the
+// program meanwhile.
+FolderLock lock_folder_of(const std::string &file);
+
+// The rename the replacement makes; a test puts a failing one in its place.
+extern int (*rename_file)(const char *from, const char *to);
+
+// The folder a file name lies in ("." for a bare name).
+std::string folder_of(const std::string &name);
 
 } // namespace cap

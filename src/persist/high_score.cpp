@@ -3,9 +3,13 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
@@ -21,15 +25,15 @@ namespace cap {
 namespace {
 
 const std::string kScoreFile = "SCARE";
-// Beside the table: the table itself is replaced by a rename, so a lock on it
-// would not be seen by the next game.
-const std::string kLockFile = "SCARE.LCK";
 
 constexpr std::size_t kRecordSize = 128;
 constexpr std::size_t kScoreField = 30;   // the double and its 22 blanks
 constexpr std::size_t kInitialsField = 5; // bytes 31 to 35
 constexpr int kPlaces = 10;
-constexpr std::size_t kMaxFileSize = 1 << 20; // far beyond any table the game writes
+// A table file larger than this is someone else's file grown there: only its
+// first eleven records are read and written back.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kReadRecords = kPlaces + 1;
 
 using Record = std::array<unsigned char, kRecordSize>;
 
@@ -48,11 +52,17 @@ void put_record(std::string &table, int n, const Record &r) {
     for (std::size_t i = 0; i < kRecordSize; ++i) table[start + i] = static_cast<char>(r[i]);
 }
 
-// The score of a record; one that is not a finite number counts as 0.
+// The score of a record as the file holds it; NaN and infinities included,
+// so that comparisons follow the raw values (nothing beats NaN).
 double score_of(const Record &r) {
     std::uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(r[i]) << (8 * i);
-    double value = std::bit_cast<double>(bits);
+    return std::bit_cast<double>(bits);
+}
+
+// A score that is not a finite number has no digits to show: it shows as 0.
+double shown_score(const Record &r) {
+    const double value = score_of(r);
     return std::isfinite(value) ? value : 0;
 }
 
@@ -64,9 +74,19 @@ void set_entry(Record &r, double score, const std::string &initials) {
         r[kScoreField + i] = i < initials.size() ? static_cast<unsigned char>(initials[i]) : ' ';
 }
 
+// A missing table reads as empty; it is created when the folder lets it be,
+// and a folder that does not is reported when the table is written.
 std::string read_table() {
+    struct stat st {};
+    if (::lstat(kScoreFile.c_str(), &st) != 0 && errno == ENOENT) {
+        int made = ::open(kScoreFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (made >= 0) ::close(made);
+        if (made < 0 && errno != EEXIST) return "";
+    }
     InputFile file = open_input(kScoreFile, true);
-    return read_all(file, kMaxFileSize);
+    std::string table = read_start(file, kMaxFileSize + 1);
+    if (table.size() > kMaxFileSize) table.resize(kReadRecords * kRecordSize);
+    return table;
 }
 
 // The place a worth takes (only a greater worth beats an entry), 0 for none.
@@ -136,12 +156,23 @@ void enter_high_score() {
 
     // Another game may have ended meanwhile: place the entry in the table as
     // it is now, under the lock, so that both games keep their entries.
-    FileLock lock = lock_exclusive(kLockFile, kScoreFile);
-    std::string table = read_table();
-    int p = place_for(table, worth);
-    if (p == 0) return;
-    insert_entry(table, p, worth, initials);
-    replace_files({{kScoreFile, table}});
+    WriteOutcome out;
+    {
+        FolderLock lock = lock_folder_of(kScoreFile);
+        if (lock.fd < 0) {
+            out.file = kScoreFile;
+            out.cause = lock.cause;
+            out.changed = "NO FILE HAS BEEN CHANGED.";
+        } else {
+            std::string table = read_table();
+            int p = place_for(table, worth);
+            if (p == 0) return;
+            insert_entry(table, p, worth, initials);
+            out = replace_files({{kScoreFile, table}}, lock);
+        }
+    }
+    if (!out.written)
+        write_error(out.file, out.cause, out.changed, "PRESS ANY KEY TO SEE THE HIGH SCORES");
 }
 
 void show_high_scores() {
@@ -165,7 +196,7 @@ void show_high_scores() {
         write_text(" ");
         put_codes(r.data() + kScoreField, kInitialsField);
         write_text(" ................  ");
-        write_line(number_to_text_double(score_of(r)) + " ");
+        write_line(number_to_text_double(shown_score(r)) + " ");
     }
     move_cursor(20, 30);
     write_line("_____________________");

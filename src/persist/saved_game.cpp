@@ -117,10 +117,58 @@ bool is_whole(float value) {
     return std::floor(value) == value;
 }
 
+bool within(float value, float low, float high) {
+    return value >= low && value <= high;
+}
+
+// The figures of a holding that no year end changes are checked against what
+// the offers can make, and those the climate moves against what twenty year
+// ends can make of them, so that a game that loads also plays and saves: a
+// loan term of 1E-30, say, would make the holding's value overflow at the
+// next year end. Figures a holding never reads (a bond's risks, the loan of
+// a stock) are held to the loader's amount limit alone. The empty text of an
+// unused field reads as 0.
+const char *bad_holding_figure(const std::array<float, kSlotFields> &f, const std::string &name) {
+    const float category = f[kCategory];
+    if (category != 1 && category != 2 && category != 3) return "BAD CATEGORY";
+    if (category == 1) {
+        // Prices from 28,000 (30,000 less its adjustment) to 1,088,000 (990,000
+        // and its adjustment); 5 to 25 percent of that paid down; 2 to 4 points
+        // above a prime rate of 4 to 17 percent; 10 to 30 years.
+        if (!within(f[kPricePaid], 28000, 1088000)) return "BAD PRICE";
+        if (!within(f[kDownPayment], 1400, 272000)) return "BAD DOWN PAYMENT";
+        if (!within(f[kLoanRate], 0.059f, 0.21f)) return "BAD LOAN RATE";
+        const float term = f[kLoanTerm];
+        if (!is_whole(term) || !within(term, 10, 30) || static_cast<int>(term) % 5 != 0)
+            return "BAD LOAN TERM";
+        if (!within(f[kRiskUp], 5, 65) || !within(f[kRiskDwn], 5, 69) ||
+            !within(f[kRiskAp], 5, 95) || !within(f[kRiskDep], 5, 95))
+            return "BAD RISK";
+        return nullptr;
+    }
+    // Stocks, bonds, oil and gas: the price is paid whole, the loan term is a
+    // divisor redrawn at each year end (or an offer's term until then).
+    if (f[kPricePaid] != 0 && !within(f[kPricePaid], 1000, 49999)) return "BAD PRICE";
+    if (!within(f[kDownPayment], 0, 49999)) return "BAD DOWN PAYMENT";
+    if (!within(f[kLoanTerm], 0, 30)) return "BAD LOAN TERM";
+    if (name == "BONDS AA" || name == "BONDS BB") return nullptr;
+    // A rise of up to 11 percent a year on an AP of at most 65, a fall's size
+    // growing by up to half a year on a DEP of at most 95.
+    if (!within(f[kRiskUp], 1, 65) || !within(f[kRiskDwn], 5, 69) || !within(f[kRiskAp], 0, 530) ||
+        !within(f[kRiskDep], 0, 320000))
+        return "BAD RISK";
+    return nullptr;
+}
+
 } // namespace
 
 void save_game() {
-    replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    const WriteOutcome out =
+        replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    if (!out.written) {
+        write_error(out.file, out.cause, out.changed, "PRESS ANY KEY TO RETURN TO THE GAME");
+        return;
+    }
     clear_screen();
     end_program();
 }
@@ -159,17 +207,25 @@ void load_game() {
         run_error(kGameFile, "BAD RATE");
 
     auto assets = read_layout(kAssetFile, asset_file_layout());
+    std::array<float, kSlotFields> figures{};
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const int slot = static_cast<int>(i / kSlotFields) + 1;
         const int field = static_cast<int>(i % kSlotFields);
         const std::string what = "SLOT " + std::to_string(slot);
         if (field != kReservedText && assets[i].size() > kMaxSlotText)
             run_error(kAssetFile, "TEXT TOO LONG IN " + what);
-        if (!is_number_field(field)) continue;
-        const float value = number_item(kAssetFile, assets[i], what);
-        // A holding's year of purchase bounds the repayments counted at a year end.
-        if (field == kYearBought && slot <= slot_count && (value < 0 || value > kHistoryYears))
-            run_error(kAssetFile, "BAD YEAR BOUGHT IN " + what);
+        if (is_number_field(field)) {
+            const float value = number_item(kAssetFile, assets[i], what);
+            figures[field] = value;
+            // A holding's year of purchase bounds the repayments counted at a year end.
+            if (field == kYearBought && slot <= slot_count && (value < 0 || value > kHistoryYears))
+                run_error(kAssetFile, "BAD YEAR BOUGHT IN " + what);
+        }
+        if (field == kSlotFields - 1 && slot <= slot_count) {
+            const std::string &name = assets[i - kSlotFields + 1 + kName];
+            if (const char *bad = bad_holding_figure(figures, name))
+                run_error(kAssetFile, std::string(bad) + " IN " + what);
+        }
     }
 
     gs.year = year;

@@ -3,8 +3,10 @@
 
 namespace cap {
 
-// Writes CAPI.DAT and ASSET.DAT, clears the screen and ends the program.
-[[noreturn]] void save_game();
+// Writes CAPI.DAT and ASSET.DAT, clears the screen and ends the program. A
+// save that fails is reported, and returns with the screen as it was, so the
+// player can save again or play on.
+void save_game();
 // Reads both files over the new-game values; a bad file is a run error.
 void load_game();
 

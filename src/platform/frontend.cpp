@@ -30,7 +30,9 @@ double clock_time_of_day() {
 
 void install_default_platform() {
     platform.await_input = [] { sleep_seconds(0.01); };
+    platform.await_input_for = [](double seconds) { sleep_seconds(seconds); };
     platform.present = [] {};
+    platform.check_stop = [] {};
     platform.time_of_day = clock_time_of_day;
     platform.tone = [](double, double seconds) { sleep_seconds(seconds); };
     platform.bell = [] {};

@@ -13,8 +13,13 @@ struct Platform {
     // Show the screen model and block until a key may be waiting; keys found
     // are handed over with push_key.
     void (*await_input)() = nullptr;
+    // As await_input, but for at most the given seconds.
+    void (*await_input_for)(double seconds) = nullptr;
     // Show the screen model now (before a pause or a sound, say).
     void (*present)() = nullptr;
+    // Ends the program (throws EndProgram) when the player's stop request
+    // (Ctrl-C, a closed terminal) is pending; otherwise returns at once.
+    void (*check_stop)() = nullptr;
     // Time of day in seconds since midnight, with hundredths.
     double (*time_of_day)() = nullptr;
     // Play a tone (frequency 0 is silence) for the given seconds and return when done.

@@ -23,9 +23,35 @@ void quit_on_escape() {
     end_program();
 }
 
-void run_error(const std::string &file, const std::string &cause) {
+namespace {
+
+std::string report_line(const std::string &file, const std::string &cause) {
     std::string report = "CANNOT USE " + file + ": " + cause;
     if (report.size() > 78) report.resize(78);
+    return report;
+}
+
+} // namespace
+
+void write_error(const std::string &file, const std::string &cause, const std::string &changed,
+                 const std::string &key_prompt) {
+    const ScreenModel before = screen;
+    set_colors(15, 4, 0);
+    clear_screen();
+    move_cursor(11, 2, 0);
+    write_line(report_line(file, cause));
+    move_cursor(13, 2);
+    write_line(changed.substr(0, 78));
+    move_cursor(15, 2);
+    write_text(key_prompt);
+    if (is_escape(wait_for_key())) quit_on_escape();
+    const unsigned long version = screen.version;
+    screen = before;
+    screen.version = version + 1;
+}
+
+void run_error(const std::string &file, const std::string &cause) {
+    const std::string report = report_line(file, cause);
     set_colors(15, 4, 0);
     clear_screen();
     move_cursor(11, 2, 0);

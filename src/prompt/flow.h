@@ -30,4 +30,10 @@ bool is_escape(const std::string &key);
 // with status 1.
 [[noreturn]] void run_error(const std::string &file, const std::string &cause);
 
+// A file could not be written, and the game goes on: the report (the file,
+// the cause, what was changed on the disk) is shown, a key is awaited (Esc
+// ends the program), and the screen is put back as it was.
+void write_error(const std::string &file, const std::string &cause, const std::string &changed,
+                 const std::string &key_prompt);
+
 } // namespace cap

@@ -83,7 +83,10 @@ void read_entry() {
         move_cursor(m.row, column, 1);
         const std::string key = wait_for_key();
         if (is_escape(key)) quit_on_escape();
-        if (key == "6") save_game();
+        if (key == "6") {
+            save_game(); // returns only when the save failed: the answer goes on
+            continue;
+        }
         if (key[0] == 13) {
             move_cursor(1, 1, 0);
             return;

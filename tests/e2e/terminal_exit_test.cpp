@@ -3,7 +3,10 @@
 // settings, the cursor shown, the normal screen back, keypad mode off.
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
 
 #include "tmux_terminal.h"
 
@@ -93,6 +96,57 @@ TEST(RunError, MessageFollowsTheRestoredTerminal) {
     expect_terminal_restored(t);
     EXPECT_NE(t.plain().find("capitolium: CAPI.DAT"), std::string::npos) << t.plain();
     EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
+}
+
+} // namespace
+} // namespace cap::e2e
+
+namespace cap::e2e {
+namespace {
+
+// A game saved in year 2 with a net worth above 500,000: continued, its next
+// main screen plays the milestone tune.
+std::vector<std::pair<std::string, std::string>> half_million_game() {
+    std::string capi =
+        "2,600000,0,0,0,0,600000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0\r\n";
+    for (int n = 0; n < 20; ++n) capi += "0\r\n";
+    std::string asset;
+    for (int k = 0; k < 62; ++k)
+        asset += "\"\",\"\",\"\",\"\"\r\n\"\",\"\",\"\",\"\"\r\n"
+                 "\"\",\"\",\"\",\"\"\r\n\"\",\"\",\"\",\"\"\r\n\"\"\r\n";
+    return {{"CAPI.DAT", capi}, {"ASSET.DAT", asset}};
+}
+
+// The stop request comes before every key typed ahead of it and ends a tune
+// at once: answers typed during the tune, a "6" among them, save nothing.
+TEST(StopRequest, DuringATuneEndsTheGameBeforeTheKeysTypedAhead) {
+    const auto files = half_million_game();
+    Terminal t({.files = files});
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.type("x");
+    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.type("y");
+    // The loaded game's first main screen plays the tune, on a cleared screen
+    // (loading clears it too, a moment before).
+    ASSERT_TRUE(t.wait_until([](const ShownScreen &s) {
+        for (int r = 1; r <= 25; ++r)
+            if (s.row(r).find_first_not_of(' ') != std::string::npos) return false;
+        return true;
+    }));
+    std::this_thread::sleep_for(200ms);
+    pid_t pid = t.game_pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGINT);
+    // The milestone, the monitor question, the climate, the review without
+    // holdings, then "6" at the year menu.
+    t.type(" 2  6");
+    EXPECT_EQ(t.wait_exit(), 128 + SIGINT);
+    expect_terminal_restored(t);
+    for (const auto &[name, bytes] : files) {
+        std::ifstream in(t.folder() / name, std::ios::binary);
+        const std::string now((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(now, bytes) << name << " was written";
+    }
 }
 
 } // namespace

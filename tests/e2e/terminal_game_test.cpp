@@ -3,10 +3,13 @@
 // a purchase, the review, the FORTUNET, the year end and the next year; saving
 // with "6" and continuing at the next start. Offers and events are drawn at
 // random, so the checks hold for whatever the draws are.
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "tmux_terminal.h"
@@ -214,6 +217,50 @@ TEST(SavedGame, SixSavesAndEndsAndTheNextStartContinues) {
     ASSERT_TRUE(t.expect_somewhere(kSell));
     EXPECT_EQ(trimmed(t.shown().text(8, 1, 6)), "1");
 }
+
+// Another game holds the folder's lock (it is writing its own save): the
+// game says that it waits, and every way out still works.
+struct WhileLocked {
+    const char *name;
+    const char *key; // pressed while waiting, or none: the other game finishes
+    int status;
+    bool saved;
+};
+
+void PrintTo(const WhileLocked &w, std::ostream *os) {
+    *os << w.name;
+}
+
+class SavingWhileLocked : public ::testing::TestWithParam<WhileLocked> {};
+
+TEST_P(SavingWhileLocked, SaysThatItWaitsAndEndsAsAsked) {
+    const WhileLocked &w = GetParam();
+    Terminal t;
+    ASSERT_TRUE(reach_year_menu(t, "2"));
+    int lock = ::open(t.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    t.type("6");
+    EXPECT_TRUE(t.expect_text(25, 1, "ANOTHER GAME IS WRITING ITS FILES IN THIS FOLDER: WAITING."));
+    if (w.key != nullptr)
+        t.keys({w.key});
+    else
+        ::close(lock);
+    EXPECT_EQ(t.wait_exit(), w.status);
+    if (w.key != nullptr) ::close(lock);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+    EXPECT_EQ(std::filesystem::exists(t.folder() / "CAPI.DAT"), w.saved);
+    EXPECT_EQ(std::filesystem::exists(t.folder() / "ASSET.DAT"), w.saved);
+}
+
+const WhileLocked kWhileLocked[] = {
+    {"TheOtherGameFinishes", nullptr, 0, true},
+    {"Esc", "Escape", 0, false},
+    {"CtrlC", "C-c", 128 + SIGINT, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminal, SavingWhileLocked, ::testing::ValuesIn(kWhileLocked),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LeavingAGame, EscAtTheYearMenuEndsWithoutSaving) {
     Terminal t;

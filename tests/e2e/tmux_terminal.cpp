@@ -306,6 +306,12 @@ void Terminal::type(const std::string &text) {
     tmux({"send-keys", "-t", "0", "-l", text});
 }
 
+void Terminal::bytes(const std::vector<std::string> &hex) {
+    std::vector<std::string> args = {"send-keys", "-t", "0", "-H"};
+    args.insert(args.end(), hex.begin(), hex.end());
+    tmux(args);
+}
+
 void Terminal::resize(int width, int height) {
     tmux({"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
 }

@@ -69,6 +69,8 @@ class Terminal {
     void keys(const std::vector<std::string> &names);
     // Literal characters.
     void type(const std::string &text);
+    // Raw bytes, in hexadecimal ("e9", "c0", "af"), whatever the encoding.
+    void bytes(const std::vector<std::string> &hex);
     void resize(int width, int height);
 
     std::string plain() const;

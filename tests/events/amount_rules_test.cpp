@@ -73,7 +73,10 @@ TEST_F(AmountRules, BankFailureTakesAFifthRoundedDown) {
     struct Case {
         float cash, amount;
     };
-    for (Case c : {Case{12345, 2469}, Case{100, 20}, Case{4, 0}, Case{0, 0}}) {
+    // Rounded down also below zero (floor, not truncation): a negative cash
+    // gives a negative amount, which the event takes, so cash rises.
+    for (Case c : {Case{12345, 2469}, Case{100, 20}, Case{4, 0}, Case{0, 0}, Case{-1234, -247},
+                   Case{-4, -1}}) {
         gs.cash = c.cash;
         EXPECT_EQ(event_amount("C", [] { return 0.0f; }).amount, c.amount) << c.cash;
     }

@@ -40,6 +40,16 @@ TEST_F(Wager, NothingHappensBelow100) {
     }
 }
 
+TEST_F(Wager, IsOfferedAtACashOfExactly100) {
+    gs.cash = 100;
+    press({"N", kEnter});
+    ASSERT_EQ(run(wager).outcome, Outcome::Returned);
+    EXPECT_FALSE(tones.empty());
+    EXPECT_EQ(text_at(15, 7, 5), "WAGER");
+    EXPECT_EQ(text_at(15, 18, 2), "$ ");
+    EXPECT_EQ(gs.cash, 100);
+}
+
 TEST_F(Wager, PlaysItsTuneFirst) {
     gs.cash = 1000;
     press({"N", kEnter});

@@ -35,14 +35,10 @@ std::string initials_at(const std::string &table, int n) {
     return at + 5 <= table.size() ? table.substr(at, 5) : std::string();
 }
 
-// The place the worth takes; a score that is not a finite number counts as an
-// empty place.
+// The place the worth takes, comparing the raw values: nothing beats NaN.
 int expected_place(const std::string &table, double worth) {
-    for (int p = 1; p <= 10; ++p) {
-        double s = score_at(table, p);
-        if (!std::isfinite(s)) s = 0;
-        if (worth > s) return p;
-    }
+    for (int p = 1; p <= 10; ++p)
+        if (worth > score_at(table, p)) return p;
     return 0;
 }
 
@@ -54,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     enter_scratch_folder();
     const std::string table(reinterpret_cast<const char *>(data) + 1, size - 1);
     remove_file("SCARE");
-    remove_file("SCARE.LCK");
     write_file("SCARE", table);
 
     cap::test::reset_everything();
@@ -75,6 +70,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         FUZZ_CHECK(score_at(after, place) == worth, "entry not in place " + std::to_string(place));
         FUZZ_CHECK(initials_at(after, place) == "A B  ", initials_at(after, place));
+        // Places above keep their entries; below a place that was not empty
+        // (a score not exactly 0, NaN included) every entry moves down whole.
+        auto entry = [](const std::string &t, int n) {
+            std::string e(35, '\0');
+            for (std::size_t i = 0; i < 35; ++i) {
+                std::size_t at = static_cast<std::size_t>(n - 1) * 128 + i;
+                if (at < t.size()) e[i] = t[at];
+            }
+            return e;
+        };
+        for (int q = 1; q < place; ++q)
+            FUZZ_CHECK(entry(after, q) == entry(table, q),
+                       "place " + std::to_string(q) + " changed");
+        if (score_at(table, place) != 0)
+            for (int q = place; q <= 9; ++q)
+                FUZZ_CHECK(entry(after, q + 1) == entry(table, q),
+                           "place " + std::to_string(q) + " lost");
     }
     // The scores (from column 53, behind the initials and the dots) are shown
     // as numbers only, never as the text of a bad value.

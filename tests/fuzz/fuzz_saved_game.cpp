@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string input(reinterpret_cast<const char *>(data), size);
     const auto split = input.find(kSeparator);
     const std::string game = input.substr(0, split);
-    for (const char *name : {"CAPI.DAT", "ASSET.DAT", "SCARE", "SCARE.LCK"}) remove_file(name);
+    for (const char *name : {"CAPI.DAT", "ASSET.DAT", "SCARE"}) remove_file(name);
     write_file("CAPI.DAT", game);
     if (split != std::string::npos) write_file("ASSET.DAT", input.substr(split + 1));
     const auto asset = read_file("ASSET.DAT");

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
+#include "persist/file_access.h"
 #include "persist/high_score.h"
 #include "platform/frontend.h"
 #include "state/game_state.h"
@@ -159,13 +161,48 @@ TEST_F(HighScore, EscAtTheInitialsEndsTheGameAndLeavesTheFile) {
     }
 }
 
-TEST_F(HighScore, AScoreThatIsNotANumberCountsAsZero) {
+// Scores are compared as the file holds them: nothing beats NaN, and only a
+// score of exactly 0 is an empty place, so such a record costs no other one.
+TEST_F(HighScore, AScoreThatIsNotANumberIsBeatenByNothingAndMovesDownWhole) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     auto table = full_table();
-    table[0] = score_record(std::numeric_limits<double>::quiet_NaN(), "NAN");
+    table.resize(6);
+    table[1] = score_record(nan, "NAN", 2);
+    write_file("SCARE", table_bytes(table));
+    ASSERT_EQ(enter(850000, {"A", "B", "C"}).outcome, Outcome::Returned);
+    std::string bytes = scare();
+    EXPECT_EQ(record_initials(record_in(bytes, 1)), "P1   ");
+    EXPECT_TRUE(std::isnan(record_score(record_in(bytes, 2))));
+    EXPECT_EQ(record_initials(record_in(bytes, 3)), "ABC  ");
+    for (int n = 3; n <= 6; ++n)
+        EXPECT_EQ(record_initials(record_in(bytes, n + 1)), "P" + std::to_string(n) + "   ")
+            << "place " << n + 1;
+    EXPECT_EQ(record_score(record_in(bytes, 8)), 0);
+
+    // Before NaN and infinity in the first places nothing else can get in.
+    table = full_table();
+    table[0] = score_record(nan, "NAN");
     table[1] = score_record(std::numeric_limits<double>::infinity(), "INF");
     write_file("SCARE", table_bytes(table));
-    ASSERT_EQ(enter(10, {"A", "B", "C"}).outcome, Outcome::Returned);
-    EXPECT_EQ(record_initials(record_in(scare(), 1)), "ABC  ");
+    ASSERT_EQ(enter(2000000, {"X", "Y", "Z"}).outcome, Outcome::Returned);
+    bytes = scare();
+    EXPECT_EQ(record_initials(record_in(bytes, 1)), "NAN  ");
+    EXPECT_EQ(record_initials(record_in(bytes, 2)), "INF  ");
+    EXPECT_EQ(record_initials(record_in(bytes, 3)), "XYZ  ");
+}
+
+TEST_F(HighScore, AFileOfMoreThanAMegabyteIsReadAndWrittenBackAsItsFirstElevenRecords) {
+    auto table = full_table();
+    table.push_back(score_record(5, "P11", 11));
+    std::string bytes = table_bytes(table);
+    bytes.resize((1 << 20) + 1, 'x');
+    write_file("SCARE", bytes);
+    ASSERT_EQ(enter(450000, {"N", "E", "W"}).outcome, Outcome::Returned) << screen_dump();
+    bytes = scare();
+    ASSERT_EQ(bytes.size(), 11u * 128);
+    EXPECT_EQ(record_initials(record_in(bytes, 7)), "NEW  ");
+    EXPECT_EQ(record_initials(record_in(bytes, 10)), "P9   ");
+    EXPECT_EQ(record_initials(record_in(bytes, 11)), "P11  ");
 }
 
 TEST_F(HighScore, AShortFileReadsAsZerosAndRecordsBeyondTheEleventhAreKept) {
@@ -245,23 +282,113 @@ TEST_F(HighScore, GamesEndingAtTheSameTimeAllKeepTheirEntries) {
     }
 }
 
-TEST_F(HighScore, AFailedWriteIsARunErrorAndLeavesTheOldTable) {
+TEST_F(HighScore, AFailedWriteIsReportedAndTheGameGoesOnToTheTable) {
     const std::string old = table_bytes(full_table());
     write_file("SCARE", old);
-    press({"A", "B", "C", kEnter});
+    press({"A", "B", "C"});
     gs.net_worth = 2000000;
     RunResult result;
     {
         FileSizeLimit full_disk(1000);
         result = run(enter_high_score);
     }
-    EXPECT_EQ(result.outcome, Outcome::EndProgram);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.message, "capitolium: SCARE: WRITE FAILED: FILE TOO LARGE");
+    // The report waits for its key.
+    EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(row_trimmed(11), " CANNOT USE SCARE: WRITE FAILED: FILE TOO LARGE");
+    EXPECT_EQ(row_trimmed(13), " NO FILE HAS BEEN CHANGED.");
+    EXPECT_EQ(row_trimmed(15), " PRESS ANY KEY TO SEE THE HIGH SCORES");
     EXPECT_EQ(scare(), old);
     for (const auto &e : fs::directory_iterator("."))
-        EXPECT_TRUE(e.path().filename() == "SCARE" || e.path().filename() == "SCARE.LCK")
-            << e.path();
+        EXPECT_EQ(e.path().filename(), "SCARE") << "nothing left behind";
+
+    clear_keys();
+    press({"A", "B", "C", "x", "y"});
+    {
+        FileSizeLimit full_disk(1000);
+        result = run([] {
+            enter_high_score();
+            show_high_scores();
+        });
+    }
+    EXPECT_EQ(result.outcome, Outcome::NewGame);
+    EXPECT_EQ(scare(), old);
+}
+
+TEST_F(HighScore, WhileAnotherGameHoldsTheFolderItSaysSoAndEscStillEnds) {
+    const std::string old = table_bytes(full_table());
+    write_file("SCARE", old);
+    FolderLock other = lock_folder_of("SCARE");
+    ASSERT_GE(other.fd, 0);
+    static int waited;
+    waited = 0;
+    platform.await_input_for = [](double) {
+        if (++waited == 3) press({kEsc});
+    };
+    auto result = enter(2000000, {"A", "B", "C"});
+    EXPECT_EQ(result.outcome, Outcome::EndProgram);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_GE(waited, 3);
+    EXPECT_EQ(scare(), old);
+}
+
+TEST_F(HighScore, TheWaitForAnotherGamesLockIsShownOnTheBottomRow) {
+    FolderLock other = lock_folder_of("SCARE");
+    ASSERT_GE(other.fd, 0);
+    static FolderLock *held;
+    held = &other;
+    static std::string shown;
+    platform.await_input_for = [](double) {
+        shown = row_text(25);
+        ::close(held->fd); // the other game is done
+        held->fd = -1;
+    };
+    ASSERT_EQ(enter(500000, {"A", "B", "C"}).outcome, Outcome::Returned);
+    EXPECT_EQ(shown.substr(0, 71),
+              "ANOTHER GAME IS WRITING ITS FILES IN THIS FOLDER: WAITING. ESC TO QUIT.");
+    EXPECT_EQ(text_at(25, 16, 12), "HIGH SCORE !") << "the row is put back";
+    EXPECT_EQ(record_initials(record_in(scare(), 1)), "ABC  ");
+}
+
+// A folder that may not be listed cannot be locked: the report says so (not
+// that a file was missing), and the game goes on to the table.
+TEST_F(HighScore, AFolderThatCannotBeLockedIsReportedWithItsOwnCause) {
+    const std::string old = table_bytes(full_table());
+    write_file("SCARE", old);
+    bool passed = false;
+    ASSERT_TRUE(as_ordinary_user(
+        [this, &old] {
+            fs::permissions(".", fs::perms::owner_exec);
+            auto result = enter(2000000, {"A", "B", "C"});
+            EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
+            EXPECT_EQ(row_trimmed(11),
+                      " CANNOT USE SCARE: CANNOT LOCK THE FOLDER: PERMISSION DENIED");
+            EXPECT_EQ(row_trimmed(13), " NO FILE HAS BEEN CHANGED.");
+            press({"x", " "});
+            result = run([] { show_high_scores(); });
+            EXPECT_EQ(result.outcome, Outcome::NewGame);
+            fs::permissions(".", fs::perms::owner_all);
+            EXPECT_EQ(scare(), old);
+        },
+        passed));
+    EXPECT_TRUE(passed);
+}
+
+TEST_F(HighScore, NoLockFileIsLeftInTheFolder) {
+    ASSERT_EQ(enter(500000, {"A", "B", "C"}).outcome, Outcome::Returned);
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"SCARE"});
+}
+
+TEST_F(HighScore, TemporariesOfAKilledUpdateAreRemovedByTheNextOne) {
+    write_file("SCARE.tmp4242-0", "half a table");
+    write_file("SCARE.old4242", "an old table");
+    write_file("SCARE.tmpfile", "not ours");
+    ASSERT_EQ(enter(500000, {"A", "B", "C"}).outcome, Outcome::Returned);
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"SCARE", "SCARE.tmpfile"}));
 }
 
 // ---- the table screen ----

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/keyboard.h"
+#include "console/screen.h"
 #include "game/startup.h"
+#include "persist/file_access.h"
 #include "persist/saved_game.h"
 #include "platform/frontend.h"
+#include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
@@ -392,6 +398,20 @@ const BadFile kBadFiles[] = {
      [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO"X," 3"," 150000")"); }},
     {"SlotNumberNotFinite", "ASSET.DAT", "BAD NUMBER FOR SLOT 9",
      [] { replace_line("ASSET.DAT", 40, R"(" 93","X"," 1","1E999")"); }},
+    // Figures no year end changes, beyond what any offer makes: each would
+    // drop out of the balance sheet or overflow at the next year end.
+    {"CategoryOutsideOneToThree", "ASSET.DAT", "BAD CATEGORY IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 1, R"("-1200"," 4"," 150000"," 120000")"); }},
+    {"LoanTermOfAlmostNothing", "ASSET.DAT", "BAD LOAN TERM IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"("1E-30"," .108",""," 30000")"); }},
+    {"LoanTermNoOfferMakes", "ASSET.DAT", "BAD LOAN TERM IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 12"," .108",""," 30000")"); }},
+    {"LoanRateAboveAnyOffer", "ASSET.DAT", "BAD LOAN RATE IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 30"," 5",""," 30000")"); }},
+    {"DownPaymentAboveAnyOffer", "ASSET.DAT", "BAD DOWN PAYMENT IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 30"," .108",""," 1E+09")"); }},
+    {"RiseAboveAnyOffer", "ASSET.DAT", "BAD RISK IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 2, R"(" 60"," 1E+05"," 20"," 15")"); }},
 };
 
 class LoadingABadFile : public SavedGame, public ::testing::WithParamInterface<BadFile> {};
@@ -457,12 +477,38 @@ class FailedSave : public SavedGame {
         reset_all_state();
         new_game_values(); // a different game to save over the old one
     }
-    void expect_run_error_and_old_files(const std::string &file) {
-        press({kEnter});
-        auto result = run(save_game);
-        EXPECT_EQ(result.outcome, Outcome::EndProgram);
-        EXPECT_EQ(result.exit_status, 1);
-        EXPECT_NE(result.message.find(file), std::string::npos) << result.message;
+    void TearDown() override {
+        rename_file = ::rename;
+        SavedGame::TearDown();
+    }
+    // The save fails: its report waits for a key, then the game goes on with
+    // the screen as it was.
+    void expect_report(const std::string &report, const std::string &changed) {
+        set_colors(14, 1);
+        move_cursor(5, 5);
+        write_text("THE SCREEN OF THE GAME");
+        move_cursor(22, 47, 1);
+        const ScreenModel before = screen;
+        auto waiting = run(save_game);
+        EXPECT_EQ(waiting.outcome, Outcome::ScriptEnded) << "the report waits for a key";
+        EXPECT_EQ(row_trimmed(11), " " + report) << screen_dump();
+        EXPECT_EQ(row_trimmed(13), " " + changed);
+        EXPECT_EQ(row_trimmed(15), " PRESS ANY KEY TO RETURN TO THE GAME");
+        EXPECT_EQ(cell(11, 2).bg, 4);
+
+        screen = before;
+        press({"x"});
+        EXPECT_EQ(run(save_game).outcome, Outcome::Returned);
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kCols; ++c)
+                ASSERT_EQ(cell(r, c), before.at(r, c)) << r << "," << c;
+        EXPECT_EQ(screen.row, before.row);
+        EXPECT_EQ(screen.col, before.col);
+        EXPECT_EQ(screen.fg, 14);
+        EXPECT_EQ(screen.bg, 1);
+        EXPECT_EQ(screen.cursor_visible, before.cursor_visible);
+    }
+    void expect_old_files() {
         EXPECT_EQ(file_bytes("CAPI.DAT"), old_capi);
         EXPECT_EQ(file_bytes("ASSET.DAT"), old_asset);
     }
@@ -473,10 +519,7 @@ TEST_F(FailedSave, ADirectoryInTheAssetFilesPlaceLeavesTheOldGameFile) {
     fs::rename("ASSET.DAT", "old-asset");
     fs::create_directory("ASSET.DAT");
     auto before = folder_entries();
-    press({kEnter});
-    auto result = run(save_game);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.message.find("ASSET.DAT"), std::string::npos) << result.message;
+    expect_report("CANNOT USE ASSET.DAT: IS A DIRECTORY", "NO FILE HAS BEEN CHANGED.");
     EXPECT_EQ(file_bytes("CAPI.DAT"), old_capi);
     EXPECT_EQ(folder_entries(), before);
 }
@@ -485,25 +528,142 @@ TEST_F(FailedSave, AFullDiskWhileWritingTheAssetFileLeavesBothOldFiles) {
     // The game file fits under the limit, the asset file does not.
     ASSERT_LT(file_bytes("CAPI.DAT").size(), 600u);
     auto before = folder_entries();
-    press({kEnter});
-    RunResult result;
     {
         FileSizeLimit full_disk(600);
-        result = run(save_game);
+        expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: FILE TOO LARGE",
+                      "NO FILE HAS BEEN CHANGED.");
     }
-
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.message.find("ASSET.DAT"), std::string::npos) << result.message;
-    EXPECT_EQ(file_bytes("CAPI.DAT"), old_capi);
-    EXPECT_EQ(file_bytes("ASSET.DAT"), old_asset);
+    expect_old_files();
     EXPECT_EQ(folder_entries(), before);
 }
 
-TEST_F(FailedSave, AReadOnlyFolderLeavesBothOldFiles) {
-    if (geteuid() == 0) GTEST_SKIP() << "the super-user writes into read-only folders";
-    fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-    expect_run_error_and_old_files("CAPI.DAT");
-    fs::permissions(".", fs::perms::owner_all);
+// The second rename fails (a disk error, say): the first is taken back.
+TEST_F(FailedSave, ASecondRenameThatFailsUndoesTheFirst) {
+    rename_file = [](const char *from, const char *to) {
+        if (std::string(to) == "ASSET.DAT") {
+            errno = EIO;
+            return -1;
+        }
+        return ::rename(from, to);
+    };
+    auto before = folder_entries();
+    expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: INPUT/OUTPUT ERROR",
+                  "NO FILE HAS BEEN CHANGED.");
+    expect_old_files();
+    EXPECT_EQ(folder_entries(), before);
+
+    // When taking it back fails too, the report says what was changed.
+    rename_file = [](const char *from, const char *to) {
+        if (std::string(to) == "ASSET.DAT" || std::string(from).find(".old") != std::string::npos) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::rename(from, to);
+    };
+    expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: DISK FULL", "CAPI.DAT HAS BEEN CHANGED.");
+    EXPECT_EQ(file_bytes("ASSET.DAT"), old_asset);
+    EXPECT_EQ(folder_entries(), before) << "no temporary file or link left";
+}
+
+TEST_F(FailedSave, EscAtTheReportEndsTheProgramAndTheNextSaveWorks) {
+    rename_file = [](const char *, const char *) {
+        errno = EIO;
+        return -1;
+    };
+    press({kEsc});
+    auto result = run(save_game);
+    EXPECT_EQ(result.outcome, Outcome::EndProgram);
+    EXPECT_EQ(result.exit_status, 0);
+    expect_old_files();
+    rename_file = ::rename;
+    save();
+    EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+}
+
+TEST_F(FailedSave, TemporariesOfAKilledSaveAreRemovedByTheNextSave) {
+    write_file("CAPI.DAT.tmp999-0", "half");
+    write_file("ASSET.DAT.tmp999-3", "half");
+    write_file("CAPI.DAT.old999", "a link to an old file");
+    write_file("ASSET.DAT.tmp", "not a temporary file of the game");
+    save();
+    EXPECT_EQ(folder_entries(),
+              (std::vector<std::string>{"ASSET.DAT", "ASSET.DAT.tmp", "CAPI.DAT"}));
+}
+
+TEST_F(FailedSave, AReadOnlyFolderWithWritableFilesIsSavedInPlace) {
+    bool passed = false;
+    ASSERT_TRUE(as_ordinary_user(
+        [] {
+            fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+            auto result = run(save_game);
+            EXPECT_EQ(result.outcome, Outcome::EndProgram) << screen_dump();
+            EXPECT_EQ(result.exit_status, 0);
+            EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+            EXPECT_EQ(crlf_lines(file_bytes("ASSET.DAT")).size(), 310u);
+            fs::permissions(".", fs::perms::owner_all);
+        },
+        passed));
+    EXPECT_TRUE(passed);
+}
+
+TEST_F(FailedSave, AReadOnlyFolderWithoutTheFilesIsReportedAndTheGameGoesOn) {
+    fs::remove("CAPI.DAT");
+    fs::remove("ASSET.DAT");
+    bool passed = false;
+    ASSERT_TRUE(as_ordinary_user(
+        [this] {
+            fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+            expect_report("CANNOT USE CAPI.DAT: CANNOT WRITE: PERMISSION DENIED",
+                          "NO FILE HAS BEEN CHANGED.");
+            EXPECT_TRUE(folder_entries().empty());
+            fs::permissions(".", fs::perms::owner_all);
+        },
+        passed));
+    EXPECT_TRUE(passed);
+}
+
+// Two games saving in one folder at the same time: the folder always holds
+// the two files of one of them, never one file of each.
+TEST_F(SavedGame, SavesAtTheSameTimeLeaveOnePair) {
+    constexpr int kGames = 6;
+    constexpr int kSaves = 15;
+    std::vector<pid_t> games;
+    for (int g = 1; g <= kGames; ++g) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            new_game_values();
+            gs.cash = 1000.0f * g;
+            gs.slots[1][kName] = "GAME " + std::to_string(g);
+            for (int n = 0; n < kSaves; ++n)
+                if (run(save_game).outcome != Outcome::EndProgram) _exit(2);
+            _exit(0);
+        }
+        games.push_back(pid);
+    }
+    // Meanwhile the pair is read as often as it can be.
+    int mismatches = 0;
+    for (int n = 0; n < 300; ++n) {
+        FolderLock lock = lock_folder_of("CAPI.DAT");
+        if (fs::exists("CAPI.DAT") && fs::exists("ASSET.DAT")) {
+            const auto line1 = crlf_lines(file_bytes("CAPI.DAT")).at(0);
+            const auto asset = file_bytes("ASSET.DAT");
+            const int g = static_cast<int>(std::stof(line1.substr(2)) / 1000);
+            if (asset.find("\"GAME " + std::to_string(g) + "\"") == std::string::npos) ++mismatches;
+        }
+    }
+    for (pid_t pid : games) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(mismatches, 0);
+    const auto line1 = crlf_lines(file_bytes("CAPI.DAT")).at(0);
+    const int g = static_cast<int>(std::stof(line1.substr(2)) / 1000);
+    EXPECT_NE(file_bytes("ASSET.DAT").find("\"GAME " + std::to_string(g) + "\""),
+              std::string::npos);
+    std::vector<std::string> expected = {"ASSET.DAT", "CAPI.DAT"};
+    EXPECT_EQ(folder_entries(), expected);
 }
 
 TEST_F(SavedGame, ASymbolicLinkInTheFilesPlaceIsReplacedNotWrittenThrough) {
@@ -528,6 +688,52 @@ namespace {
 using namespace cap::test;
 
 class SavedGamePlayed : public GameTest {};
+
+// A save that fails at the year menu: the report, a key, and the year menu
+// is back as it was; the game plays on and the next "6" saves.
+TEST_F(SavedGamePlayed, AFailedSaveReturnsToTheYearMenuAndTheNextSixSaves) {
+    press({"x", "n", "2"});
+    ASSERT_EQ(run_program_scripted().outcome, Outcome::ScriptEnded);
+    const ScreenModel menu = screen;
+
+    reset_everything();
+    static bool failed_once;
+    failed_once = false;
+    rename_file = [](const char *from, const char *to) {
+        if (!failed_once) {
+            failed_once = true;
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::rename(from, to);
+    };
+    static ScreenModel back;
+    static int waited;
+    waited = 0;
+    press({"x", "n", "2", "6"});
+    platform.await_input = [] {
+        ++waited;
+        if (waited == 1) {
+            EXPECT_NE(row_text(11).find("CANNOT USE CAPI.DAT: WRITE FAILED: DISK FULL"),
+                      std::string::npos)
+                << screen_dump();
+            press({" "});
+        } else if (waited == 2) {
+            back = screen;
+            press({"6"});
+        } else {
+            throw ScriptEnded{};
+        }
+    };
+    auto result = run_program_scripted();
+    rename_file = ::rename;
+    EXPECT_EQ(result.outcome, Outcome::EndProgram) << screen_dump();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(waited, 2);
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) ASSERT_EQ(back.at(r, c), menu.at(r, c)) << r << "," << c;
+    EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+}
 
 TEST_F(SavedGamePlayed, SavingAtTheFirstYearMenuAndContinuingGoesBackToIt) {
     press({"x", "n", "2", "6"});

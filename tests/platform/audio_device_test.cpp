@@ -145,6 +145,16 @@ TEST(AudioDevice, OpeningAndClosingPrintNothing) {
     EXPECT_EQ(captured.text(), "");
 }
 
+// A request to end the game does not wait for the tone: one of ten minutes
+// returns at once (were it not interrupted, the test would time out).
+TEST(AudioDevice, AToneEndsEarlyOnAStopRequest) {
+    ASSERT_FALSE(audio_available());
+    set_tone_interrupt([] { return true; });
+    play_tone(440, 600);
+    play_tone(0, 600);
+    set_tone_interrupt(nullptr);
+}
+
 TEST(AudioDevice, WithoutDeviceToneKeepsItsLength) {
     ASSERT_FALSE(audio_available());
     EXPECT_EQ(tones_keep_their_length(), "");

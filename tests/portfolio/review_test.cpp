@@ -54,6 +54,17 @@ TEST_F(ReviewTest, NegativeNetWorthOnEntryIsBankruptcy) {
     EXPECT_EQ(text_at(6, 4, 4), "    ");
 }
 
+// Only a net worth above 500,000 makes the player a self-employed investor.
+TEST_F(ReviewTest, NetWorthOfExactlyHalfAMillionShowsNoMilestone) {
+    gs.net_worth = 500000;
+    gs.cash = 500000;
+    press({" "}); // the empty review, and nothing else
+    EXPECT_EQ(run([] { investment_review(); }).outcome, Outcome::Returned) << screen_dump();
+    EXPECT_EQ(gs.half_million_done, 0);
+    EXPECT_EQ(gs.annual_savings, 5000);
+    EXPECT_TRUE(tones.empty());
+}
+
 TEST_F(ReviewTest, EntryRepeatsTheHalfMillionTest) {
     gs.net_worth = 600000;
     gs.cash = 600000;

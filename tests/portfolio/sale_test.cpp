@@ -285,6 +285,19 @@ TEST_F(SaleTest, NegativeNetWorthAtTheSellQuestionIsBankruptcy) {
     EXPECT_NE(text_at(22, 28, 26), kSellQuestion);
 }
 
+// Bankruptcy needs a net worth below zero: exactly 0 is still solvent.
+TEST_F(SaleTest, NetWorthOfExactlyZeroAtTheSellQuestionIsNoBankruptcy) {
+    add_named_holdings(1);
+    gs.cash = 0;
+    gs.net_worth = 0;
+    press({"N", kEnter});
+    EXPECT_EQ(review().outcome, Outcome::Returned) << screen_dump();
+    EXPECT_NE(text_at(10, 35, 10), "BANKRUPTCY");
+    press({"N", kEnter});
+    EXPECT_EQ(run([] { sell_question(); }).outcome, Outcome::Returned) << screen_dump();
+    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion);
+}
+
 TEST_F(SaleTest, SaleThatLeavesNetWorthNegativeEndsInBankruptcy) {
     Holding h;
     h.market_value = 10000;

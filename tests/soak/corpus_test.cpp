@@ -219,9 +219,8 @@ double score_in(const std::string &bytes, int n) {
 
 int expected_place(const std::string &bytes, double worth) {
     for (int p = 1; p <= 10; ++p) {
-        double s = score_in(bytes, p);
-        if (!std::isfinite(s)) s = 0;
-        if (worth > s) return p;
+        // Raw values: nothing beats NaN.
+        if (worth > score_in(bytes, p)) return p;
     }
     return 0;
 }

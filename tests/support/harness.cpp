@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/harness.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include "console/keyboard.h"
@@ -25,6 +26,11 @@ namespace {
 void test_await_input() {
     ++waits;
     if (!key_waiting()) throw ScriptEnded{};
+}
+// A timed wait (for another game's lock, say) waits for real, briefly: it
+// never ends the script, the caller's own condition ends it.
+void test_await_input_for(double seconds) {
+    if (!key_waiting()) usleep(static_cast<useconds_t>(std::min(seconds, 0.01) * 1e6));
 }
 void test_present() {}
 double test_time_of_day() {
@@ -53,7 +59,9 @@ void reset_everything() {
     clock_step = 0;
     waits = 0;
     platform.await_input = test_await_input;
+    platform.await_input_for = test_await_input_for;
     platform.present = test_present;
+    platform.check_stop = nullptr;
     platform.time_of_day = test_time_of_day;
     platform.tone = test_tone;
     platform.bell = test_bell;

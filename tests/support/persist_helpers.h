@@ -82,7 +82,11 @@ inline ScoreRecord record_in(const std::string &bytes, int n) {
 } // namespace cap::test
 
 #include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace cap::test {
 
@@ -107,5 +111,29 @@ struct FileSizeLimit {
     struct rlimit saved {};
     void (*old_handler)(int) = nullptr;
 };
+
+// Runs the body as an ordinary user (the super-user writes into read-only
+// folders) in a child process; false when that cannot be done here.
+inline bool as_ordinary_user(const std::function<void()> &body, bool &passed) {
+    const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+    if (geteuid() == 0) {
+        std::error_code ec;
+        std::filesystem::permissions(".", std::filesystem::perms::all, ec);
+        for (const auto &e : std::filesystem::directory_iterator("."))
+            ::chown(e.path().c_str(), user, user);
+        if (::chown(".", user, user) != 0) return false;
+    }
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(3);
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+}
 
 } // namespace cap::test

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/entry_field.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
+#include "console/sound.h"
+#include "platform/frontend.h"
+#include "prompt/flow.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 
@@ -138,6 +142,57 @@ TEST_F(EntryFieldModes, DigitRuleStartsAfreshWithEachUse) {
     EXPECT_EQ(run(read_entry).outcome, Outcome::Returned);
     EXPECT_EQ(gs.entry_text, "");
     EXPECT_EQ(bells, 1);
+}
+
+} // namespace
+} // namespace cap::test
+
+namespace cap::test {
+namespace {
+
+// A stop request (Ctrl-C, a closed terminal) as the front-end reports it.
+bool stop_requested = false;
+void stop_if_requested() {
+    if (stop_requested) throw EndProgram{130, ""};
+}
+
+class StopRequest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        stop_requested = false;
+        platform.check_stop = stop_if_requested;
+    }
+};
+
+// Keys typed ahead of the request are not answers any more: a "6" among them
+// saves nothing.
+TEST_F(StopRequest, ComesBeforeEveryKeyTypedAhead) {
+    gs.entry_mode = 1;
+    press({"6", "5", kEnter});
+    stop_requested = true;
+    RunResult r = run(read_entry);
+    EXPECT_EQ(r.outcome, Outcome::EndProgram);
+    EXPECT_EQ(r.exit_status, 130);
+    EXPECT_FALSE(std::filesystem::exists("CAPI.DAT"));
+    EXPECT_FALSE(std::filesystem::exists("ASSET.DAT"));
+}
+
+// A tune is a wait too: it stops at the next note.
+TEST_F(StopRequest, EndsATuneBetweenItsNotes) {
+    platform.tone = [](double, double) { stop_requested = true; };
+    RunResult r = run([] {
+        play_music("MF T200 O0 P5 L2 EB");
+        ADD_FAILURE() << "the tune went on";
+    });
+    EXPECT_EQ(r.outcome, Outcome::EndProgram);
+    r = run([] {
+        stop_requested = false;
+        sound_tone(218, 2);
+        sound_tone(291, 2);
+        ADD_FAILURE() << "the tune went on";
+    });
+    EXPECT_EQ(r.outcome, Outcome::EndProgram);
 }
 
 } // namespace

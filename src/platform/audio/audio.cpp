@@ -26,8 +26,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+bool (*tone_interrupted)() = nullptr;
+
+bool interrupted() {
+    return tone_interrupted != nullptr && tone_interrupted();
+}
+
+// In short steps, so that a request to end the game is seen at once.
 void sleep_until(Clock::time_point end) {
-    if (Clock::now() < end) std::this_thread::sleep_until(end);
+    while (Clock::now() < end && !interrupted())
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(20)));
 }
 
 Clock::time_point after(Clock::time_point start, double seconds) {
@@ -180,6 +189,10 @@ bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, int rate, int buffe
     for (;;) {
         std::uint32_t queued = sdl.GetQueuedAudioSize(device);
         if (queued <= early) return true;
+        if (interrupted()) {
+            sdl.ClearQueuedAudio(device);
+            return true;
+        }
         if (sdl.GetAudioDeviceStatus(device) != sdl::kAudioPlaying || Clock::now() > deadline) {
             sdl.ClearQueuedAudio(device);
             return false;
@@ -266,6 +279,10 @@ void play_tone(double frequency, double seconds) {
         s.lost = true;
     }
     sleep_until(end);
+}
+
+void set_tone_interrupt(bool (*stop)()) {
+    tone_interrupted = stop;
 }
 
 bool play_beep() {

@@ -16,4 +16,8 @@ void play_tone(double frequency, double seconds);
 // The short warning beep; false when there is no device to play it on.
 bool play_beep();
 
+// A tone stops early (within a few hundredths of a second) once this returns
+// true: the player asked the game to end.
+void set_tone_interrupt(bool (*interrupted)());
+
 } // namespace cap

@@ -13,6 +13,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -79,6 +80,18 @@ void end_if_stopped() {
 
 bool hung_up = false;
 
+// Looked at before every key is taken and during every wait, so that a stop
+// request acts at once, whatever was typed ahead.
+void terminal_check_stop() {
+    end_if_stopped();
+    // A closed terminal: nobody is left to answer.
+    if (hung_up) throw EndProgram{128 + SIGHUP, ""};
+}
+
+bool stop_requested() {
+    return pending_stop_signal() != 0;
+}
+
 bool terminal_hung_up() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 0) < 0) return false;
@@ -94,10 +107,9 @@ std::string escape_key() {
     std::u32string rest;
     wtimeout(stdscr, 0);
     while (rest.size() < 32) {
-        wint_t c = 0;
-        int r = wget_wch(stdscr, &c);
-        if (r == ERR) break;
-        if (r == KEY_CODE_YES) {
+        int c = wgetch(stdscr);
+        if (c == ERR) break;
+        if (c > 255) {
             // Alt with a key ncurses knows (Alt-Up arrives as Esc and Up).
             if (c == KEY_RESIZE) display_resized();
             return "";
@@ -108,25 +120,53 @@ std::string escape_key() {
     return key_from_escape(rest);
 }
 
+// The rest of a UTF-8 character whose first byte has come. The bytes of one
+// character arrive together; a sequence that is cut short or broken is
+// dropped at once, and a byte that does not belong to it is read again as
+// the start of the next key.
+char32_t utf8_rest(int lead) {
+    Utf8Decoder d;
+    d.take(static_cast<unsigned char>(lead));
+    wtimeout(stdscr, 10);
+    while (d.state() == Utf8Decoder::Incomplete) {
+        int c = wgetch(stdscr);
+        if (c == ERR) return kNoCharacter;
+        if (c > 255 || !d.take(static_cast<unsigned char>(c))) {
+            ungetch(c);
+            return kNoCharacter;
+        }
+    }
+    return d.state() == Utf8Decoder::Complete ? d.code_point() : kNoCharacter;
+}
+
 // One read with the given timeout (-1: until something happens). Never
 // throws: only the wait for a key ends the game.
 Read read_key(int timeout_ms) {
     if (hung_up) return Read::Nothing;
     wtimeout(stdscr, timeout_ms);
-    wint_t ch = 0;
     errno = 0;
-    int r = wget_wch(stdscr, &ch);
-    if (r == ERR) {
+    // Bytes, decoded here: a byte the locale's encoding does not allow must
+    // cost nothing but itself.
+    int ch = wgetch(stdscr);
+    if (ch == ERR) {
         if (errno != EINTR && pending_stop_signal() == 0 && terminal_hung_up()) hung_up = true;
         return Read::Nothing;
     }
-    if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+    if (ch == KEY_RESIZE) {
         display_resized();
         return Read::Resized;
     }
-    std::string key = r == KEY_CODE_YES ? key_from_code(static_cast<int>(ch))
-                      : ch == 27        ? escape_key()
-                                        : key_from_char(ch, utf8);
+    std::string key;
+    if (ch > 255)
+        key = key_from_code(ch);
+    else if (ch == 27)
+        key = escape_key();
+    else if (ch < 128)
+        key = key_from_char(static_cast<char32_t>(ch), utf8);
+    else if (utf8) {
+        const char32_t c = utf8_rest(ch);
+        if (c != kNoCharacter) key = key_from_char(c, true);
+    }
     if (key.empty()) return Read::Nothing;
     if (display_fits())
         push_key(key);
@@ -143,9 +183,7 @@ void take_typed_keys() {
 
 void terminal_await_input() {
     for (;;) {
-        end_if_stopped();
-        // A closed terminal: nobody is left to answer.
-        if (hung_up) throw EndProgram{128 + SIGHUP, ""};
+        terminal_check_stop();
         if (escape_while_small) quit_on_escape();
         if (key_waiting()) return;
         show();
@@ -157,17 +195,33 @@ void terminal_await_input() {
     }
 }
 
+// A timed wait (for another game's lock): keys that come are taken in.
+void terminal_await_input_for(double seconds) {
+    terminal_check_stop();
+    if (escape_while_small) quit_on_escape();
+    if (key_waiting()) return;
+    show();
+    if (read_key(static_cast<int>(seconds * 1000)) == Read::Key) take_typed_keys();
+}
+
 void terminal_present() {
     take_typed_keys();
     show();
 }
 
 void terminal_tone(double frequency, double seconds) {
-    play_tone(frequency, seconds);
+    terminal_check_stop();
+    play_tone(frequency, seconds); // ends early on a stop request
+    terminal_check_stop();
 }
 
 void terminal_bell() {
     if (!play_beep()) ::beep();
+}
+
+bool can_address_cursor() {
+    const char *cup = tigetstr(const_cast<char *>("cup"));
+    return cup != nullptr && cup != reinterpret_cast<const char *>(-1);
 }
 
 bool locale_is_utf8() {
@@ -190,6 +244,13 @@ int run_in_terminal() {
     install_terminal_signals();
     start_opening_audio();
     SCREEN *term = newterm(nullptr, stdout, stdin);
+    if (term != nullptr && !can_address_cursor()) {
+        // A terminal that cannot place the cursor (TERM=dumb) would show a
+        // blank screen: it is refused like an unknown one.
+        endwin();
+        delscreen(term);
+        term = nullptr;
+    }
     if (term == nullptr) {
         audio_ready();
         if (audio) close_audio();
@@ -206,11 +267,22 @@ int run_in_terminal() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(25);
+    // Ctrl-S and Ctrl-Q are keys of the game, not flow control that freezes
+    // it; the settings from before are put back on every way out.
+    termios settings{};
+    if (tcgetattr(STDIN_FILENO, &settings) == 0) {
+        settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+        def_prog_mode();
+    }
     display_start(utf8);
 
     install_default_platform(); // the time of day from the clock
     platform.await_input = terminal_await_input;
+    platform.await_input_for = terminal_await_input_for;
+    platform.check_stop = terminal_check_stop;
     platform.present = terminal_present;
+    set_tone_interrupt(stop_requested);
     platform.tone = terminal_tone;
     platform.bell = terminal_bell;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
+#include <fcntl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -99,8 +100,13 @@ void emergency_terminal_reset() {
     if (!reset_armed) return;
     reset_armed = 0;
     if (reset_length > 0) {
+        // Never blocks: a terminal that takes no output (stopped, gone) must
+        // not keep the program from ending.
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
         ssize_t ignored = write(STDOUT_FILENO, reset_sequence, reset_length);
         (void)ignored;
+        if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
     }
     if (have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
 }
