@@ -5,6 +5,13 @@ PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"
 # clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
 TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
 
+# What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
+# console font compiled into the page.
+WEB_PACKAGES="cmake make gzip emscripten console-data"
+# What its tests need (tests/web): the browser they drive headless, node and npm
+# for the driver.
+WEB_TEST_PACKAGES="$WEB_PACKAGES chromium nodejs npm python3"
+
 # Installs what is missing when we may (root or sudo), otherwise stops with the
 # exact command to run.
 ensure_packages() {
