@@ -20,6 +20,7 @@ Module.capPage = (() => {
   let fileStamps = '';
 
   const page = {
+    get audio() { return audio ? audio.state : 'none'; },
     frames: 0,          // frames drawn
     waits: 0,           // waits for a key begun
     waiting: false,     // the game waits for a key now

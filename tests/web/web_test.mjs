@@ -1,0 +1,237 @@
+// The web page in a real browser (headless chromium): the game played from
+// the title to year 2 with a purchase, saved and continued after a reload, the
+// canvas compared pixel for pixel with the renderer's image of the same
+// screen, a high score kept across reloads, Esc, a damaged saved game, sound.
+//   node tests/web/web_test.mjs [build-web]
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startServer, startBrowser, Game, promptOf, sleep } from './driver.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
+
+// Nothing may hang: the whole run has a limit.
+const watchdog = setTimeout(() => {
+  console.error('not ok - the browser tests took longer than 10 minutes');
+  process.exit(1);
+}, 10 * 60 * 1000);
+
+let failures = 0;
+async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok - ${name}`);
+  } catch (e) {
+    failures++;
+    console.log(`not ok - ${name}\n${String(e && e.stack || e).replace(/^/gm, '    ')}`);
+    throw e;
+  }
+}
+
+const row = (text, n) => text[n - 1];
+const latin1 = bytes => String.fromCharCode(...bytes);
+
+async function expectSameAsRenderer(game, what) {
+  const c = await game.compareWithRenderer();
+  assert.equal(c.scale, 2, `${what}: the 640x400 screen is shown twice its size in a 1300x820 page`);
+  assert.equal(c.differ, 0, `${what}: pixels differ from the renderer's, first ${JSON.stringify(c.first)}`);
+  const hex = '#' + c.margin.map(v => v.toString(16).padStart(2, '0')).join('');
+  assert.equal(hex, c.border, `${what}: the margin is in the border colour`);
+}
+
+// Record the oscillators the page makes, to see the tones it plays.
+async function recordTones(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.tonesMade = [];
+    const make = AudioContext.prototype.createOscillator;
+    AudioContext.prototype.createOscillator = function () {
+      const o = make.call(this);
+      const start = o.start.bind(o);
+      o.start = (when) => {
+        window.tonesMade.push({type: o.type, frequency: o.frequency.value, when});
+        start(when);
+      };
+      return o;
+    };
+  });
+}
+
+async function timeTone(game, frequency, seconds) {
+  return game.page.evaluate(async (frequency, seconds) => {
+    const made = window.tonesMade.length;
+    const t = performance.now();
+    await Module.capPage.tone(frequency, seconds, 0.25, 0.004);
+    return {ms: performance.now() - t, tones: window.tonesMade.slice(made)};
+  }, frequency, seconds);
+}
+
+const server = await startServer(root);
+const chromium = await startBrowser();
+try {
+  let game;
+  let sheet;
+
+  await step('the title screen is drawn whole, the page has the keyboard', async () => {
+    const page = await chromium.browser.newPage();
+    await recordTones(page);
+    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    game = new Game(page);
+    await page.goto(server.url, {waitUntil: 'load'});
+    const text = await game.text();
+    assert.equal(promptOf(text), 'title');
+    assert.match(row(text, 15), /^ {33}RELEASE 1\.1 {36}$/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await expectSameAsRenderer(game, 'title');
+  });
+
+  await step('tones before the first key are silences of their length', async () => {
+    assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'none');
+    const t = await timeTone(game, 440, 0.2);
+    assert.ok(t.ms >= 195, `waited ${t.ms} ms`);
+    assert.deepEqual(t.tones, []);
+  });
+
+  await step('a key (Tab here) leaves the title and the keyboard stays with the page', async () => {
+    const s = await game.press('Tab');
+    assert.equal(promptOf(s.text), 'continue');
+    assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
+  });
+
+  await step('after the first key tones are square waves of their length', async () => {
+    const state = await game.page.evaluate(() => window.capitolium.page.audio);
+    assert.notEqual(state, 'none', 'the first key starts the sound');
+    if (state === 'running') {
+      const t = await timeTone(game, 12767, 0.3);
+      assert.ok(t.ms >= 290 && t.ms < 1500, `waited ${t.ms} ms`);
+      assert.equal(t.tones.length, 1);
+      assert.equal(t.tones[0].type, 'square');
+      assert.equal(t.tones[0].frequency, 12767);
+      const silence = await timeTone(game, 0, 0.2);
+      assert.ok(silence.ms >= 190, `a pause waited ${silence.ms} ms`);
+      assert.deepEqual(silence.tones, []);
+    } else {
+      console.log(`# the browser's sound stays ${state}: tones are timed silences`);
+    }
+  });
+
+  await step('a new game reaches the year menu of year 1 and a purchase lowers the cash', async () => {
+    let s = await game.press('N');
+    assert.equal(promptOf(s.text), 'monitor');
+    s = await game.press('2');
+    assert.equal(promptOf(s.text), 'menu');
+    assert.match(row(s.text, 17), /4\. ADVANCE TO YEAR {2}2 /);
+    assert.match(row(s.text, 2), /^ {2}105000 /);
+    for (const offer of ['1', '2', '3']) {
+      s = await game.playUntil('menu');
+      if (!/^ {2}105000 /.test(row(s.text, 2))) break;
+      await game.press(offer, 'Enter');
+    }
+    s = await game.playUntil('menu');
+    assert.doesNotMatch(row(s.text, 2), /^ {2}105000 /, 'an offer was bought');
+    sheet = s.text.slice(0, 3);
+    await expectSameAsRenderer(game, 'year menu of year 1');
+  });
+
+  await step('"6" saves, and the page says how to continue', async () => {
+    const s = await game.press('6');
+    assert.ok(s.ended, 'the game has ended');
+    assert.equal(s.ended.saved, true);
+    const notice = await game.page.$eval('#notice', n => n.hidden ? '' : n.innerText);
+    assert.match(notice, /THE GAME IS SAVED/);
+    assert.match(notice, /reload the page and answer Y/);
+    const saved = await game.page.evaluate(() => window.capitolium.readFile('CAPI.DAT'));
+    assert.match(latin1(saved), /^1,\d+/);
+    assert.equal(latin1(await game.page.evaluate(() => window.capitolium.readFile('ASSET.DAT')))
+                     .split('\r\n').length - 1, 310);
+  });
+
+  await step('after a reload "Y" continues in year 1 with the same balance sheet', async () => {
+    await game.page.reload({waitUntil: 'load'});
+    let s = await game.playUntil('continue');
+    s = await game.press('Y');
+    s = await game.playUntil('menu');
+    assert.match(row(s.text, 17), /4\. ADVANCE TO YEAR {2}2 /);
+    assert.deepEqual(s.text.slice(0, 3), sheet);
+  });
+
+  await step('"4" leads through the FORTUNET to the year menu of year 2', async () => {
+    await game.press('4', 'Enter');
+    let s = await game.playUntil('fortunet');
+    assert.match(row(s.text, 2), /FORTUNET/);
+    await expectSameAsRenderer(game, 'FORTUNET');
+    s = await game.playUntil('menu');
+    assert.match(row(s.text, 17), /4\. ADVANCE TO YEAR {2}3 /);
+    await expectSameAsRenderer(game, 'year menu of year 2');
+  });
+
+  await step('a high score is written and survives a reload', async () => {
+    let s = await game.press('6');
+    assert.equal(s.ended && s.ended.saved, true);
+    // The saved game moved on to its last year, so that continuing it ends it.
+    const saved = latin1(await game.page.evaluate(() => window.capitolium.readFile('CAPI.DAT')));
+    assert.match(saved, /^2,/);
+    const last = Array.from(saved.replace(/^2,/, '20,'), ch => ch.charCodeAt(0));
+    await game.page.evaluate(bytes => window.capitolium.writeFile('CAPI.DAT', bytes), last);
+    await game.page.reload({waitUntil: 'load'});
+    await game.playUntil('initials', {continue: ['Y']});
+    await game.type('ABC');
+    s = await game.playUntil('scores');
+    assert.match(row(s.text, 9), /^ {24} 1  ABC   \.{16} {2} \d+ /);
+    await game.page.reload({waitUntil: 'load'});
+    s = await game.playUntil('title');
+    const scare = await game.page.evaluate(() => window.capitolium.readFile('SCARE'));
+    assert.ok(scare && scare.length >= 1280, 'SCARE holds ten records');
+    assert.equal(latin1(scare.slice(30, 35)), 'ABC  ');
+    // Another game ended the same way shows the first one's entry.
+    await game.playUntil('initials', {continue: ['Y']});
+    await game.type('DEF');
+    s = await game.playUntil('scores');
+    const table = s.text.slice(8, 18).join('\n');
+    assert.match(table, /ABC/);
+    assert.match(table, /DEF/);
+  });
+
+  await step('Esc ends the game and the page says so', async () => {
+    await game.page.reload({waitUntil: 'load'});
+    await game.playUntil('title');
+    const s = await game.press('Escape');
+    assert.ok(s.ended);
+    assert.equal(s.ended.saved, false);
+    const notice = await game.page.$eval('#notice', n => n.hidden ? '' : n.innerText);
+    assert.match(notice, /THE GAME HAS ENDED/);
+  });
+
+  await step('a damaged saved game is refused as by the native program', async () => {
+    const damaged = Array.from('1,105000,0\r\n', ch => ch.charCodeAt(0));
+    const asset = await game.page.evaluate(() => window.capitolium.readFile('ASSET.DAT'));
+    await game.page.evaluate(bytes => window.capitolium.writeFile('CAPI.DAT', bytes), damaged);
+    await game.page.reload({waitUntil: 'load'});
+    let s = await game.playUntil('continue');
+    s = await game.press('Y');
+    assert.match(s.text.join('\n'), /CANNOT USE CAPI\.DAT/);
+    assert.match(row(s.text, 13), /THE GAME ENDS\. NO FILE HAS BEEN CHANGED\./);
+    s = await game.press(' ');
+    assert.equal(s.ended.status, 1);
+    assert.match(s.ended.message, /CAPI\.DAT/);
+    const notice = await game.page.$eval('#notice', n => n.hidden ? '' : n.innerText);
+    assert.match(notice, /THE GAME HAS ENDED/);
+    assert.deepEqual(await game.page.evaluate(() => window.capitolium.readFile('CAPI.DAT')), damaged);
+    assert.deepEqual(await game.page.evaluate(() => window.capitolium.readFile('ASSET.DAT')), asset);
+  });
+
+  await step('the page reported no error', async () => {
+    assert.deepEqual(game.errors, []);
+  });
+} catch (e) {
+  if (failures === 0) {
+    failures++;
+    console.log(`not ok - the browser tests could not run\n    ${e && e.stack || e}`);
+  }
+} finally {
+  await chromium.stop();
+  server.stop();
+  clearTimeout(watchdog);
+}
+console.log(failures === 0 ? 'all browser tests passed' : `${failures} browser test failed`);
+process.exit(failures === 0 ? 0 : 1);
