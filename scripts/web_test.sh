@@ -11,7 +11,9 @@ ensure_npm
 
 bash "$here/scripts/web.sh" >/dev/null
 cd "$here/tests/web"
-# The locked versions only; again only when the lock changed.
+# The locked versions only; again only when the lock changed. npm keeps its
+# cache in this tree (CI may have no home folder).
+export npm_config_cache="${npm_config_cache:-$here/build-npm-cache}"
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     timeout 300 npm ci --no-audit --no-fund --loglevel=error
 fi

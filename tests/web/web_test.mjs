@@ -220,6 +220,22 @@ try {
     assert.deepEqual(await game.page.evaluate(() => window.capitolium.readFile('ASSET.DAT')), asset);
   });
 
+  await step('the screen is scaled by whole factors; a click gives the page the keyboard', async () => {
+    const size = () => game.page.$eval('#screen', c => {
+      const r = c.getBoundingClientRect();
+      return [r.width, r.height];
+    });
+    for (const [width, height, factor] of [[700, 450, 1], [1919, 1200, 2], [1920, 1210, 3]]) {
+      await game.page.setViewport({width, height, deviceScaleFactor: 1});
+      await sleep(100);
+      assert.deepEqual(await size(), [640 * factor, 400 * factor], `a window of ${width}x${height}`);
+    }
+    await game.page.evaluate(() => document.activeElement.blur());
+    assert.notEqual(await game.page.evaluate(() => document.activeElement.id), 'screen');
+    await game.page.mouse.click(3, 3);
+    assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
+  });
+
   await step('the page reported no error', async () => {
     assert.deepEqual(game.errors, []);
   });

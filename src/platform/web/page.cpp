@@ -118,6 +118,7 @@ void take_keys() {
 void page_await_input() {
     take_keys();
     if (key_waiting()) return;
+    show();
     // What the game wrote before this wait (a save, a high score) goes to the
     // browser's storage now.
     js_sync_files();

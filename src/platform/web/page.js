@@ -17,7 +17,8 @@ Module.capPage = (() => {
   let wake = null;   // ends the game's wait for a key
   let audio = null;  // made at the first key: browsers start sound only after a gesture
   let soundEnd = 0;  // when the tones scheduled so far end, in the audio clock
-  let fileStamps = '';
+  let fileStamps = '';   // the files as the game found them
+  let syncedStamps = ''; // the files as last written to the storage
 
   const page = {
     get audio() { return audio ? audio.state : 'none'; },
@@ -110,7 +111,7 @@ Module.capPage = (() => {
     return kFiles.map(name => {
       try {
         const node = FS.lookupPath(kFolder + '/' + name).node;
-        return name + ':' + node.id + ':' + node.timestamp;
+        return name + ':' + node.id + ':' + node.timestamp + ':' + node.usedBytes;
       } catch (e) {
         return name + ':-';
       }
@@ -140,12 +141,16 @@ Module.capPage = (() => {
       FS.mount(IDBFS, {}, kFolder);
       await syncfs(true);
       FS.chdir(kFolder);
-      fileStamps = stamps();
+      fileStamps = syncedStamps = stamps();
     },
 
-    // Writes only what changed since the last time.
-    syncFiles() {
-      return syncfs(false);
+    // Writes what changed since the last time; nothing to do (the usual
+    // case: most waits follow no save) costs a look at three names.
+    async syncFiles() {
+      const now = stamps();
+      if (now === syncedStamps) return;
+      await syncfs(false);
+      syncedStamps = now;
     },
 
     draw(pixels, border, blink, cursor) {
@@ -223,7 +228,7 @@ Module.capPage = (() => {
 
     // The game is over: the page says so, and how to go on.
     async ended(status, message) {
-      await syncfs(false);
+      await this.syncFiles();
       const saved = stamps() !== fileStamps && status === 0;
       page.ended = {status, saved, message};
       page.waiting = false;
