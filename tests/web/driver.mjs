@@ -186,10 +186,12 @@ export class Game {
   }
 
   // Compares the canvas as the browser shows it (a screenshot of the page)
-  // with the renderer's image of the screen model at the phases last drawn.
-  // Returns the number of pixels that differ and the scale factor seen.
+  // with the renderer's image of the screen model. The cursor and blinking
+  // cells may change phase while the picture is taken, so the picture must be
+  // the renderer's image at one of the phases. Returns the number of pixels
+  // that differ (at the phases that fit best) and the scale factor seen.
   async compareWithRenderer() {
-    for (let attempt = 0; attempt < 10; attempt++) {
+    for (let attempt = 0; attempt < 5; attempt++) {
       const before = await this.idle();
       const box = await this.page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
@@ -200,8 +202,8 @@ export class Game {
       const margin = await this.page.screenshot({encoding: 'base64',
                                                  clip: {x: 0, y: 0, width: 4, height: 4}});
       const after = await this.idle();
-      if (after.frames !== before.frames) continue; // a blink came between: again
-      return this.page.evaluate(async (shot, margin, blink, cursor) => {
+      if (after.text.join('\n') !== before.text.join('\n')) continue; // the game moved on: again
+      return this.page.evaluate(async (shot, margin) => {
         const pixels = async (png) => {
           const image = new Image();
           image.src = 'data:image/png;base64,' + png;
@@ -215,25 +217,34 @@ export class Game {
                   data: context.getImageData(0, 0, image.width, image.height).data};
         };
         const seen = await pixels(shot);
-        const want = window.capitolium.rendered(blink, cursor);
         const fx = seen.width / 640, fy = seen.height / 400;
-        let differ = 0, first = null;
-        for (let y = 0; y < 400; y++) {
-          for (let x = 0; x < 640; x++) {
-            const sx = Math.floor((x + 0.5) * fx), sy = Math.floor((y + 0.5) * fy);
-            const s = (sy * seen.width + sx) * 4, w = (y * 640 + x) * 4;
-            if (seen.data[s] !== want[w] || seen.data[s + 1] !== want[w + 1] ||
-                seen.data[s + 2] !== want[w + 2]) {
-              differ++;
-              if (!first) first = {x, y, seen: Array.from(seen.data.slice(s, s + 3)),
-                                   want: Array.from(want.slice(w, w + 3))};
+        const compare = (blink, cursor) => {
+          const want = window.capitolium.rendered(blink, cursor);
+          let differ = 0, first = null;
+          for (let y = 0; y < 400; y++) {
+            for (let x = 0; x < 640; x++) {
+              const sx = Math.floor((x + 0.5) * fx), sy = Math.floor((y + 0.5) * fy);
+              const s = (sy * seen.width + sx) * 4, w = (y * 640 + x) * 4;
+              if (seen.data[s] !== want[w] || seen.data[s + 1] !== want[w + 1] ||
+                  seen.data[s + 2] !== want[w + 2]) {
+                differ++;
+                if (!first) first = {x, y, seen: Array.from(seen.data.slice(s, s + 3)),
+                                     want: Array.from(want.slice(w, w + 3))};
+              }
             }
           }
-        }
+          return {differ, first, blink, cursor};
+        };
+        let best = null;
+        for (const blink of [true, false])
+          for (const cursor of [true, false]) {
+            const c = compare(blink, cursor);
+            if (!best || c.differ < best.differ) best = c;
+          }
         const m = (await pixels(margin)).data;
-        return {differ, first, width: seen.width, height: seen.height, scale: fx,
+        return {...best, width: seen.width, height: seen.height, scale: fx,
                 margin: [m[0], m[1], m[2]], border: window.capitolium.page.border};
-      }, shot, margin, before.blink, before.cursor);
+      }, shot, margin);
     }
     throw new Error('the screen kept changing while it was photographed');
   }

@@ -40,6 +40,18 @@ async function expectSameAsRenderer(game, what) {
   assert.equal(hex, c.border, `${what}: the margin is in the border colour`);
 }
 
+// The cursor of a typed answer is drawn in both of its phases, in turn.
+async function expectBlinkingCursor(game, what) {
+  const phases = new Set();
+  for (let i = 0; i < 20 && phases.size < 2; i++) {
+    const c = await game.compareWithRenderer();
+    assert.equal(c.differ, 0, `${what}: pixels differ from the renderer's`);
+    phases.add(c.cursor);
+    await sleep(40);
+  }
+  assert.equal(phases.size, 2, `${what}: the cursor blinks`);
+}
+
 // Record the oscillators the page makes, to see the tones it plays.
 async function recordTones(page) {
   await page.evaluateOnNewDocument(() => {
@@ -92,6 +104,23 @@ try {
     assert.deepEqual(t.tones, []);
   });
 
+  await step('the screen is scaled by whole factors; a click gives the page the keyboard', async () => {
+    const size = () => game.page.$eval('#screen', c => {
+      const r = c.getBoundingClientRect();
+      return [r.width, r.height];
+    });
+    for (const [width, height, factor] of [[700, 450, 1], [1919, 1200, 2], [1920, 1210, 3]]) {
+      await game.page.setViewport({width, height, deviceScaleFactor: 1});
+      await sleep(100);
+      assert.deepEqual(await size(), [640 * factor, 400 * factor], `a window of ${width}x${height}`);
+    }
+    await game.page.evaluate(() => document.activeElement.blur());
+    assert.notEqual(await game.page.evaluate(() => document.activeElement.id), 'screen');
+    await game.page.mouse.click(3, 3);
+    assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
+    await game.page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+  });
+
   await step('a key (Tab here) leaves the title and the keyboard stays with the page', async () => {
     const s = await game.press('Tab');
     assert.equal(promptOf(s.text), 'continue');
@@ -131,6 +160,7 @@ try {
     assert.doesNotMatch(row(s.text, 2), /^ {2}105000 /, 'an offer was bought');
     sheet = s.text.slice(0, 3);
     await expectSameAsRenderer(game, 'year menu of year 1');
+    await expectBlinkingCursor(game, 'year menu of year 1');
   });
 
   await step('"6" saves, and the page says how to continue', async () => {
@@ -147,7 +177,9 @@ try {
   });
 
   await step('after a reload "Y" continues in year 1 with the same balance sheet', async () => {
-    await game.page.reload({waitUntil: 'load'});
+    // The page's button has the keyboard now: Enter reloads.
+    await Promise.all([game.page.waitForNavigation({waitUntil: 'load'}),
+                       game.page.keyboard.press('Enter')]);
     let s = await game.playUntil('continue');
     s = await game.press('Y');
     s = await game.playUntil('menu');
@@ -218,22 +250,6 @@ try {
     assert.match(notice, /THE GAME HAS ENDED/);
     assert.deepEqual(await game.page.evaluate(() => window.capitolium.readFile('CAPI.DAT')), damaged);
     assert.deepEqual(await game.page.evaluate(() => window.capitolium.readFile('ASSET.DAT')), asset);
-  });
-
-  await step('the screen is scaled by whole factors; a click gives the page the keyboard', async () => {
-    const size = () => game.page.$eval('#screen', c => {
-      const r = c.getBoundingClientRect();
-      return [r.width, r.height];
-    });
-    for (const [width, height, factor] of [[700, 450, 1], [1919, 1200, 2], [1920, 1210, 3]]) {
-      await game.page.setViewport({width, height, deviceScaleFactor: 1});
-      await sleep(100);
-      assert.deepEqual(await size(), [640 * factor, 400 * factor], `a window of ${width}x${height}`);
-    }
-    await game.page.evaluate(() => document.activeElement.blur());
-    assert.notEqual(await game.page.evaluate(() => document.activeElement.id), 'screen');
-    await game.page.mouse.click(3, 3);
-    assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
   });
 
   await step('the page reported no error', async () => {

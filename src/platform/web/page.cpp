@@ -212,7 +212,9 @@ int main() {
     platform.bell = page_bell;
 
     int status = run_program();
-    show();
+    // The program is over: its last screen stays, without the cursor.
+    render_text_screen(screen, glyphs, true, false, frame);
+    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false);
     js_ended(status, last_exit_message().c_str());
     return status;
 }

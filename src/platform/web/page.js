@@ -52,7 +52,7 @@ Module.capPage = (() => {
     fitCanvas();
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('keydown', onKeyDown);
-    const focus = () => canvas.focus({preventScroll: true});
+    const focus = () => { if (!page.ended) canvas.focus({preventScroll: true}); };
     canvas.addEventListener('pointerdown', focus);
     document.body.addEventListener('click', focus);
     focus();
@@ -78,10 +78,10 @@ Module.capPage = (() => {
   }
 
   function onKeyDown(event) {
-    if (event.isComposing || event.metaKey) return;
+    // Once the game has ended the keys are the page's again (Enter reloads).
+    if (event.isComposing || event.metaKey || page.ended) return;
     startAudio();
     if (!browserKeeps(event)) event.preventDefault();
-    if (page.ended) return;
     keys.push({key: event.key, ctrl: event.ctrlKey, alt: event.altKey, shift: event.shiftKey});
     remember(page.keyTimes, performance.now());
     if (wake) wake();
@@ -129,6 +129,7 @@ Module.capPage = (() => {
     notice.querySelector('.title').textContent = text;
     notice.querySelector('.detail').textContent = detail;
     notice.hidden = false;
+    notice.querySelector('button').focus();
   }
 
   return {
