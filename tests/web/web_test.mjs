@@ -151,6 +151,8 @@ try {
     assert.equal(promptOf(s.text), 'menu');
     assert.match(row(s.text, 17), /4\. ADVANCE TO YEAR {2}2 /);
     assert.match(row(s.text, 2), /^ {2}105000 /);
+    const cells = await game.page.evaluate(() => window.capitolium.screenCells());
+    assert.deepEqual(cells[16][9], ['4'.charCodeAt(0), 15, 1], 'white on blue on a colour monitor');
     for (const offer of ['1', '2', '3']) {
       s = await game.playUntil('menu');
       if (!/^ {2}105000 /.test(row(s.text, 2))) break;

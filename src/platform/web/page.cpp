@@ -1,8 +1,8 @@
 // The web page: the screen model drawn on a canvas by the shared renderer,
 // keys from the page's keyboard events, tones through Web Audio and the files
 // in the browser's storage. The game's blocking waits become waits of the
-// browser's event loop (Asyncify), so the page never freezes and a waiting game
-// costs nothing: no wait polls, each one sleeps until a key or the next blink.
+// browser's event loop (Asyncify), so the page never freezes and no wait polls:
+// each one sleeps until a key comes or something on the screen blinks.
 #include <emscripten.h>
 
 #include <algorithm>
