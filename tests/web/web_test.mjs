@@ -254,6 +254,22 @@ try {
     assert.deepEqual(await game.page.evaluate(() => window.capitolium.readFile('ASSET.DAT')), asset);
   });
 
+  await step('without the browser\'s storage the game plays, and saving says it is lost', async () => {
+    const page = await chromium.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
+    });
+    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    const refused = new Game(page);
+    await page.goto(server.url, {waitUntil: 'load'});
+    await refused.playUntil('menu');
+    const s = await refused.press('6');
+    assert.equal(s.ended.saved, true);
+    const notice = await page.$eval('#notice', n => n.hidden ? '' : n.innerText);
+    assert.match(notice, /THE GAME COULD NOT BE KEPT/);
+    await page.close();
+  });
+
   await step('the page reported no error', async () => {
     assert.deepEqual(game.errors, []);
   });

@@ -118,9 +118,15 @@ Module.capPage = (() => {
     }).join(' ');
   }
 
+  // A browser may refuse its storage (some private windows do): the game
+  // then plays with files that last as long as the page.
+  let storageFailed = false;
   function syncfs(populate) {
     return new Promise(resolve => FS.syncfs(populate, error => {
-      if (error) console.error('capitolium: the browser storage failed', error);
+      if (error) {
+        storageFailed = true;
+        console.warn('capitolium: the browser\'s storage failed:', error);
+      }
       resolve();
     }));
   }
@@ -235,6 +241,9 @@ Module.capPage = (() => {
       page.waiting = false;
       if (message) {
         show('THE GAME HAS ENDED', message + '. Reload the page to start again.');
+      } else if (saved && storageFailed) {
+        show('THE GAME COULD NOT BE KEPT',
+             'This browser refused the page its storage, so the saved game is gone with the page.');
       } else if (saved) {
         show('THE GAME IS SAVED',
              'To continue it, reload the page and answer Y to "DO YOU WANT TO CONTINUE THE LAST GAME".');
