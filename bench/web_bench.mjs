@@ -4,8 +4,8 @@
 //
 // Prints, as a table for the README:
 //   - the bytes the page loads (everything the browser fetches, caching off),
-//   - load to the complete title screen (navigation start to the frame of the
-//     title on the canvas, the game waiting for a key), median of 5 loads,
+//   - load to the complete title screen (navigation start to the game's first
+//     wait for a key, the title drawn whole on the canvas), median of 5 loads,
 //   - key to drawn frame at the year menu (keydown to the canvas updated),
 //     median and 99th percentile of 200 keys,
 //   - CPU while waiting 10 s at the year menu: the page's main thread (its
@@ -97,7 +97,7 @@ try {
     await page.goto(server.url, {waitUntil: 'load'});
     const s = await game.idle();
     if (!s.text[14].includes('RELEASE 1.1')) throw new Error('no title screen');
-    loads.push(await page.evaluate(() => window.capitolium.page.frameTimes[0]));
+    loads.push(await page.evaluate(() => window.capitolium.page.firstWaitAt));
   }
   results.bytes = bytes;
   results.files = files;

@@ -199,6 +199,20 @@ try {
     await expectSameAsRenderer(game, 'year menu of year 2');
   });
 
+  await step('a refused key rings: a square wave of 800 Hz that the game waits out', async () => {
+    const made = await game.page.evaluate(() => window.tonesMade.length);
+    const started = Date.now();
+    const s = await game.press('7');
+    const ms = Date.now() - started;
+    assert.equal(promptOf(s.text), 'menu');
+    assert.ok(ms >= 240, `the game went on after ${ms} ms`);
+    const state = await game.page.evaluate(() => window.capitolium.page.audio);
+    if (state === 'running') {
+      const tones = await game.page.evaluate(made => window.tonesMade.slice(made), made);
+      assert.deepEqual(tones.map(t => [t.type, t.frequency]), [['square', 800]]);
+    }
+  });
+
   await step('a high score is written and survives a reload', async () => {
     let s = await game.press('6');
     assert.equal(s.ended && s.ended.saved, true);

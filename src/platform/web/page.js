@@ -24,6 +24,7 @@ Module.capPage = (() => {
     get audio() { return audio ? audio.state : 'none'; },
     frames: 0,          // frames drawn
     waits: 0,           // waits for a key begun
+    firstWaitAt: 0,     // when the game first waited (its title drawn whole)
     waiting: false,     // the game waits for a key now
     blinkVisible: true, // the blink phases of the last frame drawn
     cursorVisible: true,
@@ -181,6 +182,7 @@ Module.capPage = (() => {
     // Resolves with 1 when a key came, 0 when the time ran out (-1: no time limit).
     wait(timeoutMs) {
       if (keys.length > 0) return Promise.resolve(1);
+      if (page.waits === 0) page.firstWaitAt = performance.now();
       page.waits++;
       page.waiting = true;
       return new Promise(resolve => {
