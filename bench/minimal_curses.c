@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The yardstick for the start-up time: a program that only starts ncurses,
    shows one line and ends at a key. */
 #include <curses.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """How the game behaves in a terminal, measured on the real program.
 
     python3 bench/terminal_bench.py [path/to/capitolium]

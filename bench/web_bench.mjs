@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the web page behaves in headless chromium, measured in one run:
 //
 //   bash scripts/web.sh && (cd tests/web && npm ci) && node bench/web_bench.mjs [build-web]

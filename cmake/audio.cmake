@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The speaker: SDL2's audio subsystem, loaded at run time (Debian: libsdl2-2.0-0)
 # and only when the machine may have a sound device, so that the game starts
 # without SDL's libraries and runs, silently but in time, where SDL is missing.

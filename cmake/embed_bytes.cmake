@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the bytes of the file IN as the C++ array kConsoleFont in OUT:
 #   cmake -DIN=font.psf -DOUT=font_data.cpp -P embed_bytes.cmake
 file(READ "${IN}" hex HEX)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libFuzzer targets for the game's readers of untrusted input. Only in a build
 # of its own, configured with clang:
 #   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCAPITOLIUM_FUZZ=ON

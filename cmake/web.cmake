@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web page: the same game core compiled to WebAssembly by Emscripten, with
 # the page's front-end (src/platform/web) in place of the terminal. Configured
 # by scripts/web.sh; the page and the files it loads land in CAPITOLIUM_WEB_OUT.

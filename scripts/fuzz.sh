@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (in build-fuzz, apart from the g++
 # builds) and runs each for a bounded time, starting from the committed corpus.
 # CAPITOLIUM_FUZZ_SECONDS sets the time of each target (default 30).

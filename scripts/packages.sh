@@ -1,9 +1,15 @@
+# SPDX-License-Identifier: MIT
 # Debian packages the game needs. Sourced by the other scripts.
 # What building and playing needs:
 PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"
+# rsvg-convert draws the icon's pictures for the menus (48, 64 and 128 pixels).
+PLAY_PACKAGES="$PLAY_PACKAGES librsvg2-bin"
 # What the tests need on top (the end-to-end tests read the screen through tmux;
 # clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
 TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
+# The checks of the package and the desktop files: lintian, desktop-file-validate,
+# appstreamcli, mandoc for the manual page.
+TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
 # console font compiled into the page.

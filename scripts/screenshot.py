@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Takes a screenshot of the year menu from the real program in a real terminal
 (tmux), the way the end-to-end tests see it, and writes it as an SVG picture.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the web page: build-web/ then holds index.html and the files it loads
 # (capitolium.js, capitolium.wasm, the font's licence). Serve it as plain files:
 #   python3 -m http.server -d build-web
@@ -21,7 +22,10 @@ fi
 
 build="$here/build-emscripten"
 out="$here/build-web"
+# The hardening of Debian's packages (stack protector, ELF relocation flags) is
+# for native programs: WebAssembly keeps code and return addresses out of the
+# program's memory, and this Emscripten's C library has no stack protector.
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCAPITOLIUM_TESTS=OFF \
-    -DCAPITOLIUM_WEB_OUT="$out" >/dev/null
+    -DCAPITOLIUM_HARDENING=OFF -DCAPITOLIUM_WEB_OUT="$out" >/dev/null
 cmake --build "$build" -j"$(build_jobs)"
 echo "The page is in $out: python3 -m http.server -d $out, then open http://localhost:8000/"

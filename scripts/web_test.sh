@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The web page in a real browser: builds the page (scripts/web.sh), installs
 # the test driver from tests/web/package-lock.json, and plays the page in
 # Debian's chromium, headless. The driver stops the browser and the server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key queue. A key is one character, or two (first code 0) for keys
 // without a character code (function and cursor keys).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/number_text.h"
 
 #include <cmath>
@@ -47,13 +48,13 @@ std::string list_form(double value, int digits) {
         if (whole >= 1) {
             std::string s = d.substr(0, std::min(len, whole));
             if (len < whole) s.append(whole - len, '0');
-            if (len > whole) s += "." + d.substr(whole);
+            if (len > whole) s.append(".").append(d, whole);
             return out + s;
         }
         return out + "." + std::string(-whole, '0') + d;
     }
     std::string s(1, d[0]);
-    if (len > 1) s += "." + d.substr(1);
+    if (len > 1) s.append(".").append(d, 1);
     int e = m + len - 1;
     char ebuf[16];
     std::snprintf(ebuf, sizeof ebuf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list form of numbers and its reading back.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's 24-bit pseudo-random generator.
 #pragma once
 #include <cstdint>

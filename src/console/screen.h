@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 25x80 character screen of the game: every write lands here first; the
 // terminal front-end shows it and the tests read it.
 #pragma once

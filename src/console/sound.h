@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speaker: single tones, music strings and the warning beep.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The economic climate, its certainty and the two interest rates, and the
 // closing of a year: the prompt, the history entry and the chart scale.
 #include "economy/climate.h"

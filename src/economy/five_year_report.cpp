@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar chart of the last five years' net worth after years 5, 10 and 15.
 #include "economy/five_year_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The liquidity percentage drawn for a real-estate holding at a year end.
 #include "economy/liquidity.h"
 

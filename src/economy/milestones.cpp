@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two net-worth milestones: $500,000 (the player becomes self-employed)
 // and $1,000,000 (a banner of the figure in dollar signs).
 #include "economy/milestones.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping the player solvent: the cash-shortfall warning and bankruptcy.
 #include "economy/solvency.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closing the books of a year: every holding revalued, real-estate loans
 // brought up to their schedule, liquidity set, totals rebuilt, cash credited.
 #include "economy/year_end.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of the chance events apart from their random draws, so that each
 // can be worked out from given draws.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chance events of the FORTUNET: program data, never changed at run time.
 #include "events/event_tables.h"
 

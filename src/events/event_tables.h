@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expense, windfall and wager tables.
 #pragma once
 #include <string>

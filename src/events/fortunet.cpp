@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FORTUNET: three chance events of the year, the third perhaps a wager.
 #include "events/fortunet.h"
 

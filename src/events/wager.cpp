@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wager that may take the place of the third FORTUNET event. The odds are
 // fair: a bet at n to 1 is won with chance 1 in n + 1.
 #include "events/wager.h"

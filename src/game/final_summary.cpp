@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/final_summary.h"
 
 #include <cmath>

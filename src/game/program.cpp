@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outer loop. A finished game gives way to the next one here, so no game
 // is ever started from inside another and the stack does not grow.
 #include "game/program.h"

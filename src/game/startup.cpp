@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of every game: title, rules, new-game values, the saved game when
 // asked for, the main screen, the monitor question, then the year loop.
 #include "game/startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: title, rules, the continue question, new-game set-up, the monitor question.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen with its banner, and the rules screen with the continue question.
 #include <array>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One loop runs every year of a game, its steps always in the same order.
 #include "game/year_loop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in offer catalog: three tables of ten rows.
 #pragma once
 #include <string>

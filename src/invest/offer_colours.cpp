@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "invest/offer_colours.h"
 
 #include "prompt/monitor_colours.h"

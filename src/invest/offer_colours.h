@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours of the offer area of the year menu, by the player's monitor.
 #pragma once
 

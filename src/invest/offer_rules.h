@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rules of the offer numbers that stand on their own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "invest/offers.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ void show_offers() {
 
         if (gs.bought[k] != 0) set_bought_label_colours();
         move_cursor(4 * k + 1, 9);
-        write_line(" " + std::to_string(k) + ".");
+        write_line(std::string(" ").append(std::to_string(k)).append("."));
         set_normal_colours();
 
         if (again) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three yearly offers of the year menu.
 #pragma once
 #include <string>

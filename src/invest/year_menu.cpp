@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "invest/year_menu.h"
 
 #include <string>
@@ -85,7 +86,7 @@ void buy(int k) {
     set_bought_label_colours();
     gs.bought[k] = 1;
     move_cursor(4 * k + 1, 9);
-    write_line(" " + std::to_string(k) + ".");
+    write_line(std::string(" ").append(std::to_string(k)).append("."));
     set_normal_colours();
 
     const OfferRecord &offer = gs.current_offer;

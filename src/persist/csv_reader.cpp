@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "persist/csv_reader.h"
 
 #include <cmath>

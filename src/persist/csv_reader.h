@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the saved-game files: lines of comma-separated items, each line
 // ended by CR LF.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "persist/file_access.h"
 
 #include <cctype>

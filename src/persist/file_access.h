@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and replacing the game's files in the current folder. Every failure
 // is a run error naming the file (the program ends); nothing here returns an
 // error code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "persist/high_score.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "persist/saved_game.h"
 
 #include <array>
@@ -69,8 +70,10 @@ std::string asset_file_text() {
     std::string text;
     for (int k = 1; k <= kSavedSlots; ++k) {
         for (const auto &range : kSlotLines) {
-            for (int f = range[0]; f < range[1]; ++f)
-                text += (f > range[0] ? "," : "") + quoted(gs.slots[k][f]);
+            for (int f = range[0]; f < range[1]; ++f) {
+                if (f > range[0]) text += ',';
+                text += quoted(gs.slots[k][f]);
+            }
             text += kLineEnd;
         }
     }

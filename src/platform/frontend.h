@@ -1,5 +1,9 @@
-// The thin layer between the game and the machine: a front-end (the player's
-// terminal, or the test harness) fills it in.
+// SPDX-License-Identifier: MIT
+// The one interface between the game and whatever shows it: a front-end (the
+// player's terminal, a window, a web page, or the test harness) fills it in
+// once at start-up, and the game never knows which one runs. How big the
+// front-end's own surface is stays its own business: the game always draws
+// 80x25 cells.
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How each code-page-437 character code of the screen is shown in a terminal:
 // as its Unicode glyph, or as a readable ASCII stand-in when the terminal's
 // locale cannot show Unicode.

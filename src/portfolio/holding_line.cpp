@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portfolio/holding_line.h"
 
 #include <cmath>

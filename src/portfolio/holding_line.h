@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The review's column header and the line of one holding.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The investment review: the holdings listed seven to a page below the main
 // screen, ending with the sell question.
 #include "portfolio/review.h"

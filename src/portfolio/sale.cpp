@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sell question and the item-number prompt that end every review.
 #include "portfolio/sale.h"
 

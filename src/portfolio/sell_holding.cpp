@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portfolio/sell_holding.h"
 
 #include <cmath>

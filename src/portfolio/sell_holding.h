@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selling one holding: the accounts, the transaction summary, the slot table.
 #pragma once
 

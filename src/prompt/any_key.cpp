@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "prompt/any_key.h"
 
 #include "console/keyboard.h"

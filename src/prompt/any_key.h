@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "press any key" pause that ends many screens.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "prompt/flow.h"
 
 #include "console/keyboard.h"
@@ -33,7 +34,13 @@ void run_error(const std::string &file, const std::string &cause) {
     write_line("THE GAME ENDS. NO FILE HAS BEEN CHANGED.");
     move_cursor(15, 2);
     write_text("PRESS ANY KEY");
-    wait_for_key();
+    try {
+        wait_for_key();
+    } catch (const EndProgram &end) {
+        // Esc at the terminal's size message ends the wait early (status 0);
+        // the program still ends with the error. A signal's status stands.
+        if (end.exit_status != 0) throw;
+    }
     clear_screen();
     end_program(1, "capitolium: " + file + ": " + cause);
 }

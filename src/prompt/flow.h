@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a game is left. The program has one outer loop (title, game, game over,
 // title); these are the only ways out of a game, caught there and in the test
 // harness.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "prompt/monitor_colours.h"
 
 #include "console/screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours by the player's monitor: most screens pick one pair of colours for
 // a colour monitor and another for a monochrome one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Console fonts in the PSF formats (version 1 and 2) with their Unicode
 // table, read from bytes already decompressed, and the 256 glyphs of code
 // page 437 built from one. The bytes come from a file anyone may have

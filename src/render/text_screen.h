@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model drawn pixel by pixel as the colour text mode shows it: 80x25
 // cells of 8x16 pixels (640x400), the 16 colours of the hardware's palette,
 // blinking cells and the blinking underline cursor. A plain function of the

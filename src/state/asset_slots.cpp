@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The asset slot table holds texts; the working slot record holds numbers.
 // Every store writes the list form, so a stored number keeps 7 digits.
 #include "state/asset_slots.h"

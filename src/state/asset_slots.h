@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving one asset slot between the table's texts and the working slot record.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/game_state.h"
 
 namespace cap {

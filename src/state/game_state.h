@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // All game variables. Numbers are single precision, also counts, years,
 // flags and screen rows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry field every typed answer passes through. It also carries the two
 // global keys: Esc ends the program, "6" saves the game and ends it.
 #include "ui/entry_field.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen: the status header on row 25 and the balance sheet.
 #include "ui/main_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen: status header on row 25 and the balance sheet.
 #pragma once
 

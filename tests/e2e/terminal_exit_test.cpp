@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way out of the program leaves the terminal as it was: the same
 // settings, the cursor shown, the normal screen back, keypad mode off.
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A player's year in a real terminal: new game, monitor question, year menu,
 // a purchase, the review, the FORTUNET, the year end and the next year; saving
 // with "6" and continuing at the next start. Offers and events are drawn at

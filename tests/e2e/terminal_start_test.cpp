@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The program's first screens in a real terminal: where the texts stand,
 // their colours and glyphs, the size the game needs, and a larger terminal.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "tmux_terminal.h"
@@ -52,29 +54,84 @@ TEST(TitleScreen, AnyKeyLeadsToTheRulesAndTheContinueQuestion) {
     EXPECT_EQ(t.shown().at(24, 19).fg, ansi_of(10));
 }
 
-TEST(TerminalSize, TooSmallShowsTheSizesAndHoldsKeysUntilItIsBigEnough) {
+TEST(TerminalSize, TooSmallShowsTheSizesAndDropsTheKeysTypedMeanwhile) {
     Terminal t({.width = 80, .height = 24});
     ASSERT_TRUE(t.expect_somewhere("NEEDS A TERMINAL OF 80 x 25"));
     EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 80 x 24"));
+    EXPECT_TRUE(t.expect_somewhere("PLEASE MAKE IT LARGER OR PRESS ESC TO QUIT."));
+    // A key typed blind is no answer to the title it hides.
+    t.type("x");
     t.resize(60, 20);
     EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 60 x 20"));
     t.resize(80, 25);
     ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
     EXPECT_TRUE(t.expect_text(15, 34, "RELEASE 1.1"));
+    EXPECT_FALSE(
+        t.wait_until([](const ShownScreen &s) { return s.text(2, 18, 45) == kWelcome; }, 500ms))
+        << "the key typed blind was replayed";
 
-    // Shrunk again at the rules: a key typed now is no answer yet.
+    // Shrunk again at the rules: a key typed now answers nothing, then or later.
     t.keys({"Enter"});
     ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
     t.resize(79, 25);
     ASSERT_TRUE(t.expect_somewhere("THIS ONE IS 79 x 25"));
     t.type("n");
-    EXPECT_FALSE(t.wait_until(
-        [](const ShownScreen &s) { return s.row(1).find("YEAR") != std::string::npos; }, 500ms));
-    EXPECT_TRUE(t.expect_somewhere("THIS ONE IS 79 x 25"));
     t.resize(80, 25);
-    // The held "n" answers the question once the screen can be seen.
-    EXPECT_TRUE(t.expect_somewhere("PLEASE INDICATE MONITOR TYPE:"));
+    ASSERT_TRUE(t.expect_text(24, 19, kContinueQuestion));
+    EXPECT_FALSE(t.wait_until(
+        [](const ShownScreen &s) {
+            return s.text(10, 24, 33).find("MONITOR") != std::string::npos;
+        },
+        500ms))
+        << "the key typed blind was replayed";
+    // Typed where it can be seen, it answers.
+    t.type("n");
+    EXPECT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
 }
+
+// Esc at the size message ends the program at once, as it says, also where the
+// hidden screen itself ignores Esc (the monitor question). A run error still
+// ends with its status and its message.
+struct EscapeWhileSmall {
+    const char *name;
+    std::vector<const char *> typed; // answers before the terminal shrinks
+    const char *shown;               // what the hidden screen shows
+    int status;
+};
+
+void PrintTo(const EscapeWhileSmall &e, std::ostream *os) {
+    *os << e.name;
+}
+
+class EscAtTheSizeMessage : public ::testing::TestWithParam<EscapeWhileSmall> {};
+
+TEST_P(EscAtTheSizeMessage, EndsTheProgramWithoutSaving) {
+    const EscapeWhileSmall &e = GetParam();
+    Terminal t;
+    ASSERT_TRUE(t.expect_text(23, 26, kPressAnyKey));
+    for (const char *key : e.typed) t.type(key);
+    ASSERT_TRUE(t.expect_somewhere(e.shown));
+    t.resize(80, 24);
+    ASSERT_TRUE(t.expect_somewhere("PLEASE MAKE IT LARGER OR PRESS ESC TO QUIT."));
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), e.status);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+    EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
+    EXPECT_TRUE(std::filesystem::is_empty(t.folder())) << "nothing saved";
+    if (e.status == 1) {
+        EXPECT_NE(t.plain().find("capitolium: CAPI.DAT"), std::string::npos) << t.plain();
+    }
+}
+
+const EscapeWhileSmall kEscapes[] = {
+    {"AtTheTitle", {}, kPressAnyKey, 0},
+    {"AtTheContinueQuestion", {"x"}, kContinueQuestion, 0},
+    {"AtTheMonitorQuestion", {"x", "n"}, "PLEASE INDICATE MONITOR TYPE:", 0},
+    {"AtARunError", {"x", "y"}, "CANNOT USE CAPI.DAT", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(TerminalSize, EscAtTheSizeMessage, ::testing::ValuesIn(kEscapes),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TerminalSize, ALargerTerminalCentresTheScreenInTheBorderColour) {
     Terminal t({.width = 100, .height = 31});

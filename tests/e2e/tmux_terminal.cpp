@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tmux_terminal.h"
 
 #include <cerrno>
@@ -264,13 +265,15 @@ Terminal::Terminal(const TerminalSetup &setup) {
     std::string run = quoted(run_.string());
     std::string exports;
     for (const std::string &e : setup.env) exports += "export " + quoted(e) + "\n";
+    std::string command = quoted(CAPITOLIUM_BINARY);
+    for (const std::string &a : setup.args) command += " " + quoted(a);
     write_file(run_ / "wrapper.sh",
                "cd " + quoted(play_.string()) + " || exit 1\n" +
                    "export TERM=" + quoted(setup.term) + " LANG=" + quoted(setup.lang) + "\n" +
                    "unset LC_ALL LC_CTYPE LANGUAGE\n" + exports + "stty -g > " + run + "/before\n" +
-                   quoted(CAPITOLIUM_BINARY) + "\n" + "status=$?\n" + "stty -g > " + run +
-                   "/after\n" + "echo $status > " + run + "/status.tmp\n" + "mv " + run +
-                   "/status.tmp " + run + "/status\n" + "exec sleep 600\n");
+                   command + "\n" + "status=$?\n" + "stty -g > " + run + "/after\n" +
+                   "echo $status > " + run + "/status.tmp\n" + "mv " + run + "/status.tmp " + run +
+                   "/status\n" + "exec sleep 600\n");
     CommandResult started =
         tmux({"-f", (run_ / "tmux.conf").string(), "new-session", "-d", "-x",
               std::to_string(setup.width), "-y", std::to_string(setup.height), "-P", "-F",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real terminal emulator: tmux runs it in a pseudo-
 // terminal on a private server, and the tests read the screen tmux shows.
 // Every wait has a deadline, so a test fails with the screen dump instead of
@@ -53,6 +54,8 @@ struct TerminalSetup {
     std::vector<std::string> env = {};
     // Files put into the game's folder before it starts.
     std::vector<std::pair<std::string, std::string>> files = {};
+    // The program's command line after its name.
+    std::vector<std::string> args = {};
 };
 
 class Terminal {

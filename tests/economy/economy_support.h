@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared setup of the economy tests: holdings in the slot table and clock
 // times that make the generator give the draws a case needs.
 #pragma once

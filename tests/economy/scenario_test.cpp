@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games played by keys: a player who reads the screen at every wait and
 // answers it, from the title screen to the first five-year report, and a
 // continued game that passes the milestones.

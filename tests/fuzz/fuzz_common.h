@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: a scratch folder as the current directory, file
 // helpers, and a check that stops the run with a message libFuzzer reports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score file on hostile bytes. The first input byte picks the final
 // net worth, the rest is SCARE. The game enters the worth (initials "A", Enter,
 // "B") and shows the table; the file afterwards must hold what the table rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Music strings: whatever the text, the notes are audible tones or rests of a
 // sensible length, and no more of them than there are characters.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saved-game loader on hostile files. The input is CAPI.DAT, then byte 30
 // (record separator), then ASSET.DAT; without that byte ASSET.DAT is missing.
 // The whole program runs from the title screen, continues the saved game and

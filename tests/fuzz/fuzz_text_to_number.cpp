@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading numbers back from text, and the list form it must read back: any
 // text gives the value of its leading number, and every finite
 // single-precision number survives number_to_text and text_to_number.

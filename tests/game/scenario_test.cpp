@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games driven by keys from the title screen: a player that reads the
 // screen answers every prompt, so the games run whatever the draws bring, and
 // the fixed test clock keeps them the same from run to run.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks that the game lands where
 # the games of the system are: the program in games/, the manual in section 6,
 # a desktop entry that starts it in a terminal.
@@ -33,5 +34,24 @@ foreach(word ".TH CAPITOLIUM 6" "CAPI.DAT" "ASSET.DAT" "SCARE" "80 columns by 25
     message(FATAL_ERROR "manual page without ${word}")
   endif()
 endforeach()
+# The package's own documents: the copyright in Debian's machine-readable form,
+# naming the licence, and the changelog gzipped in Debian's format.
+set(doc "${PREFIX}/share/doc/capitolium")
+file(STRINGS "${doc}/copyright" format LIMIT_COUNT 1)
+if(NOT format STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+  message(FATAL_ERROR "the copyright file is not machine-readable: ${format}")
+endif()
+file(READ "${doc}/copyright" copyright)
+foreach(part "Files: *" "License: Expat" "Permission is hereby granted" "default8x16.psf.gz")
+  string(FIND "${copyright}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the copyright file does not name ${part}")
+  endif()
+endforeach()
+execute_process(COMMAND gzip -dc "${doc}/changelog.gz" OUTPUT_VARIABLE changelog
+                RESULT_VARIABLE unzipped)
+if(NOT unzipped EQUAL 0 OR NOT changelog MATCHES "^capitolium \\([0-9.]+\\) [a-z]+; urgency=")
+  message(FATAL_ERROR "the changelog is not a gzipped Debian changelog")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed layout is complete")

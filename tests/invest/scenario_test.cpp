@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new game from the title screen to the year menu of year 2, played by a
 // player who reads the screen at every key wait and answers from it: the
 // purchases, a review, the FORTUNET, the year end, the climate prompt, a sale

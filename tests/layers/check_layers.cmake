@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every include between folders of src/ points down the map of layers in
 # docs/architecture.md (the block fenced as ```layers, top layer first).
 # Run as: cmake -DSRC=<src folder> -DMAP=<architecture.md> -P check_layers.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games driven by keys: "6" at every kind of answer saves and ends the
 // program, and the next start continues from the files; Esc at every kind of
 // prompt ends the program and writes nothing. A scripted player reads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's device side: quiet when there is no device, in time without one,
 // and SDL loaded only when there may be a device to play on.
 #include <chrono>

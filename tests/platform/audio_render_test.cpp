@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's sound, checked on rendered samples: no sound card needed.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The investment review: pages of holdings, the page prompt, the entry checks.
 #include <string>
 

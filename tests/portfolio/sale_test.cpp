@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selling a holding: the questions, the price, the summary, the slot table.
 #include <set>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small PSF fonts built in memory for the tests: every glyph different, each
 // listed in the Unicode table under the character of its code-page-437 code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/psf_font.h"
 
 #include <cstring>

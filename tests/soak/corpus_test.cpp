@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed corpus of saved games and high-score files, loaded through the
 // whole program. A damaged saved game ends the program with status 1 and a
 // report naming the file, and leaves every file as it was; a valid one loads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many complete games through the whole program, driven by random keys from a
 // seeded generator and a moving clock. At every key wait the game state is
 // checked; at the points where the accounts have just been recomputed the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/asset_slots.h"
 
 #include <gtest/gtest.h>

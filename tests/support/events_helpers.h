@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the chance-event tests: finding a time of day whose draws give
 // a wanted event, and reading an event line back from the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the game as a player does: scripted keys in, the screen model out.
 // A wait for a key with no scripted key left ends the scenario at once.
 #pragma once

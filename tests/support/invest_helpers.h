@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the investment tests: steering the random generator and
 // preparing the year's offers by hand.
 #pragma once

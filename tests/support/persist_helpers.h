@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on disk for the saved-game and high-score tests.
 #pragma once
 #include <array>

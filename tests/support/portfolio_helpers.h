@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holdings put straight into the asset slot table, and a game in progress,
 // for the review and sale tests.
 #pragma once

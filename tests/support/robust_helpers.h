@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Invariants of the game state, checked by the soak test and the fuzz targets.
 #pragma once
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the web page in Debian's chromium, headless, through the DevTools
 // protocol: serves the built page on a free local port, starts a browser with
 // a new profile, and plays the game as a player does (keys in, the screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page in a real browser (headless chromium): the game played from
 // the title to year 2 with a purchase, saved and continued after a reload, the
 // canvas compared pixel for pixel with the renderer's image of the same

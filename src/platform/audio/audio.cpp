@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker through SDL's audio (no window), SDL being loaded only when the
 // machine may have a sound device. The device is opened on a thread of its own
 // so that a slow or missing sound server never holds up the title screen; until

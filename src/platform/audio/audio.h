@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker: tones through the sound device when there is one, silent but
 // timed when there is none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a sound device and loading SDL for it.
 #include "platform/audio/sdl_loader.h"
 

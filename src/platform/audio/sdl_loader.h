@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL's audio, loaded from its shared library only when there may be a sound
 // device to play on. Linked in, SDL brings some fifty libraries with it at every
 // start, which costs the title screen its speed and the game most of its memory,

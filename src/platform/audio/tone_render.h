@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns tones and parsed music into samples: a band-limited square wave, so
 // that it can be heard through a sound device and checked without one.
 #pragma once

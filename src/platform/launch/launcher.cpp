@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/launcher.h"
 
 #include <cerrno>
@@ -60,6 +61,17 @@ bool enter_data_folder(const Options &o) {
     return true;
 }
 
+// Help and version go to standard output; a write that fails there (a full
+// disk) is an error, not a silent success.
+int print_out(const std::string &text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "capitolium: cannot write to standard output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int launch(int argc, const char *const *argv) {
@@ -69,14 +81,8 @@ int launch(int argc, const char *const *argv) {
         return 2;
     }
     const Options &o = parsed.options;
-    if (o.help) {
-        std::fputs(usage_text().c_str(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::fputs(version_text().c_str(), stdout);
-        return 0;
-    }
+    if (o.help) return print_out(usage_text());
+    if (o.version) return print_out(version_text());
     if (!enter_data_folder(o)) return 1;
 
     bool terminal =

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/options.h"
 
 #include <cstring>
@@ -68,8 +69,9 @@ std::string usage_text() {
            "  --window         play in a window of its own\n"
            "                   (default: the terminal when there is one, else the window)\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR\n"
-           "  --user-data      keep them in $XDG_DATA_HOME/capitolium\n"
            "                   (default: the current folder)\n"
+           "  --user-data      keep them in ~/.local/share/capitolium\n"
+           "                   ($XDG_DATA_HOME/capitolium when that is set)\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n";
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: which front-end shows the game and where its files live.
 #pragma once
 #include <string>

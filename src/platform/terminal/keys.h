@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns what the terminal reports for a key press into the game's key: one
 // character, or two (first code 0, then the PC scan code) for function and
 // cursor keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's terminal: ncurses shows the screen model and delivers the keys.
 #define NCURSES_NOMACROS
 #include "platform/terminal/terminal.h"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <curses.h>
-#include <deque>
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
@@ -47,9 +47,10 @@ void audio_ready() {
     if (audio_opener.joinable()) audio_opener.join();
 }
 
-// Keys typed while the terminal is too small for the game: none of them is
-// an answer to a screen the player cannot see, so they wait here.
-std::deque<std::string> held_keys;
+// Keys typed while the terminal is too small for the game answer nothing: the
+// player cannot see the question, so they are dropped. Esc is the exception,
+// as the size message says: it ends the program at the next wait for a key.
+bool escape_while_small = false;
 
 constexpr int kBlinkMs = 500;
 
@@ -129,24 +130,15 @@ Read read_key(int timeout_ms) {
     if (key.empty()) return Read::Nothing;
     if (display_fits())
         push_key(key);
-    else
-        held_keys.push_back(key);
+    else if (is_escape(key))
+        escape_while_small = true;
     return Read::Key;
-}
-
-void release_held_keys() {
-    if (!display_fits()) return;
-    while (!held_keys.empty()) {
-        push_key(held_keys.front());
-        held_keys.pop_front();
-    }
 }
 
 // Takes in whatever was typed meanwhile, without waiting.
 void take_typed_keys() {
     for (int i = 0; i < 64; ++i)
         if (read_key(0) == Read::Nothing) break;
-    release_held_keys();
 }
 
 void terminal_await_input() {
@@ -154,7 +146,7 @@ void terminal_await_input() {
         end_if_stopped();
         // A closed terminal: nobody is left to answer.
         if (hung_up) throw EndProgram{128 + SIGHUP, ""};
-        release_held_keys();
+        if (escape_while_small) quit_on_escape();
         if (key_waiting()) return;
         show();
         int timeout = display_fits() && display_has_blinking() ? ms_to_next_blink() : -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #define NCURSES_NOMACROS
 #include "platform/terminal/terminal_display.h"
 
@@ -95,7 +96,7 @@ void show_size_message() {
     const std::string lines[] = {
         "CAPITOLIUM NEEDS A TERMINAL OF 80 x 25.",
         "THIS ONE IS " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-        "PLEASE MAKE IT LARGER.",
+        "PLEASE MAKE IT LARGER OR PRESS ESC TO QUIT.",
     };
     int y = std::max(0, (LINES - 3) / 2);
     for (const std::string &line : lines) {

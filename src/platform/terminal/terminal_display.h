@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the 25x80 screen model in an ncurses terminal: glyphs, colours,
 // blinking, the border as the margin of a larger terminal, the cursor, and a
 // message in place of the game when the terminal is too small.

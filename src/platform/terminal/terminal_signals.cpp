@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #define NCURSES_NOMACROS
 #include "platform/terminal/terminal_signals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals while the game owns the terminal: Ctrl-C, SIGTERM, SIGHUP and
 // SIGQUIT ask the game to end (it ends without saving at the next wait for a
 // key; a second one ends it at once); a crash puts the terminal back as it was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console font compiled into the page (a PSF file, decompressed at build time).
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's Emscripten (3.1.6) brings libc++ 13, which lacks std::bit_cast of
 // C++20; its compiler has the builtin the later libraries are made of. Given
 // to every file of the web build (-include), so the game's code stays as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page: the screen model drawn on a canvas by the shared renderer,
 // keys from the page's keyboard events, tones through Web Audio and the files
 // in the browser's storage. The game's blocking waits become waits of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of the web front-end: the canvas, the keyboard, the sound,
 // the files kept in the browser's storage, and what the page shows once the
 // game has ended. The game calls in through the few functions of capPage;

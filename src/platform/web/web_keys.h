@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keyboard events as the game's keys: one character, or two (the
 // first code 0) for the keys without a character code, as the PC gives them.
 #pragma once
