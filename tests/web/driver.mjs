@@ -63,6 +63,8 @@ export async function startBrowser() {
   folders.add(profile);
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--force-color-profile=srgb',
+                // containers often give /dev/shm only a few megabytes
+                '--disable-dev-shm-usage',
                 '--autoplay-policy=user-gesture-required', '--mute-audio'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await within(60000, puppeteer.launch({
