@@ -16,6 +16,7 @@ Module.capPage = (() => {
   let notice = null;
   const keys = [];   // keydown events not yet taken by the game
   let wake = null;   // ends the game's wait for a key
+  let shown = null;  // ends it when a hidden page is shown again
   let audio = null;  // made at the first key: browsers start sound only after a gesture
   let soundEnd = 0;  // when the tones scheduled so far end, in the audio clock
   let fileStamps = '';   // the files as the game found them
@@ -54,6 +55,9 @@ Module.capPage = (() => {
     fitCanvas();
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('keydown', onKeyDown);
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden && shown) shown();
+    });
     const focus = () => { if (!page.ended) canvas.focus({preventScroll: true}); };
     canvas.addEventListener('pointerdown', focus);
     document.body.addEventListener('click', focus);
@@ -190,12 +194,15 @@ Module.capPage = (() => {
         let timer = 0;
         const done = (result) => {
           wake = null;
+          shown = null;
           page.waiting = false;
           clearTimeout(timer);
           resolve(result);
         };
         wake = () => done(1);
-        if (timeoutMs >= 0) timer = setTimeout(() => done(0), timeoutMs);
+        // Nobody sees a hidden page blink: it sleeps until it is shown again.
+        if (timeoutMs >= 0 && !document.hidden) timer = setTimeout(() => done(0), timeoutMs);
+        shown = () => done(0);
       });
     },
 
