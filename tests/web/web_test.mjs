@@ -166,6 +166,24 @@ try {
     await expectBlinkingCursor(game, 'year menu of year 1');
   });
 
+  await step('a hidden page sleeps; shown again, its cursor blinks', async () => {
+    const waits = () => game.page.evaluate(() => window.capitolium.page.waits);
+    const other = await chromium.browser.newPage();
+    await other.bringToFront();
+    await sleep(300);
+    assert.equal(await game.page.evaluate(() => document.visibilityState), 'hidden');
+    const hidden = await waits();
+    await sleep(1000);
+    assert.equal(await waits(), hidden, 'no wake while hidden');
+    await other.close();
+    await game.page.bringToFront();
+    await sleep(300);
+    const shown = await waits();
+    await sleep(1000);
+    assert.ok(await waits() - shown >= 4, 'the cursor blinks again');
+    await expectBlinkingCursor(game, 'year menu shown again');
+  });
+
   await step('"6" saves, and the page says how to continue', async () => {
     const s = await game.press('6');
     assert.ok(s.ended, 'the game has ended');
