@@ -269,6 +269,45 @@ try {
     assert.match(notice, /THE GAME HAS ENDED/);
   });
 
+  await step('short of cash, the warning plays its two tunes in time, square waves', async () => {
+    // A saved game of year 1 with $100 and nothing held.
+    const game1 = '1,100,0,0,0,0,100,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0\r\n' +
+                  '0\r\n'.repeat(20);
+    const assets = ('"","","",""\r\n'.repeat(4) + '""\r\n').repeat(62);
+    const bytes = text => Array.from(text, ch => ch.charCodeAt(0));
+    await game.page.evaluate(async (a, b) => {
+      await window.capitolium.writeFile('CAPI.DAT', a);
+      await window.capitolium.writeFile('ASSET.DAT', b);
+    }, bytes(game1), bytes(assets));
+    await game.page.reload({waitUntil: 'load'});
+    await game.playUntil('continue');
+    await game.press('Y');
+    let s = await game.playUntil('menu');
+    assert.match(row(s.text, 2), /^ {2}100 /);
+    const made = await game.page.evaluate(() => window.tonesMade.length);
+    await game.page.keyboard.press('1');
+    const started = Date.now();
+    await game.page.keyboard.press('Enter');
+    await sleep(400);
+    assert.match(row((await game.state()).text, 22), /CASH REQUIRED !!.*CASH REQUIRED !!/);
+    s = await game.idle();
+    const ms = Date.now() - started;
+    // Two tunes, each a rest of 0.24 s and two half notes of 0.6 s at tempo 200.
+    assert.ok(ms >= 2800 && ms < 6000, `the warning took ${ms} ms`);
+    assert.match(row(s.text, 2), /^ {2}100 /, 'nothing was bought');
+    assert.doesNotMatch(row(s.text, 22), /CASH REQUIRED/);
+    if (await game.page.evaluate(() => window.capitolium.page.audio) === 'running') {
+      const tones = await game.page.evaluate(made => window.tonesMade.slice(made), made);
+      const e0 = 440 * 2 ** (-3 - 5 / 12), b0 = 440 * 2 ** (-3 + 2 / 12);
+      assert.deepEqual(tones.map(t => t.type), ['square', 'square', 'square', 'square']);
+      tones.map(t => t.frequency).forEach((f, i) =>
+        assert.ok(Math.abs(f - [e0, b0, b0, e0][i]) < 0.01, `note ${i + 1} at ${f} Hz`));
+      // The notes of a tune follow each other without a gap in the sound's clock.
+      assert.ok(Math.abs(tones[1].when - tones[0].when - 0.6) < 0.001);
+      assert.ok(Math.abs(tones[3].when - tones[2].when - 0.6) < 0.001);
+    }
+  });
+
   await step('a damaged saved game is refused as by the native program', async () => {
     const damaged = Array.from('1,105000,0\r\n', ch => ch.charCodeAt(0));
     const asset = await game.page.evaluate(() => window.capitolium.readFile('ASSET.DAT'));
