@@ -26,6 +26,6 @@ out="$here/build-web"
 # for native programs: WebAssembly keeps code and return addresses out of the
 # program's memory, and this Emscripten's C library has no stack protector.
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCAPITOLIUM_TESTS=OFF \
-    -DCAPITOLIUM_HARDENING=OFF -DCAPITOLIUM_WEB_OUT="$out" >/dev/null
+    -DCAPITOLIUM_HARDENING=OFF -DCAPITOLIUM_WEB_OUT="$out" >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$build" -j"$(build_jobs)"
 echo "The page is in $out: python3 -m http.server -d $out, then open http://localhost:8000/"
