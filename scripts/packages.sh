@@ -11,6 +11,14 @@ TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-d
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
 
+# What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
+# console font compiled into the page.
+WEB_PACKAGES="cmake make gzip emscripten console-data"
+# What its tests need (tests/web): the browser they drive headless, node for the
+# driver (npm comes with some builds of node, else it is a package of its own:
+# ensure_npm) and python3 to serve the page.
+WEB_TEST_PACKAGES="$WEB_PACKAGES chromium nodejs python3"
+
 # Installs what is missing when we may (root or sudo), otherwise stops with the
 # exact command to run.
 ensure_packages() {
@@ -38,6 +46,10 @@ ensure_packages() {
         echo "  sudo apt-get update && sudo $line" >&2
         exit 1
     fi
+}
+
+ensure_npm() {
+    command -v npm >/dev/null 2>&1 || ensure_packages npm
 }
 
 # Parallel jobs for the build: the cores there are, at most 8.

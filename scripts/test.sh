@@ -19,3 +19,9 @@ cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(build_jobs)"
 cd "$build"
 ctest --output-on-failure -j"$(build_jobs)"
+
+# The web page in headless chromium, after the native tests (once: the
+# sanitizer run has nothing to add there).
+if [ "${1:-}" != "--sanitize" ]; then
+    bash "$here/scripts/web_test.sh"
+fi

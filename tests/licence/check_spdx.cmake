@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Every source file carries the licence's SPDX line in its first lines (after
-# a "#!" line for scripts). The test data in tests/corpus are not sources.
+# a "#!" line for scripts). The test data in tests/corpus are not sources, nor
+# are the packages npm installs for the browser tests (tests/web/node_modules),
+# nor what the build folders hold (a test may be configuring a project there
+# while this one runs: the pattern for CMakeLists.txt matches at any depth).
 # Run as: cmake -DROOT=<source tree> -P check_spdx.cmake
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 file(GLOB_RECURSE sources RELATIVE "${ROOT}"
@@ -9,7 +12,7 @@ file(GLOB_RECURSE sources RELATIVE "${ROOT}"
 set(missing "")
 set(checked 0)
 foreach(path IN LISTS sources)
-  if(path MATCHES "^tests/corpus/")
+  if(path MATCHES "^tests/corpus/" OR path MATCHES "(^|/)node_modules/" OR path MATCHES "^build")
     continue()
   endif()
   get_filename_component(name "${path}" NAME)

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// How the web page behaves in headless chromium, measured in one run:
+//
+//   bash scripts/web.sh && (cd tests/web && npm ci) && node bench/web_bench.mjs [build-web]
+//
+// Prints, as a table for the README:
+//   - the bytes the page loads (everything the browser fetches, caching off),
+//   - load to the complete title screen (navigation start to the game's first
+//     wait for a key, the title drawn whole on the canvas), median of 5 loads,
+//   - key to drawn frame at the year menu (keydown to the canvas updated),
+//     median and 99th percentile of 200 keys,
+//   - CPU while waiting 10 s at the year menu: the page's main thread (its
+//     tasks, as chromium counts them) and every chromium process together,
+//     beside the same browser showing an empty page for 10 s.
+// The page is served on localhost by python3's http.server; every run has a
+// fresh browser profile, so no saved game is touched.
+import { readFileSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startServer, startBrowser, Game, sleep } from '../tests/web/driver.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(process.argv[2] || path.join(here, '..', 'build-web'));
+const watchdog = setTimeout(() => {
+  console.error('the benchmark took longer than 5 minutes');
+  process.exit(1);
+}, 5 * 60 * 1000);
+
+const median = xs => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const percentile = (xs, p) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.ceil(p / 100 * s.length) - 1)];
+};
+
+// CPU seconds of a process and its descendants (chromium's helpers).
+function treeCpu(pid) {
+  const tick = 100; // USER_HZ on Linux
+  const parent = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const fields = readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1].split(' ');
+      parent.set(Number(entry), {ppid: Number(fields[1]),
+                                 cpu: (Number(fields[11]) + Number(fields[12])) / tick});
+    } catch (e) { /* gone meanwhile */ }
+  }
+  let total = 0;
+  const inTree = p => { for (let q = p; q > 1; q = parent.get(q)?.ppid) if (q === pid) return true; return false; };
+  for (const [p, info] of parent) if (inTree(p)) total += info.cpu;
+  return total;
+}
+
+async function mainThreadSeconds(client) {
+  const {metrics} = await client.send('Performance.getMetrics');
+  return metrics.find(m => m.name === 'TaskDuration').value;
+}
+
+async function idleCpu(game, client, pid, seconds) {
+  const t0 = await mainThreadSeconds(client), c0 = treeCpu(pid);
+  const w0 = await game.page.evaluate(() => window.capitolium ? window.capitolium.page.waits : 0);
+  await sleep(seconds * 1000);
+  const t1 = await mainThreadSeconds(client), c1 = treeCpu(pid);
+  const w1 = await game.page.evaluate(() => window.capitolium ? window.capitolium.page.waits : 0);
+  return {page: (t1 - t0) / seconds * 100, browser: (c1 - c0) / seconds * 100,
+          wakes: (w1 - w0) / seconds};
+}
+
+const server = await startServer(root);
+const chromium = await startBrowser();
+const results = {};
+try {
+  const pid = chromium.browser.process().pid;
+  const page = await chromium.browser.newPage();
+  await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+  const client = await page.createCDPSession();
+  await client.send('Performance.enable');
+  await client.send('Network.enable');
+  await client.send('Network.setCacheDisabled', {cacheDisabled: true});
+  const game = new Game(page);
+
+  // An empty page first: what the browser costs doing nothing.
+  await page.goto('about:blank');
+  await sleep(1000);
+  results.blank = await idleCpu(game, client, pid, 10);
+
+  let bytes = 0;
+  const files = [];
+  const sizes = new Map();
+  client.on('Network.responseReceived', e => sizes.set(e.requestId, e.response.url));
+  client.on('Network.loadingFinished', e => {
+    bytes += e.encodedDataLength;
+    files.push([sizes.get(e.requestId), e.encodedDataLength]);
+  });
+  const loads = [];
+  for (let i = 0; i < 5; i++) {
+    bytes = 0;
+    files.length = 0;
+    await page.goto(server.url, {waitUntil: 'load'});
+    const s = await game.idle();
+    if (!s.text[14].includes('RELEASE 1.1')) throw new Error('no title screen');
+    loads.push(await page.evaluate(() => window.capitolium.page.firstWaitAt));
+  }
+  results.bytes = bytes;
+  results.files = files;
+  results.load = median(loads);
+
+  await game.press(' ');
+  await game.press('N');
+  await game.press('2');
+  const s = await game.idle();
+  if (!s.text[22].includes('ENTER SELECTION ?')) throw new Error('no year menu');
+
+  // A typed character and its erasure: each changes the screen.
+  const latencies = [];
+  for (let i = 0; i < 200; i++) {
+    const key = i % 2 === 0 ? '1' : 'Backspace'; // a digit echoed, then rubbed out
+    const before = await page.evaluate(() => window.capitolium.page.frames);
+    await page.keyboard.press(key);
+    await game.idle();
+    const t = await page.evaluate(before => {
+      const p = window.capitolium.page;
+      const key = p.keyTimes[p.keyTimes.length - 1];
+      const frame = p.frameTimes.find(f => f >= key);
+      return p.frames > before && frame !== undefined ? frame - key : null;
+    }, before);
+    if (t === null) throw new Error(`key ${key} drew no frame`);
+    latencies.push(t);
+  }
+  results.key = {median: median(latencies), p99: percentile(latencies, 99)};
+
+  await sleep(500);
+  results.menu = await idleCpu(game, client, pid, 10);
+} finally {
+  await chromium.stop();
+  server.stop();
+  clearTimeout(watchdog);
+}
+
+const f = (x, d = 2) => x.toFixed(d);
+console.log('| Measure | Figure | Goal |');
+console.log('|---|---|---|');
+console.log(`| bytes the page loads | ${results.bytes} (${results.files.map(([u, n]) => `${path.basename(new URL(u).pathname) || 'index.html'} ${n}`).join(', ')}) | under 1 MB |`);
+console.log(`| load to complete title screen, median of 5 | ${f(results.load, 0)} ms | |`);
+console.log(`| key to drawn frame at the year menu, 200 keys | median ${f(results.key.median)} ms, 99th percentile ${f(results.key.p99)} ms | |`);
+console.log(`| CPU while waiting 10 s at the year menu | page ${f(results.menu.page)} % of one core, browser ${f(results.menu.browser)} % (empty page: ${f(results.blank.page)} %, ${f(results.blank.browser)} %); ${f(results.menu.wakes, 1)} wakes a second (the cursor blinks) | no polling |`);

@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: MIT
+# The web page: the same game core compiled to WebAssembly by Emscripten, with
+# the page's front-end (src/platform/web) in place of the terminal. Configured
+# by scripts/web.sh; the page and the files it loads land in CAPITOLIUM_WEB_OUT.
+set(CAPITOLIUM_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
+    "The console font (a gzipped PSF of 8x16 glyphs) compiled into the page")
+set(CAPITOLIUM_FONT_LICENSE /usr/share/doc/console-data/copyright /usr/share/common-licenses/GPL-2
+    CACHE STRING "The terms of that font (files joined), put beside the page")
+set(CAPITOLIUM_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is put together")
+
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
+# The game throws to leave a game (the one outer loop catches it); the
+# compatibility header fills a gap of this Emscripten's C++ library.
+target_compile_options(capitolium_core PUBLIC -fexceptions
+                       "SHELL:-include ${WEB_DIR}/libcxx_compat.h")
+
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT font_data.cpp
+                   COMMAND ${GZIP} -dc ${CAPITOLIUM_FONT} > font.psf
+                   COMMAND ${CMAKE_COMMAND} -DIN=font.psf -DOUT=font_data.cpp
+                           -P ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake
+                   DEPENDS ${CAPITOLIUM_FONT} ${CMAKE_SOURCE_DIR}/cmake/embed_bytes.cmake)
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+add_executable(capitolium_web ${WEB_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/font_data.cpp)
+target_link_libraries(capitolium_web PRIVATE capitolium_core)
+set_target_properties(capitolium_web PROPERTIES
+    OUTPUT_NAME capitolium SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CAPITOLIUM_WEB_OUT}
+    LINK_DEPENDS ${WEB_DIR}/page.js)
+target_link_options(capitolium_web PRIVATE
+    -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16MB -sEXIT_RUNTIME=0
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8 -lidbfs.js
+    --pre-js ${WEB_DIR}/page.js)
+
+add_custom_command(TARGET capitolium_web POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${CAPITOLIUM_WEB_OUT}/index.html
+    COMMAND ${CMAKE_COMMAND} -E cat ${CAPITOLIUM_FONT_LICENSE} > ${CAPITOLIUM_WEB_OUT}/FONT-LICENSE.txt)

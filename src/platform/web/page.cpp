@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// The web page: the screen model drawn on a canvas by the shared renderer,
+// keys from the page's keyboard events, tones through Web Audio and the files
+// in the browser's storage. The game's blocking waits become waits of the
+// browser's event loop (Asyncify), so the page never freezes and no wait polls:
+// each one sleeps until a key comes or something on the screen blinks.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "game/program.h"
+#include "platform/audio/tone_render.h"
+#include "platform/frontend.h"
+#include "platform/glyphs.h"
+#include "platform/web/font_data.h"
+#include "platform/web/web_keys.h"
+#include "render/psf_font.h"
+#include "render/text_screen.h"
+
+// The page's side (page.js).
+EM_ASYNC_JS(void, js_load_files, (), { await Module.capPage.loadFiles(); });
+EM_ASYNC_JS(void, js_sync_files, (), { await Module.capPage.syncFiles(); });
+EM_ASYNC_JS(int, js_wait, (int timeout_ms), { return await Module.capPage.wait(timeout_ms); });
+EM_ASYNC_JS(void, js_tone, (double frequency, double seconds, double peak, double fade),
+            { await Module.capPage.tone(frequency, seconds, peak, fade); });
+EM_ASYNC_JS(void, js_ended, (int status, const char *message),
+            { await Module.capPage.ended(status, UTF8ToString(message)); });
+EM_JS(int, js_take_key, (char *buffer, int size), { return Module.capPage.takeKey(buffer, size); });
+EM_JS(void, js_draw, (const std::uint8_t *pixels, const char *border, bool blink, bool cursor),
+      { Module.capPage.draw(pixels, UTF8ToString(border), blink, cursor); });
+EM_JS(void, js_draw_cell,
+      (const std::uint8_t *pixels, int x, int y, int width, int height, bool cursor),
+      { Module.capPage.drawPart(pixels, x, y, width, height, cursor); });
+
+namespace cap {
+
+namespace {
+
+Glyphs glyphs;
+std::uint8_t frame[kImageBytes]; // what the canvas shows
+std::uint8_t probe[kImageBytes]; // the renderer's image for a test
+ScreenModel drawn_model;         // the model of the last frame
+bool drawn_any = false, drawn_blink = true, drawn_cursor = true;
+
+long long now_ms() {
+    return static_cast<long long>(emscripten_get_now());
+}
+
+std::string css_colour(Rgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+// The version alone would miss a model reset to version 0 and written up to
+// the number of the last frame again.
+bool model_changed() {
+    if (screen.version == drawn_model.version && screen.border == drawn_model.border &&
+        screen.row == drawn_model.row && screen.col == drawn_model.col &&
+        screen.cursor_visible == drawn_model.cursor_visible) {
+        const Cell *a = &screen.cells[0][0], *b = &drawn_model.cells[0][0];
+        return !std::equal(a, a + kRows * kCols, b);
+    }
+    return true;
+}
+
+// Draws the model when it or a blink phase changed since the last frame; a
+// cursor that only blinked is drawn as its one cell.
+void show() {
+    const long long ms = now_ms();
+    const bool blink = blink_phase_on(ms);
+    const bool cursor = cursor_phase_on(ms);
+    if (!drawn_any || model_changed() || (has_blinking_cells(screen) && blink != drawn_blink)) {
+        render_text_screen(screen, glyphs, blink, cursor, frame);
+        js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor);
+        drawn_model = screen;
+        drawn_any = true;
+        drawn_blink = blink;
+        drawn_cursor = cursor;
+    } else if (cursor_shown(screen) && cursor != drawn_cursor) {
+        const int row = std::clamp(screen.row, 1, kRows), col = std::clamp(screen.col, 1, kCols);
+        render_cell(screen, glyphs, row, col, drawn_blink, cursor, frame);
+        js_draw_cell(frame, (col - 1) * kGlyphWidth, (row - 1) * kGlyphHeight, kGlyphWidth,
+                     kGlyphHeight, cursor);
+        drawn_cursor = cursor;
+    }
+}
+
+// Milliseconds to the next change of a blink phase that shows; -1 when
+// nothing on the screen blinks.
+int ms_to_next_blink() {
+    const long long ms = now_ms();
+    long long next = -1;
+    if (has_blinking_cells(screen)) next = kBlinkHalfMs - ms % kBlinkHalfMs;
+    if (cursor_shown(screen)) {
+        long long c = kCursorHalfMs - ms % kCursorHalfMs;
+        if (next < 0 || c < next) next = c;
+    }
+    return next < 0 ? -1 : static_cast<int>(next) + 1;
+}
+
+// Hands the keys that came meanwhile to the game's queue.
+void take_keys() {
+    char name[64];
+    for (;;) {
+        int modifiers = js_take_key(name, sizeof name);
+        if (modifiers < 0) return;
+        push_key(key_from_dom(name, modifiers & 1, modifiers & 2, modifiers & 4));
+    }
+}
+
+void page_await_input() {
+    take_keys();
+    if (key_waiting()) return;
+    show();
+    // What the game wrote before this wait (a save, a high score) goes to the
+    // browser's storage now.
+    js_sync_files();
+    for (;;) {
+        show();
+        take_keys();
+        if (key_waiting()) return;
+        js_wait(ms_to_next_blink());
+    }
+}
+
+void page_present() {
+    take_keys();
+    show();
+}
+
+void page_tone(double frequency, double seconds) {
+    js_tone(frequency, seconds, kTonePeak, kToneFadeSeconds);
+}
+
+// The warning beep of the native speaker: 800 Hz for a quarter of a second.
+void page_bell() {
+    js_tone(800, 0.25, kTonePeak, kToneFadeSeconds);
+}
+
+} // namespace
+
+} // namespace cap
+
+// For tests: the screen model as 25 lines of text (Unicode glyphs), its cells
+// as code, foreground and background, and the renderer's image of it.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char *cap_web_screen_text() {
+    static std::string text;
+    text.clear();
+    for (int r = 1; r <= cap::kRows; ++r) {
+        for (int c = 1; c <= cap::kCols; ++c) {
+            char32_t ch = cap::cp437_to_unicode(cap::screen.at(r, c).code);
+            if (ch == 0) ch = ' ';
+            if (ch < 0x80) {
+                text += static_cast<char>(ch);
+            } else if (ch < 0x800) {
+                text += static_cast<char>(0xC0 | (ch >> 6));
+                text += static_cast<char>(0x80 | (ch & 0x3F));
+            } else {
+                text += static_cast<char>(0xE0 | (ch >> 12));
+                text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (ch & 0x3F));
+            }
+        }
+        text += '\n';
+    }
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t *cap_web_screen_cells() {
+    static std::uint8_t cells[cap::kRows * cap::kCols * 3];
+    std::uint8_t *p = cells;
+    for (int r = 1; r <= cap::kRows; ++r)
+        for (int c = 1; c <= cap::kCols; ++c) {
+            const cap::Cell &cell = cap::screen.at(r, c);
+            *p++ = cell.code;
+            *p++ = cell.fg;
+            *p++ = cell.bg;
+        }
+    return cells;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t *cap_web_render(int blink_on, int cursor_on) {
+    cap::render_text_screen(cap::screen, cap::glyphs, blink_on != 0, cursor_on != 0, cap::probe);
+    return cap::probe;
+}
+
+} // extern "C"
+
+int main() {
+    using namespace cap;
+    PsfResult font = parse_psf(std::span<const std::uint8_t>(kConsoleFont, kConsoleFontSize));
+    if (!font.ok) {
+        js_ended(1, ("capitolium: the built-in font: " + font.error).c_str());
+        return 1;
+    }
+    glyphs = cp437_glyphs(font.font);
+    js_load_files();
+
+    install_default_platform(); // the time of day from the clock
+    platform.await_input = page_await_input;
+    platform.present = page_present;
+    platform.tone = page_tone;
+    platform.bell = page_bell;
+
+    int status = run_program();
+    // The program is over: its last screen stays, without the cursor.
+    render_text_screen(screen, glyphs, true, false, frame);
+    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false);
+    js_ended(status, last_exit_message().c_str());
+    return status;
+}

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "render/text_screen.h"
+
+#include <algorithm>
+
+namespace cap {
+
+namespace {
+
+// The palette of the colour text mode, in the order of the colour numbers.
+constexpr Rgb kPalette[16] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
+
+void put(std::uint8_t *p, Rgb c) {
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = 255;
+}
+
+} // namespace
+
+Rgb text_colour(int colour) {
+    return kPalette[colour & 15];
+}
+
+Rgb border_colour(const ScreenModel &model) {
+    return text_colour(model.border);
+}
+
+bool blink_phase_on(long long ms) {
+    return (ms / kBlinkHalfMs) % 2 == 0;
+}
+
+bool cursor_phase_on(long long ms) {
+    return (ms / kCursorHalfMs) % 2 == 0;
+}
+
+bool has_blinking_cells(const ScreenModel &model) {
+    for (const auto &row : model.cells)
+        for (const Cell &c : row)
+            if (c.fg >= 16) return true;
+    return false;
+}
+
+bool cursor_shown(const ScreenModel &model) {
+    return model.cursor_visible;
+}
+
+void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
+                 bool cursor_on, std::uint8_t *image) {
+    const Cell &cell = model.at(row, col);
+    const Rgb fg = text_colour(cell.fg), bg = text_colour(cell.bg & 7);
+    // A blinking cell in its off half shows its background only.
+    const std::uint8_t *rows = glyphs.rows[cell.code];
+    const bool hidden = cell.fg >= 16 && !blink_on;
+    // The cursor stays on the screen as the terminal keeps it: within the cells.
+    const bool cursor_here = cursor_on && cursor_shown(model) &&
+                             std::clamp(model.row, 1, kRows) == row &&
+                             std::clamp(model.col, 1, kCols) == col;
+    for (int line = 0; line < kGlyphHeight; ++line) {
+        std::uint8_t bits = hidden ? 0 : rows[line];
+        if (cursor_here && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xff;
+        std::uint8_t *p =
+            image + (static_cast<std::size_t>((row - 1) * kGlyphHeight + line) * kScreenWidth +
+                     static_cast<std::size_t>((col - 1) * kGlyphWidth)) *
+                        4;
+        for (int x = 0; x < kGlyphWidth; ++x, p += 4) put(p, (bits & (0x80 >> x)) ? fg : bg);
+    }
+}
+
+void render_text_screen(const ScreenModel &model, const Glyphs &glyphs, bool blink_on,
+                        bool cursor_on, std::uint8_t *image) {
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c)
+            render_cell(model, glyphs, r, c, blink_on, cursor_on, image);
+}
+
+std::vector<std::uint8_t> render_text_screen(const ScreenModel &model, const Glyphs &glyphs,
+                                             bool blink_on, bool cursor_on) {
+    std::vector<std::uint8_t> image(kImageBytes);
+    render_text_screen(model, glyphs, blink_on, cursor_on, image.data());
+    return image;
+}
+
+} // namespace cap

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+// Drives the web page in Debian's chromium, headless, through the DevTools
+// protocol: serves the built page on a free local port, starts a browser with
+// a new profile, and plays the game as a player does (keys in, the screen
+// model's text out). Used by the browser tests and the web benchmark. Both the
+// server and the browser are stopped whatever happens, also on a crash.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.CAPITOLIUM_CHROMIUM || '/usr/bin/chromium';
+
+const children = new Set();
+const folders = new Set();
+process.on('exit', () => {
+  for (const child of children) child.kill('SIGKILL');
+  for (const folder of folders) rmSync(folder, {recursive: true, force: true});
+});
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
+  process.on(signal, () => process.exit(128 + 2));
+
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Rejects when the promise takes longer than ms.
+export function within(ms, promise, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+// python3's http.server on a port the system picks, bound to localhost.
+export async function startServer(root) {
+  if (!existsSync(path.join(root, 'index.html'))) throw new Error(`no page built in ${root}`);
+  const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                  '--directory', root],
+                      {stdio: ['ignore', 'pipe', 'pipe']});
+  children.add(child);
+  const port = await within(10000, new Promise((resolve, reject) => {
+    let seen = '';
+    child.stdout.on('data', data => {
+      seen += data;
+      const m = seen.match(/port (\d+)/);
+      if (m) resolve(Number(m[1]));
+    });
+    child.on('exit', code => reject(new Error(`the server ended (${code})`)));
+  }), 'starting the server');
+  child.stderr.resume(); // its request log
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    stop() {
+      child.kill('SIGTERM');
+      children.delete(child);
+    },
+  };
+}
+
+export async function startBrowser() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'capitolium-chromium-'));
+  folders.add(profile);
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--force-color-profile=srgb',
+                // containers often give /dev/shm only a few megabytes
+                '--disable-dev-shm-usage',
+                '--autoplay-policy=user-gesture-required', '--mute-audio'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await within(60000, puppeteer.launch({
+    executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
+    protocolTimeout: 60000,
+  }), 'starting chromium');
+  const proc = browser.process();
+  if (proc) children.add(proc);
+  return {
+    browser,
+    async stop() {
+      try {
+        await within(10000, browser.close(), 'closing chromium');
+      } catch (e) {
+        if (proc) proc.kill('SIGKILL');
+      }
+      if (proc) children.delete(proc);
+      rmSync(profile, {recursive: true, force: true});
+      folders.delete(profile);
+    },
+  };
+}
+
+// The prompt the game waits at, told by the texts on the screen (rows from 1).
+export function promptOf(text) {
+  const row = n => text[n - 1] || '';
+  const anywhere = s => text.some(line => line.includes(s));
+  if (row(23).includes('(press any key to continue)')) return 'title';
+  if (row(24).includes('DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?')) return 'continue';
+  if (row(17).includes('ENTER 1 OR 2')) return 'monitor';
+  if (row(23).includes('ENTER SELECTION ?')) return 'menu';
+  if (row(22).includes('SELL AN INVESTMENT (Y/N) ?')) return 'sell';
+  if (row(22).includes('GO TO NEXT PAGE (Y/N)')) return 'page';
+  if (row(22).includes('ENTER ITEM NUMBER')) return 'item';
+  if (row(18).includes('PLACE WAGER (Y/N) ?')) return 'wager';
+  if (row(25).includes('ENTER YOUR INITIALS:')) return 'initials';
+  if (anywhere('HIGHEST NET WORTH') && anywhere('PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE'))
+    return 'scores';
+  if (anywhere('PRESS ANY KEY')) return row(2).includes('FORTUNET') ? 'fortunet' : 'anykey';
+  return 'other';
+}
+
+// One page of the game.
+export class Game {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', e => this.errors.push(e.message));
+    page.on('console', m => { if (m.type() === 'error') this.errors.push(m.text()); });
+  }
+
+  static async open(browser, url) {
+    const page = await browser.newPage();
+    page.setDefaultTimeout(30000);
+    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    const game = new Game(page);
+    game.url = url;
+    await within(30000, page.goto(url, {waitUntil: 'load'}), 'loading the page');
+    return game;
+  }
+
+  async reload() {
+    await within(30000, this.page.reload({waitUntil: 'load'}), 'reloading the page');
+  }
+
+  state() {
+    return this.page.evaluate(() => {
+      const c = window.capitolium;
+      if (!c || !Module.calledRun) return {loaded: false};
+      const p = c.page;
+      return {loaded: true, waiting: p.waiting, waits: p.waits, frames: p.frames, ended: p.ended,
+              blink: p.blinkVisible, cursor: p.cursorVisible, text: c.screenText()};
+    });
+  }
+
+  // Until the game waits for a key with nothing left to read (or has ended).
+  async idle(ms = 20000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const s = await this.state();
+      if (s.loaded && (s.ended || (s.waiting && s.frames > 0))) return s;
+      if (Date.now() > end) throw new Error('the game did not come to wait for a key:\n' +
+                                            (s.text || []).join('\n'));
+      await sleep(20);
+    }
+  }
+
+  async text() {
+    return (await this.idle()).text;
+  }
+
+  // Presses the keys (puppeteer key names, or characters) and waits until the
+  // game waits again.
+  async press(...keys) {
+    for (const key of keys) await this.page.keyboard.press(key);
+    return this.idle();
+  }
+
+  async type(characters) {
+    for (const ch of characters) await this.page.keyboard.press(ch);
+    return this.idle();
+  }
+
+  // Plays on, answering each prompt (advance, keep, no wager, continue as
+  // `answers.continue` says) until the game waits at `target`.
+  async playUntil(target, answers = {}, steps = 80) {
+    for (let i = 0; i < steps; i++) {
+      const s = await this.idle();
+      if (s.ended) throw new Error(`the game ended before ${target}: ${JSON.stringify(s.ended)}`);
+      const p = promptOf(s.text);
+      if (p === target) return s;
+      const answer = answers[p] ?? {
+        title: [' '], continue: ['N'], monitor: ['2'], menu: ['4', 'Enter'], sell: ['N', 'Enter'],
+        page: ['N', 'Enter'], wager: ['N', 'Enter'], initials: ['A'],
+        scores: [' '], fortunet: [' '], anykey: [' '],
+      }[p];
+      if (!answer) throw new Error(`a screen the player does not know (on the way to ${target}):\n` +
+                                   s.text.join('\n'));
+      await this.press(...answer);
+    }
+    throw new Error(`no ${target} within ${steps} answers`);
+  }
+
+  // Compares the canvas as the browser shows it (a screenshot of the page)
+  // with the renderer's image of the screen model. The cursor and blinking
+  // cells may change phase while the picture is taken, so the picture must be
+  // the renderer's image at one of the phases. Returns the number of pixels
+  // that differ (at the phases that fit best) and the scale factor seen.
+  async compareWithRenderer() {
+    for (let attempt = 0; attempt < 5; attempt++) {
+      const before = await this.idle();
+      const box = await this.page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return {x: r.x, y: r.y, width: r.width, height: r.height};
+      });
+      const shot = await this.page.screenshot({encoding: 'base64', clip: box,
+                                               captureBeyondViewport: false});
+      const margin = await this.page.screenshot({encoding: 'base64',
+                                                 clip: {x: 0, y: 0, width: 4, height: 4}});
+      const after = await this.idle();
+      if (after.text.join('\n') !== before.text.join('\n')) continue; // the game moved on: again
+      return this.page.evaluate(async (shot, margin) => {
+        const pixels = async (png) => {
+          const image = new Image();
+          image.src = 'data:image/png;base64,' + png;
+          await image.decode();
+          const canvas = document.createElement('canvas');
+          canvas.width = image.width;
+          canvas.height = image.height;
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          return {width: image.width, height: image.height,
+                  data: context.getImageData(0, 0, image.width, image.height).data};
+        };
+        const seen = await pixels(shot);
+        const fx = seen.width / 640, fy = seen.height / 400;
+        const compare = (blink, cursor) => {
+          const want = window.capitolium.rendered(blink, cursor);
+          let differ = 0, first = null;
+          for (let y = 0; y < 400; y++) {
+            for (let x = 0; x < 640; x++) {
+              const sx = Math.floor((x + 0.5) * fx), sy = Math.floor((y + 0.5) * fy);
+              const s = (sy * seen.width + sx) * 4, w = (y * 640 + x) * 4;
+              if (seen.data[s] !== want[w] || seen.data[s + 1] !== want[w + 1] ||
+                  seen.data[s + 2] !== want[w + 2]) {
+                differ++;
+                if (!first) first = {x, y, seen: Array.from(seen.data.slice(s, s + 3)),
+                                     want: Array.from(want.slice(w, w + 3))};
+              }
+            }
+          }
+          return {differ, first, blink, cursor};
+        };
+        let best = null;
+        for (const blink of [true, false])
+          for (const cursor of [true, false]) {
+            const c = compare(blink, cursor);
+            if (!best || c.differ < best.differ) best = c;
+          }
+        const m = (await pixels(margin)).data;
+        return {...best, width: seen.width, height: seen.height, scale: fx,
+                margin: [m[0], m[1], m[2]], border: window.capitolium.page.border};
+      }, shot, margin);
+    }
+    throw new Error('the screen kept changing while it was photographed');
+  }
+}
