@@ -70,6 +70,10 @@ async function recordTones(page) {
   });
 }
 
+// The page wakes the game this much before a tone ends, so that the next one
+// is queued while it sounds.
+const kToneLeadMs = 50;
+
 async function timeTone(game, frequency, seconds) {
   return game.page.evaluate(async (frequency, seconds) => {
     const made = window.tonesMade.length;
@@ -101,7 +105,7 @@ try {
   await step('tones before the first key are silences of their length', async () => {
     assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'none');
     const t = await timeTone(game, 440, 0.2);
-    assert.ok(t.ms >= 195, `waited ${t.ms} ms`);
+    assert.ok(t.ms >= 195 - kToneLeadMs, `waited ${t.ms} ms`);
     assert.deepEqual(t.tones, []);
   });
 
@@ -133,12 +137,12 @@ try {
     assert.notEqual(state, 'none', 'the first key starts the sound');
     if (state === 'running') {
       const t = await timeTone(game, 12767, 0.3);
-      assert.ok(t.ms >= 290 && t.ms < 1500, `waited ${t.ms} ms`);
+      assert.ok(t.ms >= 290 - kToneLeadMs && t.ms < 1500, `waited ${t.ms} ms`);
       assert.equal(t.tones.length, 1);
       assert.equal(t.tones[0].type, 'square');
       assert.equal(t.tones[0].frequency, 12767);
       const silence = await timeTone(game, 0, 0.2);
-      assert.ok(silence.ms >= 190, `a pause waited ${silence.ms} ms`);
+      assert.ok(silence.ms >= 190 - kToneLeadMs, `a pause waited ${silence.ms} ms`);
       assert.deepEqual(silence.tones, []);
     } else {
       console.log(`# the browser's sound stays ${state}: tones are timed silences`);
@@ -224,7 +228,7 @@ try {
     const s = await game.press('7');
     const ms = Date.now() - started;
     assert.equal(promptOf(s.text), 'menu');
-    assert.ok(ms >= 240, `the game went on after ${ms} ms`);
+    assert.ok(ms >= 240 - kToneLeadMs, `the game went on after ${ms} ms`);
     const state = await game.page.evaluate(() => window.capitolium.page.audio);
     if (state === 'running') {
       const tones = await game.page.evaluate(made => window.tonesMade.slice(made), made);

@@ -18,6 +18,7 @@ Module.capPage = (() => {
   let wake = null;   // ends the game's wait for a key
   let shown = null;  // ends it when a hidden page is shown again
   let audio = null;  // made at the first key: browsers start sound only after a gesture
+  const kToneLead = 0.05; // seconds of sound queued ahead of the game
   let soundEnd = 0;  // when the tones scheduled so far end, in the audio clock
   let fileStamps = '';   // the files as the game found them
   let syncedStamps = ''; // the files as last written to the storage
@@ -240,7 +241,9 @@ Module.capPage = (() => {
         oscillator.start(start);
         oscillator.stop(end);
       }
-      await sleep(Math.max(0, (end - audio.currentTime) * 1000));
+      // Woken a little before the end, so that the next tone is scheduled while
+      // this one still sounds: a late timer must not leave a hole in a tune.
+      await sleep(Math.max(0, (end - audio.currentTime - kToneLead) * 1000));
     },
 
     // The game is over: the page says so, and how to go on.
