@@ -4,6 +4,8 @@ PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"
 # What the tests need on top (the end-to-end tests read the screen through tmux;
 # clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
 TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
+# The sound test plays through a PulseAudio server of its own, with a null sink:
+TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 
 # Installs what is missing when we may (root or sudo), otherwise stops with the
 # exact command to run.
