@@ -40,14 +40,16 @@ Clock::time_point after(Clock::time_point start, double seconds) {
 }
 
 constexpr int kWantedRate = 44100;
-// Samples SDL hands to the driver at a time. The sound server holds about as much
-// again ahead of the ear, so this is what a key's beep waits at most once the
-// device is open (23 ms), and what SDL's thread may be late by on a busy machine
-// before the server runs dry: 512 samples is too little for that.
-constexpr int kBufferSamples = 1024;
-// A tone returns while this much of it is still queued, so that the next one is
-// queued before the device runs dry even when the game's thread wakes late.
-constexpr double kLeadSeconds = 0.06;
+// Samples SDL hands to the driver at a time; the sound server holds about as much
+// again. This is how late SDL's thread may wake on a busy machine before the server
+// runs dry and a note gets a hole of silence: 512 to 2048 samples (12 to 46 ms) are
+// too few with every core busy, 4096 (93 ms) are enough. A key's beep is not held
+// up by them: it comes after a silence, and gets a new stream (below).
+constexpr int kBufferSamples = 4096;
+// A tone returns while a buffer and this much more of it is still queued, so that
+// the next one is queued before SDL takes the next buffer even when the game's
+// thread wakes late.
+constexpr double kLeadSeconds = 0.05;
 constexpr double kOpenWaitSeconds = 0.25;  // what a tone waits for the device to open
 constexpr double kCloseWaitSeconds = 0.05; // what leaving waits for the speaker's thread
 constexpr double kStallSeconds = 0.25;     // a device late by this much with a tone has failed
@@ -73,9 +75,11 @@ struct AudioState {
     int failures = 0;    // failed opens and tones in a row
     unsigned opens_done = 0;
     Clock::time_point idle_until{};
+    Clock::time_point silent_from{}; // when the open device will have played all it was given
     double idle_close_seconds = kIdleCloseSeconds;
     const sdl::Audio *sdl = nullptr;
     sdl::AudioDeviceID device = 0;
+    bool started = false; // the device has been unpaused
     int rate = 0;
     int buffer = 0;
     int saved_stderr = -1;
@@ -166,10 +170,11 @@ Opened open_device(const sdl::Audio &sdl) {
     sdl::AudioSpec obtained{};
     Opened o;
     o.device = sdl.OpenAudioDevice(nullptr, 0, &wanted, &obtained, sdl::kAllowFrequencyChange);
+    // Left paused: the first tone is queued before the device starts, so that it
+    // plays at once instead of after a buffer of silence.
     if (o.device && obtained.freq > 0) {
         o.rate = obtained.freq;
         o.buffer = obtained.samples;
-        sdl.PauseAudioDevice(o.device, 0);
     } else if (o.device) {
         sdl.CloseAudioDevice(o.device);
         o.device = 0;
@@ -233,6 +238,7 @@ void speaker_thread() {
             ++s.opens_done;
             if (o.device) {
                 s.device = o.device;
+                s.started = false;
                 s.rate = o.rate;
                 s.buffer = o.buffer;
                 s.phase = Phase::Open;
@@ -289,7 +295,7 @@ bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, std::uint32_t lead_
 // Queues the tone in parts, the first one small: the device starts on it while the
 // rest (slow for a low note, rich in harmonics) is rendered.
 bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
-                int rate) {
+                int rate, bool start_device) {
     const std::size_t total = tone_samples(seconds, rate);
     std::size_t first = 0;
     std::size_t count = std::max<std::size_t>(1, static_cast<std::size_t>(rate) / 50);
@@ -299,8 +305,11 @@ bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequen
         if (sdl.QueueAudio(device, part.data(),
                            static_cast<std::uint32_t>(part.size() * sizeof(float))) != 0)
             return false;
+        if (start_device && first == 0) sdl.PauseAudioDevice(device, 0);
         first += part.size();
-        count = static_cast<std::size_t>(rate) / 4;
+        // Each part twice the last (up to a quarter of a second): one is rendered long
+        // before the device has played what is queued, however busy the machine.
+        count = std::min(2 * count, static_cast<std::size_t>(rate) / 4);
     }
     return true;
 }
@@ -311,6 +320,13 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
     if (!s.thread_running || s.given_up || s.ending) return false;
+    // A device that has been playing silence has a buffer of it at the server: a new
+    // stream (opened in a few milliseconds) sounds the tone sooner than the old one.
+    if (s.phase == Phase::Open && s.started && !s.failed && Clock::now() > s.silent_from) {
+        shut_device(*s.sdl, s.device);
+        s.device = 0;
+        s.phase = Phase::Closed;
+    }
     const unsigned opens_before = s.opens_done;
     s.in_use = true;
     if (s.phase != Phase::Open || s.failed) s.want_open = true;
@@ -329,12 +345,13 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     }
     const sdl::Audio &sdl = *s.sdl;
     const sdl::AudioDeviceID device = s.device;
+    const bool start_device = !s.started;
+    s.started = true;
     const int rate = s.rate;
-    const auto lead =
-        static_cast<std::uint32_t>(std::max(2.0 * s.buffer, kLeadSeconds * rate) * sizeof(float));
+    const auto lead = static_cast<std::uint32_t>((s.buffer + kLeadSeconds * rate) * sizeof(float));
     lock.unlock();
 
-    const bool played = queue_tone(sdl, device, frequency, seconds, rate) &&
+    const bool played = queue_tone(sdl, device, frequency, seconds, rate, start_device) &&
                         drain(sdl, device, lead, static_cast<double>(rate) * sizeof(float),
                               after(Clock::now(), seconds + kStallSeconds));
 
@@ -342,7 +359,9 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     s.in_use = false;
     if (played) {
         s.failures = 0;
-        s.idle_until = after(Clock::now(), kLeadSeconds + s.idle_close_seconds);
+        const double queued = lead / (static_cast<double>(rate) * sizeof(float));
+        s.silent_from = after(Clock::now(), queued + static_cast<double>(s.buffer) / rate);
+        s.idle_until = after(s.silent_from, s.idle_close_seconds);
     } else {
         // Unplugged, say, or a server that stopped: the thread closes the device and
         // the next tone opens it again.
