@@ -328,7 +328,6 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
         s.phase = Phase::Closed;
     }
     const unsigned opens_before = s.opens_done;
-    s.in_use = true;
     if (s.phase != Phase::Open || s.failed) s.want_open = true;
     s.changed.notify_all();
     const auto give_up = after(start, kOpenWaitSeconds);
@@ -338,11 +337,9 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     };
     while (!ready() && Clock::now() < give_up && !interrupted())
         s.changed.wait_for(lock, std::chrono::duration<double>(kPollSeconds));
-    if (s.phase != Phase::Open || s.failed || s.given_up || s.ending || interrupted()) {
-        s.in_use = false;
-        s.changed.notify_all();
-        return false;
-    }
+    if (s.phase != Phase::Open || s.failed || s.given_up || s.ending || interrupted()) return false;
+    // From here until the tone is queued the device is the tone's: the thread leaves it open.
+    s.in_use = true;
     const sdl::Audio &sdl = *s.sdl;
     const sdl::AudioDeviceID device = s.device;
     const bool start_device = !s.started;
