@@ -80,6 +80,12 @@ struct AudioState {
     const sdl::Audio *sdl = nullptr;
     sdl::AudioDeviceID device = 0;
     bool started = false; // the device has been unpaused
+    // The tone waiting for a new device: the thread queues its opening samples itself
+    // (up to `first_samples`) before SDL's thread can play a buffer of silence first.
+    bool tone_waiting = false;
+    double tone_frequency = 0;
+    double tone_seconds = 0;
+    std::size_t first_samples = 0;
     int rate = 0;
     int buffer = 0;
     int saved_stderr = -1;
@@ -157,11 +163,17 @@ const sdl::Audio *start_sdl() {
 
 struct Opened {
     sdl::AudioDeviceID device = 0;
+    std::size_t first_samples = 0; // of a tone, queued and playing
     int rate = 0;
     int buffer = 0;
 };
 
-Opened open_device(const sdl::Audio &sdl) {
+// Opens the device. With a tone to start on, its first samples (`first`, rendered
+// for kWantedRate) are queued the moment the device exists, SDL's thread held off
+// meanwhile, and the device is unpaused: otherwise SDL's thread plays a buffer of
+// silence first, and the tone waits behind it at the server. Without one the
+// device stays paused: the first tone queued starts it.
+Opened open_device(const sdl::Audio &sdl, const std::vector<float> &first) {
     sdl::AudioSpec wanted{};
     wanted.freq = kWantedRate;
     wanted.format = sdl::kAudioF32Sys;
@@ -170,12 +182,19 @@ Opened open_device(const sdl::Audio &sdl) {
     sdl::AudioSpec obtained{};
     Opened o;
     o.device = sdl.OpenAudioDevice(nullptr, 0, &wanted, &obtained, sdl::kAllowFrequencyChange);
-    // Left paused: the first tone is queued before the device starts, so that it
-    // plays at once instead of after a buffer of silence.
-    if (o.device && obtained.freq > 0) {
+    if (!o.device) return o;
+    sdl.LockAudioDevice(o.device);
+    if (obtained.freq == kWantedRate && !first.empty() &&
+        sdl.QueueAudio(o.device, first.data(),
+                       static_cast<std::uint32_t>(first.size() * sizeof(float))) == 0) {
+        sdl.PauseAudioDevice(o.device, 0);
+        o.first_samples = first.size();
+    }
+    sdl.UnlockAudioDevice(o.device);
+    if (obtained.freq > 0) {
         o.rate = obtained.freq;
         o.buffer = obtained.samples;
-    } else if (o.device) {
+    } else {
         sdl.CloseAudioDevice(o.device);
         o.device = 0;
     }
@@ -231,14 +250,21 @@ void speaker_thread() {
         if (s.ending && s.phase == Phase::Closed) break;
         if (s.phase == Phase::Closed && s.want_open && s.sdl_ready && !s.given_up && !s.ending) {
             s.phase = Phase::Opening;
+            std::vector<float> first;
+            if (s.tone_waiting) {
+                // A buffer and a little more: SDL's thread takes a buffer at a time.
+                const std::size_t count = kBufferSamples + kWantedRate / 50;
+                first = render_tone_part(s.tone_frequency, s.tone_seconds, kWantedRate, 0, count);
+            }
             lock.unlock();
-            const Opened o = open_device(*s.sdl);
+            const Opened o = open_device(*s.sdl, first);
             lock.lock();
             s.want_open = false;
             ++s.opens_done;
+            s.started = o.first_samples > 0;
+            s.first_samples = s.tone_waiting ? o.first_samples : 0;
             if (o.device) {
                 s.device = o.device;
-                s.started = false;
                 s.rate = o.rate;
                 s.buffer = o.buffer;
                 s.phase = Phase::Open;
@@ -295,9 +321,8 @@ bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, std::uint32_t lead_
 // Queues the tone in parts, the first one small: the device starts on it while the
 // rest (slow for a low note, rich in harmonics) is rendered.
 bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
-                int rate, bool start_device) {
+                int rate, bool start_device, std::size_t first) {
     const std::size_t total = tone_samples(seconds, rate);
-    std::size_t first = 0;
     std::size_t count = std::max<std::size_t>(1, static_cast<std::size_t>(rate) / 50);
     while (first < total) {
         const std::vector<float> part = render_tone_part(frequency, seconds, rate, first, count);
@@ -305,7 +330,8 @@ bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequen
         if (sdl.QueueAudio(device, part.data(),
                            static_cast<std::uint32_t>(part.size() * sizeof(float))) != 0)
             return false;
-        if (start_device && first == 0) sdl.PauseAudioDevice(device, 0);
+        if (start_device) sdl.PauseAudioDevice(device, 0);
+        start_device = false;
         first += part.size();
         // Each part twice the last (up to a quarter of a second): one is rendered long
         // before the device has played what is queued, however busy the machine.
@@ -328,7 +354,12 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
         s.phase = Phase::Closed;
     }
     const unsigned opens_before = s.opens_done;
-    if (s.phase != Phase::Open || s.failed) s.want_open = true;
+    if (s.phase != Phase::Open || s.failed) {
+        s.want_open = true;
+        s.tone_waiting = true;
+        s.tone_frequency = frequency;
+        s.tone_seconds = seconds;
+    }
     s.changed.notify_all();
     const auto give_up = after(start, kOpenWaitSeconds);
     auto ready = [&] {
@@ -337,6 +368,10 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     };
     while (!ready() && Clock::now() < give_up && !interrupted())
         s.changed.wait_for(lock, std::chrono::duration<double>(kPollSeconds));
+    // Waited for or not, the tone is no longer the next device's to start on.
+    s.tone_waiting = false;
+    const std::size_t already = s.first_samples;
+    s.first_samples = 0;
     if (s.phase != Phase::Open || s.failed || s.given_up || s.ending || interrupted()) return false;
     // From here until the tone is queued the device is the tone's: the thread leaves it open.
     s.in_use = true;
@@ -348,7 +383,7 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     const auto lead = static_cast<std::uint32_t>((s.buffer + kLeadSeconds * rate) * sizeof(float));
     lock.unlock();
 
-    const bool played = queue_tone(sdl, device, frequency, seconds, rate, start_device) &&
+    const bool played = queue_tone(sdl, device, frequency, seconds, rate, start_device, already) &&
                         drain(sdl, device, lead, static_cast<double>(rate) * sizeof(float),
                               after(Clock::now(), seconds + kStallSeconds));
 

@@ -50,6 +50,8 @@ CAP_SAME_TYPE(PauseAudioDevice, SDL_PauseAudioDevice);
 CAP_SAME_TYPE(QueueAudio, SDL_QueueAudio);
 CAP_SAME_TYPE(GetQueuedAudioSize, SDL_GetQueuedAudioSize);
 CAP_SAME_TYPE(ClearQueuedAudio, SDL_ClearQueuedAudio);
+CAP_SAME_TYPE(LockAudioDevice, SDL_LockAudioDevice);
+CAP_SAME_TYPE(UnlockAudioDevice, SDL_UnlockAudioDevice);
 #undef CAP_SAME_TYPE
 #endif
 
@@ -172,6 +174,8 @@ const sdl::Audio *load_sdl_audio() {
                           find(library, "SDL_GetQueuedAudioSize", a.GetQueuedAudioSize) &&
                           find(library, "SDL_ClearQueuedAudio", a.ClearQueuedAudio) &&
                           find(library, "SDL_GetAudioDeviceStatus", a.GetAudioDeviceStatus) &&
+                          find(library, "SDL_LockAudioDevice", a.LockAudioDevice) &&
+                          find(library, "SDL_UnlockAudioDevice", a.UnlockAudioDevice) &&
                           find(library, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
                           find(library, "SDL_SetHint", a.SetHint);
     // Too old to have them all: the library stays loaded (it does not unload

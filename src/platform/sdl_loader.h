@@ -55,6 +55,8 @@ struct Audio {
     std::uint32_t (*GetQueuedAudioSize)(AudioDeviceID dev);
     void (*ClearQueuedAudio)(AudioDeviceID dev);
     int (*GetAudioDeviceStatus)(AudioDeviceID dev);
+    void (*LockAudioDevice)(AudioDeviceID dev);
+    void (*UnlockAudioDevice)(AudioDeviceID dev);
     void (*LogSetOutputFunction)(LogOutputFunction callback, void *userdata);
     int (*SetHint)(const char *name, const char *value);
 };

@@ -143,6 +143,9 @@ void SDL_ClearQueuedAudio(std::uint32_t id) {
     if (d != devices.end()) d->second.queued = 0;
 }
 
+void SDL_LockAudioDevice(std::uint32_t) {}
+void SDL_UnlockAudioDevice(std::uint32_t) {}
+
 int SDL_GetAudioDeviceStatus(std::uint32_t id) {
     std::lock_guard lock(mutex);
     auto d = devices.find(id);
