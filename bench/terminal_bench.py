@@ -708,7 +708,7 @@ def report(name, r):
     print(f"bytes written while waiting: {r['waited_bytes']} (goal 0)")
     for key, label in (("digit", "a typed digit"), ("review", "the review page"),
                        ("redraw", "the full-screen redraw of the year menu"),
-                       ("year_end", "the year end to the next year menu")):
+                       ("year_end", "the year end, up to the next review")):
         v = sorted(r[key])
         p99 = v[min(len(v) - 1, int(len(v) * 0.99))]
         print(f"key to finished update, {label}, {len(v)} keys: median "

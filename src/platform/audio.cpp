@@ -201,16 +201,33 @@ Opened open_device(const sdl::Audio &sdl, const std::vector<float> &first) {
     return o;
 }
 
+// Starts a detached thread with every signal blocked in it: the signals are the
+// game's, taken by its own thread (a thread of SDL's started from it inherits this).
+bool start_detached(void (*run)(const sdl::Audio *, sdl::AudioDeviceID), const sdl::Audio *sdl,
+                    sdl::AudioDeviceID device) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    bool started = true;
+    try {
+        std::thread(run, sdl, device).detach();
+    } catch (const std::system_error &) {
+        started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return started;
+}
+
+void close_device(const sdl::Audio *sdl, sdl::AudioDeviceID device) {
+    sdl->CloseAudioDevice(device);
+}
+
 // Closing can take SDL a second or two (its thread waits for the sound server to
 // ask for more), so it is done on a thread of its own: the speaker is free at once
 // to open the device again, and the program to end.
 void shut_device(const sdl::Audio &sdl, sdl::AudioDeviceID device) {
     sdl.ClearQueuedAudio(device);
-    try {
-        std::thread([&sdl, device] { sdl.CloseAudioDevice(device); }).detach();
-    } catch (const std::system_error &) {
-        sdl.CloseAudioDevice(device);
-    }
+    if (!start_detached(close_device, &sdl, device)) sdl.CloseAudioDevice(device);
 }
 
 void note_failure(AudioState &s) {
@@ -285,20 +302,16 @@ void speaker_thread() {
     s.changed.notify_all();
 }
 
-// Starts the speaker's thread with every signal blocked in it: the signals are the
-// game's, taken by its own thread.
+void run_speaker(const sdl::Audio *, sdl::AudioDeviceID) {
+    speaker_thread();
+}
+
 void start_thread(AudioState &s) {
     if (s.thread_running) return;
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    try {
-        std::thread(speaker_thread).detach();
+    if (start_detached(run_speaker, nullptr, 0))
         s.thread_running = true;
-    } catch (const std::system_error &) {
+    else
         s.given_up = true;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 // Waits until the device has nearly played what was queued. It returns while the

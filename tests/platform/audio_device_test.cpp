@@ -409,6 +409,16 @@ double seconds_of(const std::function<void()> &run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Whether the check comes true within a second.
+bool eventually(const std::function<bool()> &check) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 void sleep_seconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -431,8 +441,8 @@ TEST(AudioDevice, DeviceIsOpenOnlyWhileTonesSound) {
         if (fake.now().open_devices != 1 || !audio_available())
             problems += "not open after a tone\n";
         if (fake.now().queued_bytes != 22050 * 4) problems += "the tone was not queued whole\n";
-        sleep_seconds(1.2);
-        if (fake.now().open_devices != 0 || audio_available())
+        sleep_seconds(1.0);
+        if (!eventually([&] { return fake.now().open_devices == 0; }) || audio_available())
             problems += "still open after a second of silence\n";
         if (!play_beep()) problems += "no beep\n";
         if (fake.now().opens != 2) problems += std::to_string(fake.now().opens) + " opens\n";
@@ -459,8 +469,10 @@ TEST(AudioDevice, StalledDeviceIsOpenedAgainForTheNextTone) {
             problems += "stalled tone took " + std::to_string(took) + " s\n";
         fake.set(0, 0, false);
         play_tone(440, 0.05);
+        // The stalled device is closed on a thread of its own.
+        const bool closed = eventually([&] { return fake.now().closes >= 1; });
         const FakeSdl f = fake.now();
-        if (f.opens != 2 || f.closes < 1 || f.open_devices != 1 || !audio_available())
+        if (f.opens != 2 || !closed || f.open_devices != 1 || !audio_available())
             problems += "not opened again: " + std::to_string(f.opens) + " opens, " +
                         std::to_string(f.closes) + " closes\n";
         close_audio();
