@@ -5,14 +5,23 @@
     python3 bench/terminal_bench.py [path/to/capitolium]
 
 Runs the program in a pseudo-terminal of 80x25 (TERM=xterm-256color,
-LANG=C.UTF-8) beside a minimal ncurses program, and prints:
-  - CPU time used while waiting 10 s at a prompt,
+LANG=C.UTF-8) beside a minimal ncurses program, twice: with no sound server,
+and with a PulseAudio server of its own playing into a null sink (when
+PulseAudio is installed). For each it prints:
+  - CPU of all the program's threads while waiting at the year menu, and what
+    the program adds to the sound server's CPU meanwhile,
   - bytes written to the terminal while waiting,
-  - key-to-update latency at the year menu (median, 99th percentile, 200 keys),
-  - start-up time to the complete title screen, as a ratio to the minimal program,
+  - key-to-update latency for a typed digit, the review page, the full-screen
+    redraw back to the year menu, and the year end,
+  - the time from Esc, "6" and SIGTERM to the end of the program, also right
+    after a tune (the sound device still open),
+  - with the sound server: from a refused key to its beep in the recording,
+  - start-up time to the complete title screen as a ratio to the minimal
+    program, over 30 interleaved runs,
   - peak resident memory of both,
-  - bytes written over a scripted year against the bytes of the cells that
-    changed (the screens are read through tmux when it is installed).
+and once, bytes written over a scripted year against the bytes of the cells
+that changed (each cell compared by its glyph and its own colours; the screens
+are read through tmux when it is installed).
 Every game runs in a fresh temporary folder, so no saved game is touched.
 """
 
@@ -29,20 +38,33 @@ import sys
 import tempfile
 import termios
 import time
+from array import array
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROMPT = b"(press any key to continue)"
 
 
 def cpu_seconds(pid):
-    """CPU time of a process, in seconds (nanoseconds when the kernel tells)."""
+    """CPU time of all the threads of a process, in seconds."""
+    total = 0.0
     try:
-        with open(f"/proc/{pid}/schedstat") as f:
-            return int(f.read().split()[0]) / 1e9
-    except (OSError, ValueError, IndexError):
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0.0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def spread(values, scale=1.0, digits=1):
+    """Median with the lowest and highest value."""
+    v = sorted(values)
+    return (f"{statistics.median(v) * scale:.{digits}f} "
+            f"({v[0] * scale:.{digits}f} to {v[-1] * scale:.{digits}f})")
 
 
 def peak_rss_kb(pid):
@@ -56,13 +78,14 @@ def peak_rss_kb(pid):
 class Pty:
     """A program in a pseudo-terminal; everything it writes is counted."""
 
-    def __init__(self, argv, folder, rows=25, cols=80):
+    def __init__(self, argv, folder, rows=25, cols=80, extra_env=None):
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": folder,
             "TERM": "xterm-256color",
             "LANG": "C.UTF-8",
         }
+        env.update(extra_env or {})
         self.started = time.monotonic()
         pid, fd = pty.fork()
         if pid == 0:
@@ -147,8 +170,99 @@ def build_minimal(folder):
     return exe if r.returncode == 0 else None
 
 
-def start_to_title(argv, folder):
-    p = Pty(argv, folder)
+class SoundServer:
+    """A PulseAudio server of the benchmark's own: one null sink at the game's format,
+    kept running by a stream of zeros (an idle null sink renders nothing), its
+    monitor recorded on request."""
+
+    RATE = 44100
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.socket = os.path.join(folder, "native")
+        self.processes = []
+        self.server = self.recorder = None
+        script = os.path.join(folder, "server.pa")
+        with open(script, "w") as f:
+            f.write(f"load-module module-null-sink sink_name=bench rate={self.RATE} "
+                    "format=float32le channels=1 norewinds=1\n"
+                    f"load-module module-native-protocol-unix auth-anonymous=1 socket={self.socket}\n"
+                    "set-default-sink bench\n")
+        for d in ("home", "runtime"):
+            os.makedirs(os.path.join(folder, d), mode=0o700, exist_ok=True)
+        env = dict(os.environ, HOME=os.path.join(folder, "home"),
+                   XDG_RUNTIME_DIR=os.path.join(folder, "runtime"))
+        self.server = self._start(["pulseaudio", "-n", "-F", script, "--daemonize=no",
+                                   "--exit-idle-time=-1", "--use-pid-file=no"], env)
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            if self.pactl("info").find("bench") >= 0:
+                break
+            time.sleep(0.05)
+        else:
+            self.close()
+            raise RuntimeError("the sound server did not start")
+        self._start(["pacat", "--playback", "--format=float32le", f"--rate={self.RATE}",
+                     "--channels=1", "/dev/zero"], self.env())
+
+    def env(self):
+        return dict(os.environ, PULSE_SERVER=f"unix:{self.socket}")
+
+    def _start(self, argv, env, stdout=subprocess.DEVNULL):
+        p = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
+                             stderr=subprocess.DEVNULL)
+        self.processes.append(p)
+        return p
+
+    def pactl(self, *args):
+        r = subprocess.run(["pactl", *args], env=self.env(), capture_output=True, timeout=10)
+        return r.stdout.decode("utf-8", "replace")
+
+    def cpu(self):
+        return cpu_seconds(self.server.pid)
+
+    def game_streams(self, game_pid):
+        return self.pactl("list", "sink-inputs").count(f'application.process.id = "{game_pid}"')
+
+    def start_recording(self):
+        self.recording = os.path.join(self.folder, "recording.raw")
+        self.out = open(self.recording, "wb")
+        self.recorder = self._start(["parec", "--device=bench.monitor", "--format=float32le",
+                                     f"--rate={self.RATE}", "--channels=1", "--latency-msec=5"],
+                                    self.env(), stdout=self.out)
+        end = time.monotonic() + 5
+        while self.recorded() == 0 and time.monotonic() < end:
+            time.sleep(0.01)
+
+    def recorded(self):
+        """Samples recorded so far."""
+        try:
+            return os.path.getsize(self.recording) // 4
+        except OSError:
+            return 0
+
+    def stop_recording(self):
+        self.recorder.send_signal(signal.SIGINT)
+        self.recorder.wait(5)
+        self.out.close()
+        samples = array("f")
+        with open(self.recording, "rb") as f:
+            samples.frombytes(f.read())
+        return samples
+
+    def close(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(3)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+def start_to_title(argv, folder, env):
+    p = Pty(argv, folder, extra_env=env)
     p.read_until(PROMPT)
     p.settle(0.02)
     took = p.last_byte_at - p.started
@@ -157,24 +271,59 @@ def start_to_title(argv, folder):
     return took, rss
 
 
-def escape_time(game, folder):
-    """From Esc at the title screen to the end of the program."""
-    p = Pty([game], folder)
-    p.read_until(PROMPT)
-    p.settle()
-    sent = time.monotonic()
-    p.send(b"\x1b")
+def ended(p, sent, timeout=5):
+    """Seconds from `sent` to the end of the program."""
     while True:
         pid, _ = os.waitpid(p.pid, os.WNOHANG)
         if pid:
             break
         p.read(0.001)
-        if time.monotonic() - sent > 5:
-            raise RuntimeError("Esc did not end the program")
+        if time.monotonic() - sent > timeout:
+            raise RuntimeError("the program did not end")
     took = time.monotonic() - sent
     p.read(0.05)
     os.close(p.fd)
     return took
+
+
+def crlf(lines):
+    return "".join(line + "\r\n" for line in lines)
+
+
+def rich_but_short_of_cash(folder):
+    """A game saved in year 1 with a net worth over $500,000 and $1 of cash: the
+    $500,000 fanfare plays at once, and every offer brings the cash warning."""
+    game = ['1,1,0,0,0,0,600000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0'] + ["0"] * 20
+    assets = (['"","","",""'] * 4 + ['""']) * 62
+    with open(os.path.join(folder, "CAPI.DAT"), "w", newline="") as f:
+        f.write(crlf(game))
+    with open(os.path.join(folder, "ASSET.DAT"), "w", newline="") as f:
+        f.write(crlf(assets))
+
+
+def after_the_tunes(game, folder, env):
+    """The saved game above through the fanfare and the cash warning, back at the
+    year menu right after the warning's last note."""
+    rich_but_short_of_cash(folder)
+    p = Pty([game], folder, extra_env=env)
+    p.read_until(PROMPT)
+    p.settle()
+    p.send(b"x")
+    p.read_until(b"(Y/N) ?")
+    p.send(b"y")
+    p.read_until(b"PRESS ANY KEY TO CONTINUE", 20)
+    p.settle()
+    p.send(b" ")
+    p.read_until(b"ENTER 1 OR 2")
+    p.send(b"2")
+    p.read_until(b"ENTER SELECTION ?")
+    p.settle()
+    p.send(b"1\r")
+    p.read_until(b"CASH REQUIRED")
+    # Its two tunes last 2.88 s, the screen quiet meanwhile but for the flashing.
+    p.read(2.9)
+    p.settle(0.1)
+    return p
 
 
 def to_year_menu(p):
@@ -189,27 +338,234 @@ def to_year_menu(p):
     p.settle()
 
 
-def measure_wait_and_latency(game, folder):
-    p = Pty([game], folder)
-    to_year_menu(p)
-    cpu_before = cpu_seconds(p.pid)
-    bytes_before = len(p.output)
-    p.read(10.0)
-    waited_cpu = cpu_seconds(p.pid) - cpu_before
-    waited_bytes = len(p.output) - bytes_before
+def update_time(p, key, *expected, timeout=20):
+    """From the key to the last byte of the update it brings (one of the texts, or
+    whatever comes)."""
+    start = len(p.output)
+    sent = time.monotonic()
+    p.send(key)
+    end = sent + timeout
+    while not (any(e in p.output[start:] for e in expected) if expected
+               else len(p.output) > start):
+        if time.monotonic() > end:
+            raise RuntimeError(f"none of {expected} came")
+        p.read(0.02)
+    p.settle(0.05)
+    return p.last_byte_at - sent
 
+
+def answer_until(p, wanted, skip=None, timeout=30, since=None):
+    """Answers what the game asks (no to a yes/no question, any key to go on) until
+    the wanted text comes (in the output from `since` on); with `skip`, waits for
+    that text first."""
+    start = len(p.output) if since is None else since
+    end = time.monotonic() + timeout
+    if skip:
+        while skip not in p.output[start:]:
+            p.read(0.02)
+            if time.monotonic() > end:
+                raise RuntimeError(f"{skip!r} did not come")
+    while True:
+        seen = p.output[start:]
+        if wanted in seen:
+            p.settle()
+            return
+        p.read(0.05)
+        if time.monotonic() > end:
+            raise RuntimeError(f"{wanted!r} did not come")
+        if p.output[start:] == seen and seen:
+            # Quiet: a question the game waits for.
+            if b"(Y/N) ?" in seen:
+                p.send(b"n\r")
+                start = len(p.output)
+            elif b"PRESS ANY KEY" in seen and wanted != b"PRESS ANY KEY":
+                p.send(b" ")
+                start = len(p.output)
+
+
+def measure_waiting(p, server, windows=3, seconds=5.0):
+    """CPU of the game (all threads) and of the server, a share of one core per window."""
+    game_cpu, server_cpu = [], []
+    bytes_before = len(p.output)
+    for _ in range(windows):
+        g, s0, t0 = cpu_seconds(p.pid), server.cpu() if server else 0, time.monotonic()
+        p.read(seconds)
+        span = time.monotonic() - t0
+        game_cpu.append((cpu_seconds(p.pid) - g) / span)
+        if server:
+            server_cpu.append((server.cpu() - s0) / span)
+    return game_cpu, server_cpu, len(p.output) - bytes_before
+
+
+def measure_setup(game, server, minimal):
+    env = server.env() if server else {}
+    # Only what the game itself passes on: the benchmark's own environment stays out.
+    env = {k: v for k, v in env.items() if k == "PULSE_SERVER"}
+    r = {}
+    starts, minimal_starts, ratios, rss, minimal_rss = [], [], [], 0, 0
+    for _ in range(30):
+        with tempfile.TemporaryDirectory() as play:
+            took, kb = start_to_title([game], play, env)
+            starts.append(took)
+            rss = max(rss, kb)
+        if minimal:
+            with tempfile.TemporaryDirectory() as play:
+                m, kb = start_to_title([minimal], play, {})
+                minimal_starts.append(m)
+                minimal_rss = max(minimal_rss, kb)
+            ratios.append(took / m)
+    r["starts"], r["minimal_starts"], r["ratios"] = starts, minimal_starts, ratios
+    r["rss"], r["minimal_rss"] = rss, minimal_rss
+
+    if server:
+        t0, s0 = time.monotonic(), server.cpu()
+        time.sleep(5)
+        r["server_alone"] = (server.cpu() - s0) / (time.monotonic() - t0)
+
+    with tempfile.TemporaryDirectory() as play:
+        p = Pty([game], play, extra_env=env)
+        to_year_menu(p)
+        time.sleep(3)  # the speaker closes its device after a moment of silence
+        r["game_cpu"], r["server_cpu"], r["waited_bytes"] = measure_waiting(p, server)
+        if server:
+            r["streams_waiting"] = server.game_streams(p.pid)
+        digits = []
+        for i in range(200):
+            key = b"1" if i % 2 == 0 else b"\x7f"  # a digit echoed, then rubbed out
+            sent = time.monotonic()
+            p.send(key)
+            if not p.wait_for_output(1.0):
+                raise RuntimeError("no screen update after a key")
+            digits.append(p.last_byte_at - sent)
+        r["digit"] = digits
+        review, redraw = [], []
+        for _ in range(20):
+            review.append(update_time(p, b"5\r", b"PRESS ANY KEY", b"SELL AN INVESTMENT"))
+            redraw.append(update_time(p, b" ", b"ENTER SELECTION ?"))
+            p.settle()
+        r["review"], r["redraw"] = review, redraw
+        year_end = []
+        for _ in range(10):
+            p.send(b"4\r")
+            answer_until(p, b"PRESS ANY KEY", skip=b"FORTUNET")
+            # The year end, up to the next year's review (a key wait whose text may stand
+            # where the FORTUNET's did: the update is over when the output stops).
+            mark = len(p.output)
+            year_end.append(update_time(p, b" "))
+            for _ in range(6):
+                if b"ENTER SELECTION ?" in p.output[mark:]:
+                    break
+                p.send(b" ")
+                p.read(0.3)
+                p.settle(0.1)
+            else:
+                raise RuntimeError("the year menu did not come back")
+            p.settle()
+        r["year_end"] = year_end
+        r["rss"] = max(r["rss"], peak_rss_kb(p.pid))
+        p.close()
+
+    exits = {"Esc at the title": [], "Esc right after a tune": [], '"6" at the year menu': [],
+             "SIGTERM at the year menu": []}
+    for _ in range(5):
+        with tempfile.TemporaryDirectory() as play:
+            p = Pty([game], play, extra_env=env)
+            p.read_until(PROMPT)
+            p.settle()
+            sent = time.monotonic()
+            p.send(b"\x1b")
+            exits["Esc at the title"].append(ended(p, sent))
+        with tempfile.TemporaryDirectory() as play:
+            p = after_the_tunes(game, play, env)
+            sent = time.monotonic()
+            p.send(b"\x1b")
+            exits["Esc right after a tune"].append(ended(p, sent))
+        for name, how in (('"6" at the year menu', "6"), ("SIGTERM at the year menu", "TERM")):
+            with tempfile.TemporaryDirectory() as play:
+                p = Pty([game], play, extra_env=env)
+                to_year_menu(p)
+                sent = time.monotonic()
+                if how == "6":
+                    p.send(b"6")
+                else:
+                    os.kill(p.pid, signal.SIGTERM)
+                exits[name].append(ended(p, sent))
+    r["exits"] = exits
+
+    if server:
+        r["beeps"] = measure_beeps(game, server, env)
+    return r
+
+
+def measure_beeps(game, server, env, keys=10):
+    """From a refused key at the year menu to the first sound of its beep in the
+    recording of the sink. The recording reaches the file a little late, so the
+    figure is, if anything, too high."""
+    sent_at = []
+    with tempfile.TemporaryDirectory() as play:
+        p = Pty([game], play, extra_env=env)
+        to_year_menu(p)
+        server.start_recording()
+        for _ in range(keys):
+            time.sleep(3)  # long enough for the device to be closed
+            sent_at.append(server.recorded())
+            p.send(b"x")
+        time.sleep(1)
+        samples = server.stop_recording()
+        p.close()
     latencies = []
-    for i in range(200):
-        key = b"1" if i % 2 == 0 else b"\x7f"  # a digit echoed, then rubbed out
-        sent = time.monotonic()
-        p.send(key)
-        if not p.wait_for_output(1.0):
-            raise RuntimeError("no screen update after a key")
-        latencies.append(p.last_byte_at - sent)
-    rss = peak_rss_kb(p.pid)
-    p.close()
-    latencies.sort()
-    return waited_cpu, waited_bytes, latencies, rss
+    for n in sent_at:
+        onset = next((i for i in range(n, len(samples)) if samples[i] != 0), None)
+        if onset is not None and onset - n < SoundServer.RATE:
+            latencies.append((onset - n) / SoundServer.RATE)
+    return latencies
+
+
+class Pen:
+    """The colours and attributes that SGR sequences leave set."""
+
+    def __init__(self, fg=-1, bg=-1, bold=False, reverse=False):
+        self.fg, self.bg, self.bold, self.reverse = fg, bg, bold, reverse
+
+    def after(self, params):
+        fg, bg, bold, reverse = self.fg, self.bg, self.bold, self.reverse
+        p = [int(x) if x.isdigit() else 0 for x in params.replace(":", ";").split(";")]
+        i = 0
+        while i < len(p):
+            v = p[i]
+            if v == 0:
+                fg, bg, bold, reverse = -1, -1, False, False
+            elif v == 1:
+                bold = True
+            elif v == 22:
+                bold = False
+            elif v == 7:
+                reverse = True
+            elif v == 27:
+                reverse = False
+            elif 30 <= v <= 37:
+                fg = v - 30
+            elif 90 <= v <= 97:
+                fg = v - 90 + 8
+            elif v == 39:
+                fg = -1
+            elif 40 <= v <= 47:
+                bg = v - 40
+            elif 100 <= v <= 107:
+                bg = v - 100 + 8
+            elif v == 49:
+                bg = -1
+            elif v in (38, 48) and i + 2 < len(p) and p[i + 1] == 5:
+                if v == 38:
+                    fg = p[i + 2]
+                else:
+                    bg = p[i + 2]
+                i += 2
+            i += 1
+        return Pen(fg, bg, bold, reverse)
+
+    def key(self):
+        return (self.fg, self.bg, self.bold, self.reverse)
 
 
 class Tmux:
@@ -237,21 +593,21 @@ class Tmux:
                               env=self.env, timeout=10).stdout
 
     def screen(self):
-        """Each cell as (glyph, attributes)."""
+        """Each cell as (glyph, its own colours and attributes)."""
         raw = self.run("capture-pane", "-p", "-e", "-N", "-t", "0").decode("utf-8", "replace")
-        cells, pen, i = [], "", 0
+        cells = []
         for line in raw.split("\n")[:25]:
-            row, i = [], 0
+            row, i, pen = [], 0, Pen()
             while i < len(line):
                 if line[i] == "\x1b":
                     j = i + 1
                     while j < len(line) and not line[j].isalpha():
                         j += 1
-                    seq = line[i:j + 1]
-                    pen = "" if seq in ("\x1b[0m", "\x1b[m") else pen + seq
+                    if line[i + 1:i + 2] == "[" and line[j:j + 1] == "m":
+                        pen = pen.after(line[i + 2:j])
                     i = j + 1
                 else:
-                    row.append((line[i], pen))
+                    row.append((line[i], pen.key()))
                     i += 1
             cells.append(row)
         return cells
@@ -278,13 +634,15 @@ class Tmux:
 
 
 def changed_bytes(before, after):
+    """Bytes of the glyphs of the cells whose glyph or own colours changed."""
     n = 0
+    blank = (" ", Pen().key())
     for r in range(max(len(before), len(after))):
         a = before[r] if r < len(before) else []
         b = after[r] if r < len(after) else []
         for c in range(max(len(a), len(b))):
-            x = a[c] if c < len(a) else (" ", "")
-            y = b[c] if c < len(b) else (" ", "")
+            x = a[c] if c < len(a) else blank
+            y = b[c] if c < len(b) else blank
             if x != y:
                 n += len(y[0].encode("utf-8"))
     return n
@@ -338,53 +696,64 @@ def measure_year(game, folder):
         t.close()
 
 
+def report(name, r):
+    ms = 1000.0
+    print(f"== {name}")
+    print(f"CPU of all the program's threads waiting at the year menu, 3 windows of 5 s: "
+          f"{spread(r['game_cpu'], 100, 3)} % of one core (goal 0.0 %)")
+    if "server_cpu" in r and r["server_cpu"]:
+        added = [c - r["server_alone"] for c in r["server_cpu"]]
+        print(f"sound server meanwhile: {spread(r['server_cpu'], 100, 3)} % "
+              f"(alone {r['server_alone'] * 100:.3f} %, added {spread(added, 100, 3)} %); "
+              f"the game's streams open: {r['streams_waiting']}")
+    print(f"bytes written while waiting: {r['waited_bytes']} (goal 0)")
+    for key, label in (("digit", "a typed digit"), ("review", "the review page"),
+                       ("redraw", "the full-screen redraw of the year menu"),
+                       ("year_end", "the year end, up to the next review")):
+        v = sorted(r[key])
+        p99 = v[min(len(v) - 1, int(len(v) * 0.99))]
+        print(f"key to finished update, {label}, {len(v)} keys: median "
+              f"{statistics.median(v) * ms:.2f} ms, lowest {v[0] * ms:.2f}, "
+              f"{'99th percentile' if len(v) >= 100 else 'highest'} {p99 * ms:.2f} ms")
+    for what, times in r["exits"].items():
+        print(f"{what} to the end of the program: {spread(times, ms)} ms (goal: within 100 ms)")
+    if "beeps" in r:
+        print(f"refused key to its beep in the sink, {len(r['beeps'])} keys: "
+              f"{spread(r['beeps'], ms)} ms (goal: within 50 ms)" if r["beeps"]
+              else "refused key to its beep: no beep was heard")
+    g = statistics.median(r["starts"])
+    if r["ratios"]:
+        m = statistics.median(r["minimal_starts"])
+        print(f"start to complete title screen, 30 interleaved runs: {g * ms:.1f} ms, minimal "
+              f"ncurses program {m * ms:.1f} ms, ratio {spread(r['ratios'], 1, 2)} "
+              "(goal 1.5 or less)")
+    else:
+        print(f"start to complete title screen: {g * ms:.1f} ms (no compiler for the minimal program)")
+    print(f"peak resident memory: {r['rss'] / 1024:.1f} MB"
+          + (f", minimal ncurses program {r['minimal_rss'] / 1024:.1f} MB" if r["minimal_rss"] else "")
+          + " (goal 8 MB or less)")
+
+
 def main():
     game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(HERE, "..", "build", "capitolium"))
     if not os.access(game, os.X_OK):
         sys.exit(f"no program at {game}: build it first, or name it")
+    print(f"program: {game}")
     with tempfile.TemporaryDirectory() as folder:
         minimal = build_minimal(folder)
-        game_starts, minimal_starts, game_rss, minimal_rss = [], [], 0, 0
-        for _ in range(10):
-            with tempfile.TemporaryDirectory() as play:
-                took, rss = start_to_title([game], play)
-                game_starts.append(took)
-                game_rss = max(game_rss, rss)
-            if minimal:
-                took, rss = start_to_title([minimal], folder)
-                minimal_starts.append(took)
-                minimal_rss = max(minimal_rss, rss)
-        with tempfile.TemporaryDirectory() as play:
-            waited_cpu, waited_bytes, lat, rss = measure_wait_and_latency(game, play)
-            game_rss = max(game_rss, rss)
-        escapes = []
-        for _ in range(5):
-            with tempfile.TemporaryDirectory() as play:
-                escapes.append(escape_time(game, play))
+        report("no sound server", measure_setup(game, None, minimal))
+        if shutil.which("pulseaudio") and shutil.which("parec") and shutil.which("pacat"):
+            with tempfile.TemporaryDirectory() as sound:
+                server = SoundServer(sound)
+                try:
+                    report("PulseAudio (null sink)", measure_setup(game, server, minimal))
+                finally:
+                    server.close()
+        else:
+            print("== PulseAudio: not installed (pulseaudio, pulseaudio-utils)")
         with tempfile.TemporaryDirectory() as work:
             year = measure_year(game, work)
-
-    ms = 1000.0
-    print(f"program: {game}")
-    print(f"CPU while waiting 10 s at the year menu: {waited_cpu * ms:.2f} ms "
-          f"({waited_cpu / 10 * 100:.3f} % of one core; goal 0.1 % or less)")
-    print(f"bytes written while waiting: {waited_bytes} (goal 0)")
-    p99 = lat[min(len(lat) - 1, int(len(lat) * 0.99))]
-    print(f"key to finished update, {len(lat)} keys: median {statistics.median(lat) * ms:.2f} ms, "
-          f"99th percentile {p99 * ms:.2f} ms (goal: median 2 ms)")
-    print(f"Esc at the title to the end of the program: median {statistics.median(escapes) * ms:.1f} ms "
-          f"(goal: within 50 ms)")
-    g = statistics.median(game_starts)
-    if minimal_starts:
-        m = statistics.median(minimal_starts)
-        print(f"start to complete title screen: {g * ms:.1f} ms, minimal ncurses program "
-              f"{m * ms:.1f} ms, ratio {g / m:.2f} (goal 1.5 or less)")
-    else:
-        print(f"start to complete title screen: {g * ms:.1f} ms (no compiler for the minimal program)")
-    print(f"peak resident memory: {game_rss / 1024:.1f} MB"
-          + (f", minimal ncurses program {minimal_rss / 1024:.1f} MB" if minimal_rss else "")
-          + " (goal 8 MB or less)")
     if year is None:
         print("bytes over a scripted year: tmux is not installed")
     else:

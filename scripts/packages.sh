@@ -7,6 +7,8 @@ PLAY_PACKAGES="$PLAY_PACKAGES librsvg2-bin"
 # What the tests need on top (the end-to-end tests read the screen through tmux;
 # clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
 TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
+# The sound test plays through a PulseAudio server of its own, with a null sink:
+TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 # The checks of the package and the desktop files: lintian, desktop-file-validate,
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"

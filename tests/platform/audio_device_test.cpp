@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The speaker's device side: quiet when there is no device, in time without one,
 // and SDL loaded only when there may be a device to play on.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/sdl_loader.h"
 #include "platform/audio/tone_render.h"
+#include "platform/fake_sdl/fake_sdl.h"
 
 namespace cap {
 namespace {
@@ -149,10 +152,10 @@ TEST(AudioDevice, OpeningAndClosingPrintNothing) {
 // returns at once (were it not interrupted, the test would time out).
 TEST(AudioDevice, AToneEndsEarlyOnAStopRequest) {
     ASSERT_FALSE(audio_available());
-    set_tone_interrupt([] { return true; });
+    set_audio_interruption([] { return true; });
     play_tone(440, 600);
     play_tone(0, 600);
-    set_tone_interrupt(nullptr);
+    set_audio_interruption(nullptr);
 }
 
 TEST(AudioDevice, WithoutDeviceToneKeepsItsLength) {
@@ -308,6 +311,9 @@ TEST(AudioDevice, SoundDeviceIsLookedForWhereTheSoundSystemsKeepIt) {
         for (const std::string &f : c.alsa_files) alsa.touch(f);
         for (const std::string &f : c.runtime_files) runtime.touch(f);
         set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
+        set_system_sound_folder_for_testing(alsa.path.c_str());
+        EnvVar pipewire("PIPEWIRE_REMOTE", std::nullopt),
+            runtime_path("PULSE_RUNTIME_PATH", std::nullopt);
         EnvVar pulse("PULSE_SERVER", c.pulse_server);
         EnvVar xdg("XDG_RUNTIME_DIR", c.runtime_set
                                           ? std::optional<std::string>(runtime.path.string())
@@ -315,6 +321,219 @@ TEST(AudioDevice, SoundDeviceIsLookedForWhereTheSoundSystemsKeepIt) {
         EXPECT_EQ(sound_device_may_exist(), c.may_exist);
     }
     set_sound_probe_for_testing("/dev/snd", nullptr);
+    set_system_sound_folder_for_testing(nullptr);
+}
+
+struct ServerCase {
+    const char *name;
+    const char *variable;                  // set to the value (the folder for files below)
+    std::optional<std::string> value;      // nullopt: the folder made for the case
+    std::vector<std::string> files;        // in that folder
+    std::vector<std::string> system_files; // in the stand-in for /run
+    bool may_exist;
+};
+
+// Sound servers found beyond the user's runtime folder: named in the environment, or
+// run for the whole system.
+TEST(AudioDevice, SoundServerIsFoundWhereverItIsNamed) {
+    const ServerCase cases[] = {
+        {"PIPEWIRE_REMOTE names a server", "PIPEWIRE_REMOTE", "pipewire-0", {}, {}, true},
+        {"PIPEWIRE_REMOTE empty", "PIPEWIRE_REMOTE", "", {}, {}, false},
+        {"PULSE_RUNTIME_PATH with the socket",
+         "PULSE_RUNTIME_PATH",
+         std::nullopt,
+         {"native"},
+         {},
+         true},
+        {"PULSE_RUNTIME_PATH without one", "PULSE_RUNTIME_PATH", std::nullopt, {"pid"}, {}, false},
+        {"system-wide PulseAudio", "PULSE_SERVER", "", {}, {"pulse/native"}, true},
+        {"system folder without the socket",
+         "PULSE_SERVER",
+         "",
+         {},
+         {"pulse/pid", "native"},
+         false},
+    };
+    for (const ServerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder alsa, runtime, named, system;
+        for (const std::string &f : c.files) named.touch(f);
+        for (const std::string &f : c.system_files) system.touch(f);
+        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
+        set_system_sound_folder_for_testing(system.path.c_str());
+        EnvVar pulse("PULSE_SERVER", std::nullopt), pipewire("PIPEWIRE_REMOTE", std::nullopt),
+            runtime_path("PULSE_RUNTIME_PATH", std::nullopt),
+            xdg("XDG_RUNTIME_DIR", runtime.path.string());
+        EnvVar variable(c.variable, c.value ? *c.value : named.path.string());
+        EXPECT_EQ(sound_device_may_exist(), c.may_exist);
+    }
+    set_sound_probe_for_testing("/dev/snd", nullptr);
+    set_system_sound_folder_for_testing(nullptr);
+}
+
+// A tone stops at once when the game is asked to end (a signal, say).
+TEST(AudioDevice, ToneStopsWhenInterrupted) {
+    static std::atomic<bool> asked{false};
+    asked = false;
+    set_audio_interruption([] { return asked.load(); });
+    std::thread asker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        asked = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    play_tone(440, 5.0);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    asker.join();
+    set_audio_interruption(nullptr);
+    EXPECT_LT(took.count(), 2.0);
+}
+
+// The stand-in for SDL (tests/platform/fake_sdl), loaded by the speaker as SDL would
+// be, and what the test can set and read of it.
+class FakeSdlDevice {
+  public:
+    FakeSdlDevice() {
+        alsa.touch("pcmC0D0p");
+        set_sound_probe_for_testing(alsa.path.c_str(), FAKE_SDL_LIBRARY);
+        set_audio_idle_close_for_testing(0.2);
+        library = dlopen(FAKE_SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (library) {
+            read = reinterpret_cast<FakeSdlRead>(dlsym(library, "fake_sdl_read"));
+            set = reinterpret_cast<FakeSdlSet>(dlsym(library, "fake_sdl_set"));
+        }
+    }
+    bool loaded() const { return read && set; }
+    FakeSdl now() const {
+        FakeSdl f;
+        read(&f);
+        return f;
+    }
+    TempFolder alsa;
+    void *library = nullptr;
+    FakeSdlRead read = nullptr;
+    FakeSdlSet set = nullptr;
+};
+
+double seconds_of(const std::function<void()> &run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whether the check comes true within a second.
+bool eventually(const std::function<bool()> &check) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void sleep_seconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// No device while nothing sounds: opened for a tone, closed after the silence that
+// follows, opened again for the next; nothing the libraries print gets through, and
+// standard error is back once the speaker is closed.
+TEST(AudioDevice, DeviceIsOpenOnlyWhileTonesSound) {
+    expect_in_own_process([]() -> std::string {
+        CapturedStderr captured;
+        FakeSdlDevice fake;
+        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+        std::string problems;
+        start_audio();
+        sleep_seconds(0.1);
+        if (fake.now().opens != 0) problems += "opened before a tone\n";
+        // (A tone returns a little before its end, for the next to follow without a gap.)
+        const double took = seconds_of([] { play_tone(440, 0.5); });
+        if (took < 0.3 || took > 1.0) problems += "tone took " + std::to_string(took) + " s\n";
+        if (fake.now().open_devices != 1 || !audio_available())
+            problems += "not open after a tone\n";
+        if (fake.now().queued_bytes != 22050 * 4) problems += "the tone was not queued whole\n";
+        sleep_seconds(1.0);
+        if (!eventually([&] { return fake.now().open_devices == 0; }) || audio_available())
+            problems += "still open after a second of silence\n";
+        if (!play_beep()) problems += "no beep\n";
+        if (fake.now().opens != 2) problems += std::to_string(fake.now().opens) + " opens\n";
+        close_audio();
+        std::fputs("after\n", stderr);
+        if (std::string printed = captured.text(); printed != "after\n")
+            problems += "standard error: \"" + printed + "\"\n";
+        return problems;
+    });
+}
+
+// A device that stops taking samples costs one tone, not the rest of the game.
+TEST(AudioDevice, StalledDeviceIsOpenedAgainForTheNextTone) {
+    expect_in_own_process([]() -> std::string {
+        CapturedStderr captured;
+        FakeSdlDevice fake;
+        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+        std::string problems;
+        start_audio();
+        play_tone(440, 0.05);
+        fake.set(0, 0, true);
+        const double took = seconds_of([] { play_tone(440, 0.3); });
+        if (took < 0.3 || took > 1.0)
+            problems += "stalled tone took " + std::to_string(took) + " s\n";
+        fake.set(0, 0, false);
+        play_tone(440, 0.05);
+        // The stalled device is closed on a thread of its own.
+        const bool closed = eventually([&] { return fake.now().closes >= 1; });
+        const FakeSdl f = fake.now();
+        if (f.opens != 2 || !closed || f.open_devices != 1 || !audio_available())
+            problems += "not opened again: " + std::to_string(f.opens) + " opens, " +
+                        std::to_string(f.closes) + " closes\n";
+        close_audio();
+        return problems + captured.text();
+    });
+}
+
+// A device that cannot be opened again and again: tones keep their length in
+// silence, and the beep is left to the terminal's bell without delay.
+TEST(AudioDevice, DeviceThatKeepsFailingGivesWayToTheBell) {
+    expect_in_own_process([]() -> std::string {
+        CapturedStderr captured;
+        FakeSdlDevice fake;
+        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+        fake.set(1000, 0, false);
+        std::string problems;
+        start_audio();
+        for (int i = 0; i < 4; ++i) {
+            const double took = seconds_of([] { play_tone(440, 0.05); });
+            if (took < 0.05 || took > 0.4) problems += "tone took " + std::to_string(took) + " s\n";
+        }
+        bool beeped = true;
+        const double took = seconds_of([&] { beeped = play_beep(); });
+        if (beeped) problems += "beeped without a device\n";
+        if (took > 0.05) problems += "the failed beep took " + std::to_string(took) + " s\n";
+        if (fake.now().opens != 3) problems += std::to_string(fake.now().opens) + " opens\n";
+        close_audio();
+        return problems + captured.text();
+    });
+}
+
+// A device that hangs while opening holds up neither the tones (silent, in time) nor
+// the end, and standard error is back for the program's last message.
+TEST(AudioDevice, HangingDeviceHoldsNothingUp) {
+    expect_in_own_process([]() -> std::string {
+        CapturedStderr captured;
+        FakeSdlDevice fake;
+        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+        fake.set(0, 5000, false);
+        std::string problems;
+        start_audio();
+        double took = seconds_of([] { play_tone(440, 0.1); });
+        if (took < 0.1 || took > 0.6) problems += "tone took " + std::to_string(took) + " s\n";
+        took = seconds_of([] { close_audio(); });
+        if (took > 0.2) problems += "closing took " + std::to_string(took) + " s\n";
+        std::fputs("capitolium: the last message\n", stderr);
+        if (std::string printed = captured.text(); printed != "capitolium: the last message\n")
+            problems += "standard error: \"" + printed + "\"\n";
+        return problems;
+    });
 }
 
 } // namespace

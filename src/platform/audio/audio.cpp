@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: MIT
 // The speaker through SDL's audio (no window), SDL being loaded only when the
-// machine may have a sound device. The device is opened on a thread of its own
-// so that a slow or missing sound server never holds up the title screen; until
-// it is open, and without one, tones are silent but keep their length, because
-// the game's flashing warning takes its rhythm from them.
+// machine may have a sound device.
+//
+// A thread of the speaker's own starts SDL and opens and closes the device, so
+// that a slow or missing sound server never holds up the game: a tone waits a
+// little for the device and is otherwise silent but keeps its length, because
+// the game's flashing warning takes its rhythm from the tones. The device is
+// opened only when a tone is due and closed again after a moment of silence: an
+// open device plays silence all the time, which costs a share of a core in SDL
+// and in the sound server and keeps the sound hardware from powering down.
 #include "platform/audio/audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/audio/sdl_loader.h"
 #include "platform/audio/tone_render.h"
@@ -26,44 +35,60 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool (*tone_interrupted)() = nullptr;
-
-bool interrupted() {
-    return tone_interrupted != nullptr && tone_interrupted();
-}
-
-// In short steps, so that a request to end the game is seen at once.
-void sleep_until(Clock::time_point end) {
-    while (Clock::now() < end && !interrupted())
-        std::this_thread::sleep_for(
-            std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(20)));
-}
-
 Clock::time_point after(Clock::time_point start, double seconds) {
     return start +
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 constexpr int kWantedRate = 44100;
-constexpr double kOpenWaitSeconds = 0.15; // what start-up may spend waiting for the device
-constexpr double kCloseWaitSeconds = 0.5; // what leaving may spend waiting for an open to end
-constexpr double kStallSeconds = 1.0;     // a device that stops taking samples is given up
-constexpr double kHeadSeconds = 0.02;     // rendered and queued ahead of the rest of a tone
+// Samples SDL hands to the driver at a time; the sound server holds about as much
+// again. This is how late SDL's thread may wake on a busy machine before the server
+// runs dry and a note gets a hole of silence: 512 to 2048 samples (12 to 46 ms) are
+// too few with every core busy, 4096 (93 ms) are enough. A key's beep is not held
+// up by them: it comes after a silence, and gets a new stream (below).
+constexpr int kBufferSamples = 4096;
+// A tone returns while a buffer and this much more of it is still queued, so that
+// the next one is queued before SDL takes the next buffer even when the game's
+// thread wakes late.
+constexpr double kLeadSeconds = 0.05;
+constexpr double kOpenWaitSeconds = 0.25;  // what a tone waits for the device to open
+constexpr double kCloseWaitSeconds = 0.05; // what leaving waits for the speaker's thread
+constexpr double kStallSeconds = 0.25;     // a device late by this much with a tone has failed
+constexpr double kIdleCloseSeconds = 1.5;  // silence after which the device is closed
+constexpr int kFailuresToGiveUp = 3;       // in a row: the game goes on without the device
+constexpr double kPollSeconds = 0.01;      // how often waits look at the interruption
 
 enum class Phase { Closed, Opening, Open };
 
-// Lives for the whole run (never destroyed), so an open still under way when the
-// program ends never touches a destroyed mutex.
+// Lives for the whole run (never destroyed): the speaker's thread may still be
+// inside SDL when the program ends.
 struct AudioState {
     std::mutex mutex;
     std::condition_variable changed;
+    bool thread_running = false;
+    bool ending = false;    // close_audio was called: the thread closes the device and ends
+    bool sdl_ready = false; // SDL started with a real driver
+    bool given_up = false;  // no SDL, no driver, or a device that keeps failing
     Phase phase = Phase::Closed;
-    bool close_requested = false;
-    bool lost = false;
-    const sdl::Audio *sdl = nullptr; // set while open
+    bool want_open = false;
+    bool in_use = false; // a tone is being played on the device
+    bool failed = false; // the open device stopped taking samples
+    int failures = 0;    // failed opens and tones in a row
+    unsigned opens_done = 0;
+    Clock::time_point idle_until{};
+    Clock::time_point silent_from{}; // when the open device will have played all it was given
+    double idle_close_seconds = kIdleCloseSeconds;
+    const sdl::Audio *sdl = nullptr;
     sdl::AudioDeviceID device = 0;
+    bool started = false; // the device has been unpaused
+    // The tone waiting for a new device: the thread queues its opening samples itself
+    // (up to `first_samples`) before SDL's thread can play a buffer of silence first.
+    bool tone_waiting = false;
+    double tone_frequency = 0;
+    double tone_seconds = 0;
+    std::size_t first_samples = 0;
     int rate = 0;
-    int buffer = 0; // samples the device takes at a time
+    int buffer = 0;
     int saved_stderr = -1;
 };
 
@@ -72,26 +97,46 @@ AudioState &state() {
     return *s;
 }
 
+std::atomic<bool (*)()> interruption{nullptr};
+
+bool interrupted() {
+    bool (*check)() = interruption.load();
+    return check != nullptr && check();
+}
+
+// Sleeps until the time, looking at the interruption every few milliseconds.
+void sleep_until(Clock::time_point end) {
+    while (!interrupted()) {
+        const auto now = Clock::now();
+        if (now >= end) return;
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(end - now, std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(kPollSeconds))));
+    }
+}
+
 // The audio libraries (ALSA, the sound servers) write warnings to standard error
 // when there is no device, and ALSA reports every underrun there while playing:
 // in the terminal that text would land in the middle of the game's screen. So
-// standard error goes to /dev/null from the open until the device is closed.
-int silence_stderr() {
+// standard error goes to /dev/null from the moment SDL is loaded until the speaker
+// is closed. Called with the state's mutex held.
+void silence_stderr(AudioState &s) {
+    if (s.saved_stderr >= 0) return;
     std::fflush(stderr);
-    int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    s.saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
         dup2(null, STDERR_FILENO);
         close(null);
     }
-    return saved;
 }
 
-void restore_stderr(int saved) {
-    if (saved < 0) return;
+void restore_stderr(AudioState &s) {
+    if (s.saved_stderr < 0) return;
     std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    dup2(s.saved_stderr, STDERR_FILENO);
+    close(s.saved_stderr);
+    s.saved_stderr = -1;
 }
 
 void quiet_log(void *, int, int, const char *) {}
@@ -100,195 +145,345 @@ bool is_real_driver(const char *name) {
     return name && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0;
 }
 
-void shut_device(const sdl::Audio &sdl, sdl::AudioDeviceID device) {
-    if (device) {
-        // Let the last note (each returns a little before its end) finish.
-        const auto give_up = after(Clock::now(), kCloseWaitSeconds);
-        while (sdl.GetQueuedAudioSize(device) > 0 &&
-               sdl.GetAudioDeviceStatus(device) == sdl::kAudioPlaying && Clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (sdl.GetQueuedAudioSize(device) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        sdl.ClearQueuedAudio(device);
-        sdl.CloseAudioDevice(device);
-    }
-    sdl.QuitSubSystem(sdl::kInitAudio);
-    sdl.Quit();
-}
-
-void open_device() {
-    AudioState &s = state();
-    int saved = silence_stderr();
+// Loads and starts SDL's audio; nullptr without a driver that plays to a speaker.
+const sdl::Audio *start_sdl() {
     // Without the library (not installed) the game is silent, still in time.
     const sdl::Audio *sdl = load_sdl_audio();
-    sdl::AudioDeviceID device = 0;
-    int rate = 0, buffer = 0;
-    if (sdl) {
-        sdl->LogSetOutputFunction(quiet_log, nullptr);
-        // The terminal keeps Ctrl-C and friends; SDL is only here for sound.
-        sdl->SetHint(sdl::kHintNoSignalHandlers, "1");
+    if (!sdl) return nullptr;
+    sdl->LogSetOutputFunction(quiet_log, nullptr);
+    // The terminal keeps Ctrl-C and friends; SDL is only here for sound.
+    sdl->SetHint(sdl::kHintNoSignalHandlers, "1");
+    if (sdl->InitSubSystem(sdl::kInitAudio) != 0) return nullptr;
+    // A driver that plays into nothing (or into a file) is no speaker.
+    if (!is_real_driver(sdl->GetCurrentAudioDriver())) {
+        sdl->QuitSubSystem(sdl::kInitAudio);
+        return nullptr;
     }
-    if (sdl && sdl->InitSubSystem(sdl::kInitAudio) == 0) {
-        // A driver that plays into nothing (or into a file) is no speaker.
-        if (is_real_driver(sdl->GetCurrentAudioDriver())) {
-            sdl::AudioSpec wanted{};
-            wanted.freq = kWantedRate;
-            wanted.format = sdl::kAudioF32Sys;
-            wanted.channels = 1;
-            wanted.samples = 512;
-            sdl::AudioSpec obtained{};
-            device =
-                sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, sdl::kAllowFrequencyChange);
-            if (device && obtained.freq > 0) {
-                rate = obtained.freq;
-                buffer = obtained.samples;
-                sdl->PauseAudioDevice(device, 0);
-            } else if (device) {
-                sdl->CloseAudioDevice(device);
-                device = 0;
-            }
-        }
-        if (!device) shut_device(*sdl, 0);
-    }
+    return sdl;
+}
 
-    std::lock_guard lock(s.mutex);
-    if (device && s.close_requested) {
-        shut_device(*sdl, device);
-        device = 0;
+struct Opened {
+    sdl::AudioDeviceID device = 0;
+    std::size_t first_samples = 0; // of a tone, queued and playing
+    int rate = 0;
+    int buffer = 0;
+};
+
+// Opens the device. With a tone to start on, its first samples (`first`, rendered
+// for kWantedRate) are queued the moment the device exists, SDL's thread held off
+// meanwhile, and the device is unpaused: otherwise SDL's thread plays a buffer of
+// silence first, and the tone waits behind it at the server. Without one the
+// device stays paused: the first tone queued starts it.
+Opened open_device(const sdl::Audio &sdl, const std::vector<float> &first) {
+    sdl::AudioSpec wanted{};
+    wanted.freq = kWantedRate;
+    wanted.format = sdl::kAudioF32Sys;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    sdl::AudioSpec obtained{};
+    Opened o;
+    o.device = sdl.OpenAudioDevice(nullptr, 0, &wanted, &obtained, sdl::kAllowFrequencyChange);
+    if (!o.device) return o;
+    sdl.LockAudioDevice(o.device);
+    if (obtained.freq == kWantedRate && !first.empty() &&
+        sdl.QueueAudio(o.device, first.data(),
+                       static_cast<std::uint32_t>(first.size() * sizeof(float))) == 0) {
+        sdl.PauseAudioDevice(o.device, 0);
+        o.first_samples = first.size();
     }
-    if (device) {
-        s.sdl = sdl;
-        s.device = device;
-        s.rate = rate;
-        s.buffer = buffer;
-        s.lost = false;
-        s.saved_stderr = saved;
-        s.phase = Phase::Open;
+    sdl.UnlockAudioDevice(o.device);
+    if (obtained.freq > 0) {
+        o.rate = obtained.freq;
+        o.buffer = obtained.samples;
     } else {
-        restore_stderr(saved);
-        s.phase = Phase::Closed;
+        sdl.CloseAudioDevice(o.device);
+        o.device = 0;
     }
-    s.close_requested = false;
+    return o;
+}
+
+// Starts a detached thread with every signal blocked in it: the signals are the
+// game's, taken by its own thread (a thread of SDL's started from it inherits this).
+bool start_detached(void (*run)(const sdl::Audio *, sdl::AudioDeviceID), const sdl::Audio *sdl,
+                    sdl::AudioDeviceID device) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    bool started = true;
+    try {
+        std::thread(run, sdl, device).detach();
+    } catch (const std::system_error &) {
+        started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return started;
+}
+
+void close_device(const sdl::Audio *sdl, sdl::AudioDeviceID device) {
+    sdl->CloseAudioDevice(device);
+}
+
+// Closing can take SDL a second or two (its thread waits for the sound server to
+// ask for more), so it is done on a thread of its own: the speaker is free at once
+// to open the device again, and the program to end.
+void shut_device(const sdl::Audio &sdl, sdl::AudioDeviceID device) {
+    sdl.ClearQueuedAudio(device);
+    if (!start_detached(close_device, &sdl, device)) sdl.CloseAudioDevice(device);
+}
+
+void note_failure(AudioState &s) {
+    if (++s.failures >= kFailuresToGiveUp) s.given_up = true;
+}
+
+// The speaker's thread: starts SDL, then opens the device when a tone wants it and
+// closes it after the silence that follows (or when it failed, or at the end).
+void speaker_thread() {
+    AudioState &s = state();
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        if (!s.sdl_ready && !s.given_up && !s.ending) {
+            silence_stderr(s);
+            lock.unlock();
+            const sdl::Audio *sdl = start_sdl();
+            lock.lock();
+            s.sdl = sdl;
+            s.sdl_ready = sdl != nullptr;
+            if (!sdl) {
+                s.given_up = true;
+                ++s.opens_done;
+                s.want_open = false;
+            }
+            s.changed.notify_all();
+            continue;
+        }
+        const bool idle = s.phase == Phase::Open && !s.in_use;
+        if (idle && (s.ending || s.failed || Clock::now() >= s.idle_until)) {
+            shut_device(*s.sdl, s.device);
+            s.device = 0;
+            s.failed = false;
+            s.phase = Phase::Closed;
+            s.changed.notify_all();
+            continue;
+        }
+        if (s.ending && s.phase == Phase::Closed) break;
+        if (s.phase == Phase::Closed && s.want_open && s.sdl_ready && !s.given_up && !s.ending) {
+            s.phase = Phase::Opening;
+            std::vector<float> first;
+            if (s.tone_waiting) {
+                // A buffer and a little more: SDL's thread takes a buffer at a time.
+                const std::size_t count = kBufferSamples + kWantedRate / 50;
+                first = render_tone_part(s.tone_frequency, s.tone_seconds, kWantedRate, 0, count);
+            }
+            lock.unlock();
+            const Opened o = open_device(*s.sdl, first);
+            lock.lock();
+            s.want_open = false;
+            ++s.opens_done;
+            s.started = o.first_samples > 0;
+            s.first_samples = s.tone_waiting ? o.first_samples : 0;
+            if (o.device) {
+                s.device = o.device;
+                s.rate = o.rate;
+                s.buffer = o.buffer;
+                s.phase = Phase::Open;
+                s.idle_until = after(Clock::now(), s.idle_close_seconds);
+            } else {
+                s.phase = Phase::Closed;
+                note_failure(s);
+            }
+            s.changed.notify_all();
+            continue;
+        }
+        if (idle)
+            s.changed.wait_until(lock, s.idle_until);
+        else
+            s.changed.wait(lock);
+    }
+    s.thread_running = false;
     s.changed.notify_all();
 }
 
-template <class Lock> void wait_while_opening(Lock &lock, double seconds) {
-    AudioState &s = state();
-    s.changed.wait_for(lock, std::chrono::duration<double>(seconds),
-                       [&] { return s.phase != Phase::Opening; });
+void run_speaker(const sdl::Audio *, sdl::AudioDeviceID) {
+    speaker_thread();
 }
 
-// Waits until the device has nearly played what was queued, giving up on a device
-// that has stopped (returns false then). It returns while two of the device's buffers
-// are still left, so that the next tone is queued before this one runs dry: notes
-// follow each other without a gap, a few hundredths of a second ahead of the ear.
-bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, int rate, int buffer,
-           Clock::time_point deadline) {
-    const double bytes_per_second = static_cast<double>(rate) * sizeof(float);
-    const auto early = static_cast<std::uint32_t>(2 * std::max(buffer, rate / 200) * sizeof(float));
+void start_thread(AudioState &s) {
+    if (s.thread_running) return;
+    if (start_detached(run_speaker, nullptr, 0))
+        s.thread_running = true;
+    else
+        s.given_up = true;
+}
+
+// Waits until the device has nearly played what was queued. It returns while the
+// lead is still queued, so that the next tone is queued before this one runs dry:
+// notes follow each other without a gap, a few hundredths of a second ahead of the
+// ear. False for a device that has stopped taking samples.
+bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, std::uint32_t lead_bytes,
+           double bytes_per_second, Clock::time_point deadline) {
     for (;;) {
-        std::uint32_t queued = sdl.GetQueuedAudioSize(device);
-        if (queued <= early) return true;
-        if (interrupted()) {
-            sdl.ClearQueuedAudio(device);
-            return true;
-        }
-        if (sdl.GetAudioDeviceStatus(device) != sdl::kAudioPlaying || Clock::now() > deadline) {
-            sdl.ClearQueuedAudio(device);
+        const std::uint32_t queued = sdl.GetQueuedAudioSize(device);
+        if (queued <= lead_bytes || interrupted()) return true;
+        if (sdl.GetAudioDeviceStatus(device) != sdl::kAudioPlaying || Clock::now() > deadline)
             return false;
-        }
-        double left = (queued - early) / bytes_per_second;
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::clamp(left, 0.001, 0.05)));
+        const double left = (queued - lead_bytes) / bytes_per_second;
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::clamp(left, 0.001, kPollSeconds)));
     }
+}
+
+// Queues the tone in parts, the first one small: the device starts on it while the
+// rest (slow for a low note, rich in harmonics) is rendered.
+bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
+                int rate, bool start_device, std::size_t first) {
+    const std::size_t total = tone_samples(seconds, rate);
+    std::size_t count = std::max<std::size_t>(1, static_cast<std::size_t>(rate) / 50);
+    while (first < total) {
+        const std::vector<float> part = render_tone_part(frequency, seconds, rate, first, count);
+        if (part.empty()) break;
+        if (sdl.QueueAudio(device, part.data(),
+                           static_cast<std::uint32_t>(part.size() * sizeof(float))) != 0)
+            return false;
+        if (start_device) sdl.PauseAudioDevice(device, 0);
+        start_device = false;
+        first += part.size();
+        // Each part twice the last (up to a quarter of a second): one is rendered long
+        // before the device has played what is queued, however busy the machine.
+        count = std::min(2 * count, static_cast<std::size_t>(rate) / 4);
+    }
+    return true;
+}
+
+// Plays the tone on the device, opening it first when needed; false when there was
+// no device to play it on (the time is then the caller's to keep).
+bool play_on_device(double frequency, double seconds, Clock::time_point start) {
+    AudioState &s = state();
+    std::unique_lock lock(s.mutex);
+    if (!s.thread_running || s.given_up || s.ending) return false;
+    // A device that has been playing silence has a buffer of it at the server: a new
+    // stream (opened in a few milliseconds) sounds the tone sooner than the old one.
+    if (s.phase == Phase::Open && s.started && !s.failed && Clock::now() > s.silent_from) {
+        shut_device(*s.sdl, s.device);
+        s.device = 0;
+        s.phase = Phase::Closed;
+    }
+    const unsigned opens_before = s.opens_done;
+    if (s.phase != Phase::Open || s.failed) {
+        s.want_open = true;
+        s.tone_waiting = true;
+        s.tone_frequency = frequency;
+        s.tone_seconds = seconds;
+    }
+    s.changed.notify_all();
+    const auto give_up = after(start, kOpenWaitSeconds);
+    auto ready = [&] {
+        return (s.phase == Phase::Open && !s.failed) || s.given_up || s.ending ||
+               (s.phase == Phase::Closed && s.opens_done != opens_before && !s.want_open);
+    };
+    while (!ready() && Clock::now() < give_up && !interrupted())
+        s.changed.wait_for(lock, std::chrono::duration<double>(kPollSeconds));
+    // Waited for or not, the tone is no longer the next device's to start on.
+    s.tone_waiting = false;
+    const std::size_t already = s.first_samples;
+    s.first_samples = 0;
+    if (s.phase != Phase::Open || s.failed || s.given_up || s.ending || interrupted()) return false;
+    // From here until the tone is queued the device is the tone's: the thread leaves it open.
+    s.in_use = true;
+    const sdl::Audio &sdl = *s.sdl;
+    const sdl::AudioDeviceID device = s.device;
+    const bool start_device = !s.started;
+    s.started = true;
+    const int rate = s.rate;
+    const auto lead = static_cast<std::uint32_t>((s.buffer + kLeadSeconds * rate) * sizeof(float));
+    lock.unlock();
+
+    const bool played = queue_tone(sdl, device, frequency, seconds, rate, start_device, already) &&
+                        drain(sdl, device, lead, static_cast<double>(rate) * sizeof(float),
+                              after(Clock::now(), seconds + kStallSeconds));
+
+    lock.lock();
+    s.in_use = false;
+    if (played) {
+        s.failures = 0;
+        const double queued = lead / (static_cast<double>(rate) * sizeof(float));
+        s.silent_from = after(Clock::now(), queued + static_cast<double>(s.buffer) / rate);
+        s.idle_until = after(s.silent_from, s.idle_close_seconds);
+    } else {
+        // Unplugged, say, or a server that stopped: the thread closes the device and
+        // the next tone opens it again.
+        s.failed = true;
+        note_failure(s);
+    }
+    s.changed.notify_all();
+    return played;
 }
 
 } // namespace
 
+void start_audio() {
+    AudioState &s = state();
+    std::lock_guard lock(s.mutex);
+    s.ending = false;
+    if (s.thread_running || s.given_up) return;
+    // No device to be had: nothing is loaded, and the game is silent from the start.
+    if (!sound_device_may_exist()) {
+        s.given_up = true;
+        return;
+    }
+    start_thread(s);
+}
+
 bool open_audio() {
+    start_audio();
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
-    if (s.phase == Phase::Closed) {
-        // No device to be had: nothing is loaded, and the game is silent from the start.
-        if (!sound_device_may_exist()) return false;
-        s.phase = Phase::Opening;
-        std::thread(open_device).detach();
-    }
-    s.close_requested = false;
-    wait_while_opening(lock, kOpenWaitSeconds);
+    if (!s.thread_running || s.given_up) return false;
+    const unsigned opens_before = s.opens_done;
+    if (s.phase != Phase::Open) s.want_open = true;
+    s.changed.notify_all();
+    s.changed.wait_for(lock, std::chrono::duration<double>(kOpenWaitSeconds), [&] {
+        return s.phase == Phase::Open || s.given_up || s.opens_done != opens_before;
+    });
     return s.phase == Phase::Open;
 }
 
 void close_audio() {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
-    if (s.phase == Phase::Opening) {
-        s.close_requested = true;
-        wait_while_opening(lock, kCloseWaitSeconds);
-        // Still opening: the opening thread closes the device itself when it is done.
-        if (s.phase == Phase::Opening) return;
-    }
-    if (s.phase == Phase::Open) {
-        shut_device(*s.sdl, s.device);
-        restore_stderr(s.saved_stderr);
-        s.saved_stderr = -1;
-        s.sdl = nullptr;
-        s.device = 0;
-        s.phase = Phase::Closed;
-    }
+    s.ending = true;
+    s.want_open = false;
+    s.changed.notify_all();
+    // A device that takes longer to close (or a server still being reached) is left
+    // to the end of the program.
+    s.changed.wait_for(lock, std::chrono::duration<double>(kCloseWaitSeconds),
+                       [&] { return !s.thread_running; });
+    restore_stderr(s);
 }
 
 bool audio_available() {
     AudioState &s = state();
     std::lock_guard lock(s.mutex);
-    return s.phase == Phase::Open && !s.lost;
+    return s.phase == Phase::Open && !s.failed && !s.ending;
 }
 
 void play_tone(double frequency, double seconds) {
     if (!(seconds > 0)) return;
     const auto start = Clock::now();
-    const auto end = after(start, seconds);
-    AudioState &s = state();
-    const sdl::Audio *sdl = nullptr;
-    sdl::AudioDeviceID device = 0;
-    int rate = 0, buffer = 0;
-    {
-        std::lock_guard lock(s.mutex);
-        if (s.phase == Phase::Open && !s.lost) {
-            sdl = s.sdl;
-            device = s.device;
-            rate = s.rate;
-            buffer = s.buffer;
-        }
-    }
-    if (device) {
-        // The opening few milliseconds go to the device at once, so that it does not run
-        // dry while the rest (slow for a low note, rich in harmonics) is rendered.
-        const std::size_t total = tone_samples(seconds, rate);
-        const std::size_t head = std::min(total, static_cast<std::size_t>(kHeadSeconds * rate));
-        auto queue = [&](std::size_t first, std::size_t count) {
-            std::vector<float> part = render_tone_part(frequency, seconds, rate, first, count);
-            return part.empty() ||
-                   sdl->QueueAudio(device, part.data(),
-                                   static_cast<std::uint32_t>(part.size() * sizeof(float))) == 0;
-        };
-        if (queue(0, head) && queue(head, total - head) &&
-            drain(*sdl, device, rate, buffer, after(end, kStallSeconds)))
-            return;
-        // The device is gone (unplugged, say): silence from now on, still in time.
-        std::lock_guard lock(s.mutex);
-        s.lost = true;
-    }
-    sleep_until(end);
-}
-
-void set_tone_interrupt(bool (*stop)()) {
-    tone_interrupted = stop;
+    if (!play_on_device(frequency, seconds, start)) sleep_until(after(start, seconds));
 }
 
 bool play_beep() {
-    if (!audio_available()) return false;
-    play_tone(800, 0.25);
-    return true;
+    return play_on_device(800, 0.25, Clock::now());
+}
+
+void set_audio_interruption(bool (*check)()) {
+    interruption.store(check);
+}
+
+void set_audio_idle_close_for_testing(double seconds) {
+    AudioState &s = state();
+    std::lock_guard lock(s.mutex);
+    s.idle_close_seconds = seconds;
 }
 
 } // namespace cap

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #ifdef CAPITOLIUM_SDL_HEADERS
 #include <SDL.h>
@@ -50,14 +51,20 @@ CAP_SAME_TYPE(PauseAudioDevice, SDL_PauseAudioDevice);
 CAP_SAME_TYPE(QueueAudio, SDL_QueueAudio);
 CAP_SAME_TYPE(GetQueuedAudioSize, SDL_GetQueuedAudioSize);
 CAP_SAME_TYPE(ClearQueuedAudio, SDL_ClearQueuedAudio);
+CAP_SAME_TYPE(LockAudioDevice, SDL_LockAudioDevice);
+CAP_SAME_TYPE(UnlockAudioDevice, SDL_UnlockAudioDevice);
 #undef CAP_SAME_TYPE
 #endif
 
 struct Loader {
     std::mutex mutex;
     std::string alsa_folder = "/dev/snd";
+    // Where a system-wide sound server keeps its socket (/var/run is often the same).
+    std::vector<std::string> system_folders = {"/run", "/var/run"};
     std::string library = "libSDL2-2.0.so.0";
-    bool loaded = false;
+    void *handle = nullptr; // the library, once loaded
+    // One table of functions for each part of SDL the game uses.
+    bool audio_loaded = false;
     sdl::Audio audio{};
 };
 
@@ -117,25 +124,44 @@ template <class Function> bool find(void *library, const char *name, Function &f
 
 bool sound_device_may_exist() {
     std::string alsa_folder;
+    std::vector<std::string> system_folders;
     {
         Loader &l = loader();
         std::lock_guard lock(l.mutex);
         alsa_folder = l.alsa_folder;
+        system_folders = l.system_folders;
     }
     if (has_playback_device(alsa_folder)) return true;
-    if (set("PULSE_SERVER")) return true;
+    // A server named outright, PulseAudio's or PipeWire's.
+    if (set("PULSE_SERVER") || set("PIPEWIRE_REMOTE")) return true;
+    if (set("PULSE_RUNTIME_PATH") &&
+        exists(std::string(std::getenv("PULSE_RUNTIME_PATH")) + "/native"))
+        return true;
     if (set("XDG_RUNTIME_DIR")) {
         const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
         if (exists(runtime + "/pulse/native") || exists(runtime + "/pipewire-0")) return true;
     }
+    // PulseAudio run for the whole system.
+    for (const std::string &folder : system_folders)
+        if (exists(folder + "/pulse/native")) return true;
     return false;
 }
+
+namespace {
+
+// The library, loaded the first time it is asked for; called with the mutex held.
+void *sdl_library(Loader &l) {
+    if (!l.handle) l.handle = dlopen(l.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return l.handle;
+}
+
+} // namespace
 
 const sdl::Audio *load_sdl_audio() {
     Loader &l = loader();
     std::lock_guard lock(l.mutex);
-    if (l.loaded) return &l.audio;
-    void *library = dlopen(l.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (l.audio_loaded) return &l.audio;
+    void *library = sdl_library(l);
     if (!library) return nullptr;
     sdl::Audio a{};
     const bool complete = find(library, "SDL_InitSubSystem", a.InitSubSystem) &&
@@ -149,14 +175,15 @@ const sdl::Audio *load_sdl_audio() {
                           find(library, "SDL_GetQueuedAudioSize", a.GetQueuedAudioSize) &&
                           find(library, "SDL_ClearQueuedAudio", a.ClearQueuedAudio) &&
                           find(library, "SDL_GetAudioDeviceStatus", a.GetAudioDeviceStatus) &&
+                          find(library, "SDL_LockAudioDevice", a.LockAudioDevice) &&
+                          find(library, "SDL_UnlockAudioDevice", a.UnlockAudioDevice) &&
                           find(library, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
                           find(library, "SDL_SetHint", a.SetHint);
-    if (!complete) {
-        dlclose(library);
-        return nullptr;
-    }
+    // Too old to have them all: the library stays loaded (it does not unload
+    // safely), but the game plays without sound.
+    if (!complete) return nullptr;
     l.audio = a;
-    l.loaded = true;
+    l.audio_loaded = true;
     return &l.audio;
 }
 
@@ -165,6 +192,13 @@ void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_librar
     std::lock_guard lock(l.mutex);
     if (alsa_folder) l.alsa_folder = alsa_folder;
     if (sdl_library) l.library = sdl_library;
+}
+
+void set_system_sound_folder_for_testing(const char *folder) {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    l.system_folders =
+        folder ? std::vector<std::string>{folder} : std::vector<std::string>{"/run", "/var/run"};
 }
 
 } // namespace cap

@@ -56,6 +56,8 @@ struct Audio {
     std::uint32_t (*GetQueuedAudioSize)(AudioDeviceID dev);
     void (*ClearQueuedAudio)(AudioDeviceID dev);
     int (*GetAudioDeviceStatus)(AudioDeviceID dev);
+    void (*LockAudioDevice)(AudioDeviceID dev);
+    void (*UnlockAudioDevice)(AudioDeviceID dev);
     void (*LogSetOutputFunction)(LogOutputFunction callback, void *userdata);
     int (*SetHint)(const char *name, const char *value);
 };
@@ -63,10 +65,12 @@ struct Audio {
 } // namespace sdl
 
 // Whether this machine may have somewhere to play sound: an ALSA playback device,
-// or a PulseAudio or PipeWire server to talk to. Cheap, and loads nothing.
+// or a PulseAudio or PipeWire server to talk to (the user's own, one named in the
+// environment, or one run for the whole system). Cheap, and loads nothing.
 bool sound_device_may_exist();
 
-// SDL's audio functions, the library being loaded the first time it is found;
+// SDL's audio functions, the library being loaded the first time any of SDL is
+// asked for (another table of functions can be added beside this one);
 // nullptr when it is not installed (or too old to have them all). Once loaded it
 // stays loaded: the sound servers' libraries it brings do not all unload safely.
 const sdl::Audio *load_sdl_audio();
@@ -74,5 +78,8 @@ const sdl::Audio *load_sdl_audio();
 // For tests: the folder searched for ALSA devices instead of /dev/snd and the
 // library loaded instead of SDL's (nullptr leaves either as it is).
 void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_library);
+// For tests: the folder searched instead of /run and /var/run for a system-wide
+// sound server's socket (nullptr for those again).
+void set_system_sound_folder_for_testing(const char *folder);
 
 } // namespace cap

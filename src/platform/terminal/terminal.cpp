@@ -31,21 +31,11 @@ namespace cap {
 namespace {
 
 bool utf8 = false;
-bool audio = false;
-
-// The sound device takes a while to open (a tenth of a second, often), and the
-// title screen needs none: it opens beside the start and is waited for at the
-// first sound.
-std::thread audio_opener;
-
-void start_opening_audio() {
-    // Threads started meanwhile must leave the signals to this one.
-    SignalsHeld held;
-    audio_opener = std::thread([] { audio = open_audio(); });
-}
-
-void audio_ready() {
-    if (audio_opener.joinable()) audio_opener.join();
+// The speaker gets ready (SDL loaded and started, on a thread of its own) beside
+// the title screen; the device itself is opened when a tone is due.
+void start_speaker() {
+    set_audio_interruption([] { return pending_stop_signal() != 0; });
+    start_audio();
 }
 
 // Keys typed while the terminal is too small for the game answer nothing: the
@@ -242,7 +232,7 @@ int run_in_terminal() {
     std::setlocale(LC_NUMERIC, "C");
     utf8 = locale_is_utf8();
     install_terminal_signals();
-    start_opening_audio();
+    start_speaker();
     SCREEN *term = newterm(nullptr, stdout, stdin);
     if (term != nullptr && !can_address_cursor()) {
         // A terminal that cannot place the cursor (TERM=dumb) would show a
@@ -252,8 +242,7 @@ int run_in_terminal() {
         term = nullptr;
     }
     if (term == nullptr) {
-        audio_ready();
-        if (audio) close_audio();
+        close_audio();
         const char *name = std::getenv("TERM");
         std::fprintf(stderr, "capitolium: cannot use the terminal type \"%s\"\n",
                      name != nullptr ? name : "");
@@ -282,7 +271,6 @@ int run_in_terminal() {
     platform.await_input_for = terminal_await_input_for;
     platform.check_stop = terminal_check_stop;
     platform.present = terminal_present;
-    set_tone_interrupt(stop_requested);
     platform.tone = terminal_tone;
     platform.bell = terminal_bell;
 
@@ -292,8 +280,7 @@ int run_in_terminal() {
     endwin();
     forget_terminal_reset();
     delscreen(term);
-    audio_ready();
-    if (audio) close_audio();
+    close_audio();
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     return status;
 }

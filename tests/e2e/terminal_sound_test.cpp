@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// The game's tunes through a real sound server: the $500,000 fanfare and the
+// cash warning are recorded from the server's null sink while the real program
+// plays them in a terminal, and every note is checked for its pitch and length,
+// the stream for holes (digital silence where a note should sound). Afterwards,
+// at the waiting prompt, the game has closed its stream and uses no CPU.
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound_server.h"
+#include "tmux_terminal.h"
+
+namespace cap::e2e {
+namespace {
+
+constexpr double kTicks = 18.2;   // clock ticks a second, the unit of the fanfare's lengths
+constexpr double kE1 = 41.2034;   // E of the lowest octave
+constexpr double kB1 = 61.7354;   // B of the lowest octave
+constexpr double kHalfNote = 0.6; // at tempo 200
+// Silences at least this long are rests; shorter runs of digital silence inside the
+// tunes are holes. The shortest rest of the tunes is 2.4 ticks (132 ms).
+constexpr double kShortestRest = 0.05;
+
+struct Note {
+    double frequency; // Hz
+    double seconds;
+};
+
+// A sounding stretch of the recording: samples [first, end).
+struct Heard {
+    std::size_t first, end;
+    double frequency;
+};
+
+std::string crlf_lines(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A game saved in year 1 with a net worth over $500,000 but $1 of cash: loading it
+// shows the $500,000 screen with its fanfare, and every offer is short of cash.
+std::vector<std::pair<std::string, std::string>> rich_but_short_of_cash() {
+    std::vector<std::string> game = {
+        "1,1,0,0,0,0,600000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0"};
+    for (int i = 0; i < 20; ++i) game.push_back("0");
+    std::vector<std::string> assets;
+    for (int slot = 0; slot < 62; ++slot) {
+        for (int line = 0; line < 4; ++line) assets.push_back("\"\",\"\",\"\",\"\"");
+        assets.push_back("\"\"");
+    }
+    return {{"CAPI.DAT", crlf_lines(game)}, {"ASSET.DAT", crlf_lines(assets)}};
+}
+
+// Rising zero crossings, between samples; the frequency from the first to the last.
+double frequency_of(const std::vector<float> &x, std::size_t first, std::size_t end) {
+    double first_crossing = -1, last_crossing = -1;
+    int crossings = 0;
+    // (A sample may be exactly 0 where the wave crosses; the note's closing one is none.)
+    for (std::size_t i = first + 1; i + 1 < end; ++i)
+        if (x[i - 1] < 0 && x[i] >= 0) {
+            double at = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+            if (crossings++ == 0) first_crossing = at;
+            last_crossing = at;
+        }
+    if (crossings < 2) return 0;
+    return (crossings - 1) * SoundServer::kRate / (last_crossing - first_crossing);
+}
+
+// Splits the recording into notes. A tone starts and ends on a sample of exactly 0,
+// so two notes played one after the other meet at two zero samples; a zero now and
+// then is the wave itself. Longer runs of zeros are rests, or holes when shorter
+// than any rest; those are listed in `holes` (as the seconds where they begin).
+std::vector<Heard> notes_in(const std::vector<float> &x, std::vector<double> &holes) {
+    std::vector<Heard> notes;
+    const std::size_t rest = static_cast<std::size_t>(kShortestRest * SoundServer::kRate);
+    std::size_t i = 0;
+    while (i < x.size() && x[i] == 0) ++i;
+    std::size_t note_first = i > 0 ? i - 1 : 0;
+    while (i < x.size()) {
+        if (x[i] != 0) {
+            ++i;
+            continue;
+        }
+        std::size_t zeros_first = i;
+        while (i < x.size() && x[i] == 0) ++i;
+        const std::size_t zeros = i - zeros_first;
+        if (zeros == 1 && i < x.size()) continue;
+        if (zeros >= 3 && zeros < rest && i < x.size())
+            holes.push_back(static_cast<double>(zeros_first) / SoundServer::kRate);
+        // The note ends behind its closing zero; the next begins on its opening one.
+        const std::size_t end = zeros_first + 1;
+        notes.push_back({note_first, end, frequency_of(x, note_first, end)});
+        note_first = i - 1;
+    }
+    return notes;
+}
+
+std::string describe(const std::vector<Heard> &notes) {
+    std::ostringstream out;
+    for (const Heard &n : notes)
+        out << "  at " << static_cast<double>(n.first) / SoundServer::kRate << " s: " << n.frequency
+            << " Hz for " << static_cast<double>(n.end - n.first) / SoundServer::kRate << " s\n";
+    return out.str();
+}
+
+double cpu_seconds_of(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto &task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) total += ns / 1e9;
+    }
+    return total;
+}
+
+TEST(SoundServer, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
+    SoundServer server;
+    if (!server.running()) {
+        // CI installs PulseAudio (scripts/packages.sh); a developer's machine may lack it.
+        if (std::getenv("CI")) FAIL() << server.problem();
+        GTEST_SKIP() << server.problem();
+    }
+    ASSERT_TRUE(server.start_recording());
+    Terminal t({.env = {server.server_variable()}, .files = rich_but_short_of_cash()});
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.keys({"Space"});
+    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.type("y");
+    // The fanfare, then the $500,000 screen.
+    ASSERT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
+    t.keys({"Space"});
+    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    t.type("2");
+    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+    t.type("1");
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
+    // The warning's two tunes last about 3 s; then the year menu waits again.
+    ASSERT_TRUE(t.wait_until(
+        [](const ShownScreen &s) {
+            return s.row(22).find("CASH REQUIRED") == std::string::npos &&
+                   s.text(23, 30, 17) == "ENTER SELECTION ?";
+        },
+        10s))
+        << t.shown().dump();
+
+    // A moment of silence later the game has closed its stream.
+    const bool closed =
+        t.wait_until([&](const ShownScreen &) { return server.playing_streams().empty(); });
+    EXPECT_TRUE(closed) << "still playing into the server: " << server.playing_streams();
+    const std::vector<float> recording = server.stop_recording();
+
+    const pid_t game = t.game_pid();
+    ASSERT_GT(game, 0);
+    const double cpu_before = cpu_seconds_of(game);
+    const auto measured_from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    const double cpu = cpu_seconds_of(game) - cpu_before;
+    const std::chrono::duration<double> span = std::chrono::steady_clock::now() - measured_from;
+    EXPECT_LT(100 * cpu / span.count(), 0.05) << "CPU of all the game's threads at the prompt";
+
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    // Nothing of SDL's or the server's reached the terminal.
+    std::string left = t.plain();
+    EXPECT_EQ(left.find_first_not_of(" \n"), std::string::npos) << left;
+
+    std::vector<double> holes;
+    const std::vector<Heard> heard = notes_in(recording, holes);
+    for (double at : holes) ADD_FAILURE() << "a hole in the sound at " << at << " s";
+
+    const std::vector<Note> wanted = {
+        {218, 2 / kTicks}, {291, 2 / kTicks}, {366, 2 / kTicks}, {436, 2.4 / kTicks},
+        {366, 2 / kTicks}, {436, 6 / kTicks}, {kE1, kHalfNote},  {kB1, kHalfNote},
+        {kB1, kHalfNote},  {kE1, kHalfNote},
+    };
+    ASSERT_EQ(heard.size(), wanted.size()) << "heard:\n" << describe(heard);
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        SCOPED_TRACE("note " + std::to_string(k + 1));
+        const double seconds =
+            static_cast<double>(heard[k].end - heard[k].first) / SoundServer::kRate;
+        EXPECT_NEAR(heard[k].frequency, wanted[k].frequency, wanted[k].frequency * 0.002);
+        EXPECT_NEAR(seconds, wanted[k].seconds, 0.0005);
+    }
+    // The fanfare's rest of 2.4 ticks between its fourth and fifth notes.
+    const double rest = static_cast<double>(heard[4].first - heard[3].end) / SoundServer::kRate;
+    EXPECT_NEAR(rest, 2.4 / kTicks, 0.0005);
+}
+
+} // namespace
+} // namespace cap::e2e
