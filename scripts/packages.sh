@@ -1,9 +1,14 @@
 # Debian packages the game needs. Sourced by the other scripts.
 # What building and playing needs:
 PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"
+# The window: the console font it draws with, and zlib to unpack it.
+PLAY_PACKAGES="$PLAY_PACKAGES console-data zlib1g-dev"
 # What the tests need on top (the end-to-end tests read the screen through tmux;
 # clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
 TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
+# The window's tests run the game on a private X server, type with xdotool and
+# read the window back through Xlib.
+TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
 
 # Installs what is missing when we may (root or sudo), otherwise stops with the
 # exact command to run.

@@ -124,14 +124,15 @@ void log_line(const char *what, unsigned long n) {
 void write_state(unsigned long frame, bool blink, bool cursor, const ScreenPlace &place, int w,
                  int h) {
     if (state_path.empty()) return;
-    std::string text = "frame " + std::to_string(frame) + " blink " + std::to_string(blink) +
-                       " cursor " + std::to_string(cursor) + " border " +
-                       std::to_string(screen.border & 15) + " cursor_visible " +
-                       std::to_string(screen.cursor_visible) + " row " +
-                       std::to_string(screen.row) + " col " + std::to_string(screen.col) +
-                       " scale " + std::to_string(place.scale) + " x " + std::to_string(place.x) +
-                       " y " + std::to_string(place.y) + " width " + std::to_string(w) +
-                       " height " + std::to_string(h) + "\n";
+    std::string text =
+        "frame " + std::to_string(frame) + " blink " + std::to_string(blink) + " cursor " +
+        std::to_string(cursor) + " border " + std::to_string(screen.border & 15) + " fullscreen " +
+        std::to_string((sdl->GetWindowFlags(window) & sdlv::kWindowFullscreen) != 0) +
+        " cursor_visible " + std::to_string(screen.cursor_visible) + " row " +
+        std::to_string(screen.row) + " col " + std::to_string(screen.col) + " scale " +
+        std::to_string(place.scale) + " x " + std::to_string(place.x) + " y " +
+        std::to_string(place.y) + " width " + std::to_string(w) + " height " + std::to_string(h) +
+        "\n";
     static const char kHex[] = "0123456789abcdef";
     for (const auto &row : screen.cells) {
         for (const Cell &c : row)
@@ -505,21 +506,50 @@ bool open_window() {
     sdl = load_sdl_video();
     if (sdl == nullptr)
         return say_cannot_open(std::string("SDL 2 (") + sdl_video_library() + ") is not installed");
+    // Before SDL starts any thread of its own, so that they all leave the stop
+    // signals to the one that waits for them.
+    take_stop_signals();
     sdl->SetHint(sdlv::kHintNoSignalHandlers, "1");
     sdl->SetHint(sdlv::kHintAllowScreensaver, "1");
     sdl->SetHint(sdlv::kHintBypassCompositor, "0");
     sdl->SetHint(sdlv::kHintAppName, "CAPITOLIUM");
-    if (sdl->InitSubSystem(sdlv::kInitVideo) != 0) {
+    // The display libraries SDL tries write their complaints to standard error
+    // (Wayland's when there is no Wayland): the one line below says it all.
+    std::fflush(stderr);
+    const int saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    const int initialised = sdl->InitSubSystem(sdlv::kInitVideo);
+    if (saved_stderr >= 0) {
+        dup2(saved_stderr, STDERR_FILENO);
+        close(saved_stderr);
+    }
+    if (initialised != 0) {
         const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
         if ((x == nullptr || *x == '\0') && (w == nullptr || *w == '\0'))
             return say_cannot_open("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)");
         return say_cannot_open("no display can be opened: " + sdl_error());
     }
+    // Where no display answers, SDL falls back to drivers that draw into
+    // memory only: no window a player could see. Unless asked for by name.
+    const char *driver = sdl->GetCurrentVideoDriver();
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0)) {
+        sdl->QuitSubSystem(sdlv::kInitVideo);
+        const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
+        if ((x == nullptr || *x == '\0') && (w == nullptr || *w == '\0'))
+            return say_cannot_open("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)");
+        return say_cannot_open("no display can be opened (DISPLAY=" + std::string(x ? x : "") +
+                               ")");
+    }
     // X11 takes the pixels as they are (shared memory); SDL would otherwise put
     // an OpenGL renderer between, which on a machine without a graphics card
     // costs threads, memory and CPU at every frame. Elsewhere (Wayland) that
     // renderer is the only way, and SDL takes it.
-    const char *driver = sdl->GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "x11") == 0)
         sdl->SetHint(sdlv::kHintFramebufferAcceleration, "0");
     sdlv::Rect usable{0, 0, 0, 0};
@@ -551,7 +581,6 @@ void close_window() {
 } // namespace
 
 int run_in_window() {
-    take_stop_signals();
     open_test_outputs();
     if (!open_window()) return 1;
     // The sound device opens beside the game, as in the terminal.
