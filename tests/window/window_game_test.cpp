@@ -102,9 +102,9 @@ class WindowTest : public ::testing::Test {
     XServer x;
 };
 
-using PlayingAYear = WindowTest;
+using WindowPlay = WindowTest;
 
-TEST_F(PlayingAYear, FromTheTitleToTheYearMenuOfYearTwoPixelByPixel) {
+TEST_F(WindowPlay, FromTheTitleToTheYearMenuOfYearTwoPixelByPixel) {
     Game g(x);
     ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
     Frame f = g.frame();
@@ -193,9 +193,9 @@ TEST_F(Window, F11AndAltEnterAskForTheFullScreen) {
     }
 }
 
-using Leaving = WindowTest;
+using WindowLeaving = WindowTest;
 
-TEST_F(Leaving, ClosingTheWindowEndsAsEscDoes) {
+TEST_F(WindowLeaving, ClosingTheWindowEndsAsEscDoes) {
     Game g(x);
     ASSERT_TRUE(reach_year_menu(g));
     g.keys({"shift"});
@@ -205,7 +205,7 @@ TEST_F(Leaving, ClosingTheWindowEndsAsEscDoes) {
     EXPECT_EQ(g.stderr_text(), "");
 }
 
-TEST_F(Leaving, SixSavesAndEnds) {
+TEST_F(WindowLeaving, SixSavesAndEnds) {
     Game g(x);
     ASSERT_TRUE(reach_year_menu(g));
     g.keys({"6", "Return"});
@@ -213,7 +213,7 @@ TEST_F(Leaving, SixSavesAndEnds) {
     EXPECT_TRUE(fs::exists(g.folder() / "CAPI.DAT"));
 }
 
-TEST_F(Leaving, AltKeysAndFunctionKeysAreNoEsc) {
+TEST_F(WindowLeaving, AltKeysAndFunctionKeysAreNoEsc) {
     Game g(x);
     ASSERT_TRUE(reach_year_menu(g));
     g.keys({"alt+x", "F1", "Up", "ctrl+c"});
@@ -222,9 +222,9 @@ TEST_F(Leaving, AltKeysAndFunctionKeysAreNoEsc) {
     EXPECT_EQ(g.wait_for_exit(), 0);
 }
 
-class StopSignals : public WindowTest, public ::testing::WithParamInterface<int> {};
+class WindowStopSignals : public WindowTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StopSignals, EndTheGameWithoutSaving) {
+TEST_P(WindowStopSignals, EndTheGameWithoutSaving) {
     Game g(x);
     ASSERT_TRUE(reach_year_menu(g));
     g.signal(GetParam());
@@ -232,18 +232,18 @@ TEST_P(StopSignals, EndTheGameWithoutSaving) {
     EXPECT_FALSE(fs::exists(g.folder() / "CAPI.DAT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
-using Starting = WindowTest;
+using WindowStart = WindowTest;
 
-TEST_F(Starting, WithNoOptionAndNoTerminalTheWindowOpens) {
+TEST_F(WindowStart, WithNoOptionAndNoTerminalTheWindowOpens) {
     Game g(x, {.args = {}});
     ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
     g.keys({"Escape"});
     EXPECT_EQ(g.wait_for_exit(), 0);
 }
 
-TEST_F(Starting, NoWindowGivesOneLineAndStatusOne) {
+TEST_F(WindowStart, NoWindowGivesOneLineAndStatusOne) {
     fs::path bad = fs::temp_directory_path() / ("capitolium-bad-font-" + std::to_string(getpid()));
     std::ofstream(bad) << "not a font";
     const struct {

@@ -124,15 +124,26 @@ void log_line(const char *what, unsigned long n) {
 void write_state(unsigned long frame, bool blink, bool cursor, const ScreenPlace &place, int w,
                  int h) {
     if (state_path.empty()) return;
-    std::string text =
-        "frame " + std::to_string(frame) + " blink " + std::to_string(blink) + " cursor " +
-        std::to_string(cursor) + " border " + std::to_string(screen.border & 15) + " fullscreen " +
-        std::to_string((sdl->GetWindowFlags(window) & sdlv::kWindowFullscreen) != 0) +
-        " cursor_visible " + std::to_string(screen.cursor_visible) + " row " +
-        std::to_string(screen.row) + " col " + std::to_string(screen.col) + " scale " +
-        std::to_string(place.scale) + " x " + std::to_string(place.x) + " y " +
-        std::to_string(place.y) + " width " + std::to_string(w) + " height " + std::to_string(h) +
-        "\n";
+    // Written when the model or the window changed, not at every blink: the
+    // phases it names are those of that frame.
+    static unsigned long written_version = 0;
+    static int written_w = -1, written_h = -1, written_full = -1;
+    const int full = (sdl->GetWindowFlags(window) & sdlv::kWindowFullscreen) != 0;
+    if (frame > 1 && screen.version == written_version && w == written_w && h == written_h &&
+        full == written_full)
+        return;
+    written_version = screen.version;
+    written_w = w;
+    written_h = h;
+    written_full = full;
+    std::string text = "frame " + std::to_string(frame) + " blink " + std::to_string(blink) +
+                       " cursor " + std::to_string(cursor) + " border " +
+                       std::to_string(screen.border & 15) + " fullscreen " + std::to_string(full) +
+                       " cursor_visible " + std::to_string(screen.cursor_visible) + " row " +
+                       std::to_string(screen.row) + " col " + std::to_string(screen.col) +
+                       " scale " + std::to_string(place.scale) + " x " + std::to_string(place.x) +
+                       " y " + std::to_string(place.y) + " width " + std::to_string(w) +
+                       " height " + std::to_string(h) + "\n";
     static const char kHex[] = "0123456789abcdef";
     for (const auto &row : screen.cells) {
         for (const Cell &c : row)
