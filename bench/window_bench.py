@@ -11,7 +11,7 @@ Starts a private X server (Xvfb, 1600x1000, 24-bit) and, in one run, prints:
     sending to the end of the frame that shows it), median and 99th percentile,
   - CPU of the whole process (all threads) while it waits 10 s at the title
     (nothing blinks), at the year menu (the cursor blinks) and at the
-    $1,000,000 screen (its banner blinks), each measured 3 times,
+    high-score entry after year 20 (its HIGH SCORE ! blinks), each 3 times,
   - peak resident memory of the window, and of the terminal front-end at the
     same year menu (in a pseudo-terminal of 80x25), and their ratio.
 The window reports its frames and keys to a log (CAPITOLIUM_WINDOW_LOG) with
@@ -127,10 +127,11 @@ class Keyboard:
     def press(self, name):
         """Sends one key; returns the time it was sent (ms)."""
         code = self.x11.XKeysymToKeycode(self.d, self.x11.XStringToKeysym(name.encode()))
+        sent = ms()
         self.xtst.XTestFakeKeyEvent(self.d, code, 1, 0)
         self.xtst.XTestFakeKeyEvent(self.d, code, 0, 0)
         self.x11.XFlush(self.d)
-        return ms()
+        return sent
 
 
 class Window:
@@ -213,30 +214,38 @@ def to_year_menu(w, keys):
     time.sleep(0.3)
 
 
-def saved_millionaire():
-    """A saved game of year 3 with $2,000,000 in cash and nothing else."""
-    game = b'3,2000000,0,0,0,0,2000000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0\r\n'
-    game += b"0\r\n" * 20
+def saved_last_year():
+    """A saved game of year 20 with $200,000 in cash and nothing else."""
+    game = b'20,200000,0,0,0,0,200000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0\r\n'
+    game += b" 100000\r\n" * 20
     assets = (b'"","","",""\r\n' * 4 + b'""\r\n') * 62
     return [("CAPI.DAT", game), ("ASSET.DAT", assets)]
 
 
-def to_million_screen(w, keys):
+def to_high_score_entry(w, keys):
+    """Continues the saved game through its last year end and the final chart
+    to the high-score entry, whose "HIGH SCORE !" blinks."""
     w.wait_text("(press any key to continue)")
     keys.press("space")
     w.wait_text("DO YOU WANT TO CONTINUE")
     keys.press("y")
-    w.wait_text("ENTER 1 OR 2")
-    keys.press("2")
-    for _ in range(10):
-        time.sleep(0.4)
+    pressed_at, pressed_on = 0.0, None
+    for _ in range(80):
+        time.sleep(0.25)
         text = w.screen_text()
-        if "YOU HAVE JUST EXCEEDED" in text:
+        if "HIGH SCORE !" in text:
             time.sleep(0.5)
             return
-        if "PRESS ANY KEY" in text:
-            keys.press("space")
-    raise RuntimeError("never reached the $1,000,000 screen:\n" + w.screen_text())
+        # Each prompt once (a tune may play before the game waits for the key).
+        if text != pressed_on or time.time() - pressed_at > 3:
+            if "ENTER 1 OR 2" in text:
+                keys.press("2")
+            elif "PRESS ANY KEY" in text or "press any key" in text:
+                keys.press("space")
+            else:
+                continue
+            pressed_at, pressed_on = time.time(), text
+    raise RuntimeError("never reached the high-score entry:\n" + w.screen_text())
 
 
 def terminal_peak_memory(game):
@@ -323,9 +332,9 @@ def main():
                         key_seen = False
                         for entry in log:
                             t = float(entry[1])
-                            if entry[0] == "key" and t >= sent - 1:
+                            if entry[0] == "key" and t >= sent:
                                 key_seen = True
-                            elif entry[0] == "frame" and key_seen and t >= sent:
+                            elif entry[0] == "frame" and key_seen:
                                 shown = t
                                 break
                         if shown is None:
@@ -344,11 +353,12 @@ def main():
 
         blink_cpu = []
         for _ in range(3):
-            w = Window(game, x, files=saved_millionaire())
-            to_million_screen(w, keys)
+            w = Window(game, x, files=saved_last_year())
+            to_high_score_entry(w, keys)
             blink_cpu.append(idle_cpu(w.pid))
             w.close()
-        print("CPU at the $1,000,000 screen (its banner blinks):", spread(blink_cpu, "%", 3))
+        print("CPU at the high-score entry (HIGH SCORE ! blinks, the cursor too):",
+              spread(blink_cpu, "%", 3))
 
         term = [terminal_peak_memory(game) for _ in range(3)]
         window_mb = statistics.median(rss) / 1024
