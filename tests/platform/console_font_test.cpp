@@ -71,9 +71,9 @@ TEST_F(ConsoleFont, TheDefaultFontCoversEveryCode) {
     EXPECT_EQ(f.glyphs.rows[220][0], 0);
     EXPECT_EQ(f.glyphs.rows[220][15], 0xff);
     int lit = 0;
-    for (std::uint8_t line : f.glyphs.rows['$']) lit += line != 0;
+    for (std::uint8_t line : f.glyphs.rows[static_cast<unsigned char>('$')]) lit += line != 0;
     EXPECT_GT(lit, 6);
-    for (std::uint8_t line : f.glyphs.rows[' ']) EXPECT_EQ(line, 0);
+    for (std::uint8_t line : f.glyphs.rows[static_cast<unsigned char>(' ')]) EXPECT_EQ(line, 0);
 }
 
 TEST_F(ConsoleFont, AnUncompressedFontIsReadAsItIs) {
