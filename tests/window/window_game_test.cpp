@@ -219,7 +219,7 @@ TEST_F(WindowLeaving, AltKeysAndFunctionKeysAreNoEsc) {
     g.keys({"alt+x", "F1", "Up", "ctrl+c"});
     g.keys({"Escape"});
     // Only the Esc ended it.
-    EXPECT_EQ(g.wait_for_exit(), 0);
+    EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
 }
 
 class WindowStopSignals : public WindowTest, public ::testing::WithParamInterface<int> {};
