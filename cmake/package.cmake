@@ -32,7 +32,7 @@ follow. A game can be saved at any answer, and the ten highest net
 worths are kept in a table.
 .
 The game is played with the keyboard on a colour text screen of 80
-columns by 25 rows, in a terminal.")
+columns by 25 rows, in a terminal or in a window of its own.")
 set(CPACK_STRIP_FILES ON)
 # A stripped program keeps the compilers' notes (.comment); Debian's packaging
 # drops them too.

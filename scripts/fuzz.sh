@@ -57,9 +57,17 @@ for music in "MF T200 O0 P5 L2 EB" "MF T200 O0 P5 L2 BE" "T255 O6 L64 C#. D-.. P
     printf '%s' "$music" >"$dir/music-$((n += 1))"
 done
 
+dir=$(seed_dir psf_font)
+font=/usr/share/consolefonts/default8x16.psf.gz
+if [ -f "$font" ]; then
+    gzip -dc "$font" >"$dir/default8x16.psf"
+    head -c 4200 "$dir/default8x16.psf" >"$dir/default8x16-cut.psf"
+fi
+printf '\x72\xb5\x4a\x86\0\0\0\0\x20\0\0\0\x01\0\0\0\x01\0\0\0\x10\0\0\0\x10\0\0\0\x08\0\0\0' >"$dir/psf2-header"
+
 passed=0
 failed=0
-for target in saved_game high_score text_to_number parse_music; do
+for target in saved_game high_score text_to_number parse_music psf_font; do
     work="$run/$target"
     dict=()
     [ -f "$here/tests/fuzz/$target.dict" ] && dict=(-dict="$here/tests/fuzz/$target.dict")

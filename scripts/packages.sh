@@ -4,6 +4,8 @@
 PLAY_PACKAGES="g++ cmake make pkg-config libncurses-dev libsdl2-dev"
 # rsvg-convert draws the icon's pictures for the menus (48, 64 and 128 pixels).
 PLAY_PACKAGES="$PLAY_PACKAGES librsvg2-bin"
+# The window: the console font it draws with, and zlib to unpack it.
+PLAY_PACKAGES="$PLAY_PACKAGES console-data zlib1g-dev"
 # What the tests need on top (the end-to-end tests read the screen through tmux;
 # clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
 TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
@@ -12,6 +14,9 @@ TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 # The checks of the package and the desktop files: lintian, desktop-file-validate,
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
+# The window's tests run the game on a private X server, type with xdotool and
+# read the window back through Xlib.
+TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
 # console font compiled into the page.

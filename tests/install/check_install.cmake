@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks that the game lands where
 # the games of the system are: the program in games/, the manual in section 6,
-# a desktop entry that starts it in a terminal.
+# a desktop entry that starts its window and one that starts it in a terminal.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path games/capitolium share/man/man6/capitolium.6.gz share/applications/capitolium.desktop)
+foreach(path games/capitolium share/man/man6/capitolium.6.gz share/applications/capitolium.desktop
+             share/applications/capitolium-terminal.desktop)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -16,19 +17,25 @@ endforeach()
 if(NOT IS_DIRECTORY "${PREFIX}/games" OR IS_SYMLINK "${PREFIX}/games/capitolium")
   message(FATAL_ERROR "the program is not a file in games/")
 endif()
-file(READ "${PREFIX}/share/applications/capitolium.desktop" entry)
-foreach(line "Exec=capitolium" "Terminal=true" "Type=Application")
-  string(FIND "${entry}" "${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "desktop entry without ${line}")
-  endif()
+foreach(check "capitolium.desktop|Exec=capitolium --window|Terminal=false|Type=Application"
+              "capitolium-terminal.desktop|Exec=capitolium --terminal|Terminal=true|Type=Application")
+  string(REPLACE "|" ";" check "${check}")
+  list(POP_FRONT check file)
+  file(READ "${PREFIX}/share/applications/${file}" entry)
+  foreach(line IN LISTS check)
+    string(FIND "${entry}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "desktop entry ${file} without ${line}")
+    endif()
+  endforeach()
 endforeach()
 execute_process(COMMAND gzip -dc "${PREFIX}/share/man/man6/capitolium.6.gz" OUTPUT_VARIABLE manual
                 RESULT_VARIABLE unzipped)
 if(NOT unzipped EQUAL 0)
   message(FATAL_ERROR "the manual page is not a gzip file")
 endif()
-foreach(word ".TH CAPITOLIUM 6" "CAPI.DAT" "ASSET.DAT" "SCARE" "80 columns by 25 rows" "Esc")
+foreach(word ".TH CAPITOLIUM 6" "CAPI.DAT" "ASSET.DAT" "SCARE" "80 columns by 25 rows" "Esc"
+             ".SH WINDOW" "default8x16")
   string(FIND "${manual}" "${word}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "manual page without ${word}")

@@ -91,7 +91,7 @@ TEST(PsfFont, A512GlyphFontIsReadWhole) {
     Glyphs g = cp437_glyphs(r.font);
     EXPECT_FALSE(g.missing[220]);
     EXPECT_EQ(g.rows[220][0], 0xaa);
-    EXPECT_TRUE(g.missing['A']);
+    EXPECT_TRUE(g.missing[static_cast<unsigned char>('A')]);
 }
 
 void set_u32(std::vector<std::uint8_t> &f, std::size_t at, std::uint32_t v) {

@@ -66,12 +66,16 @@ TEST_F(TextScreen, AGlyphsBitsInItsForegroundOnItsBackground) {
     put(3, 5, 'A', 14, 1);
     put(25, 80, 220, 6, 7);
     auto image = render_text_screen(screen, glyphs, true, true);
-    expect_cell(image, 3, 5, glyphs.rows['A'], {255, 255, 85}, {0, 0, 170});
+    expect_cell(image, 3, 5, glyphs.rows[static_cast<unsigned char>('A')], {255, 255, 85},
+                {0, 0, 170});
     expect_cell(image, 25, 80, glyphs.rows[220], {170, 85, 0}, {170, 170, 170});
     // The cells around are blanks in light grey on black.
-    expect_cell(image, 3, 4, glyphs.rows[' '], {170, 170, 170}, {0, 0, 0});
-    expect_cell(image, 3, 6, glyphs.rows[' '], {170, 170, 170}, {0, 0, 0});
-    expect_cell(image, 2, 5, glyphs.rows[' '], {170, 170, 170}, {0, 0, 0});
+    expect_cell(image, 3, 4, glyphs.rows[static_cast<unsigned char>(' ')], {170, 170, 170},
+                {0, 0, 0});
+    expect_cell(image, 3, 6, glyphs.rows[static_cast<unsigned char>(' ')], {170, 170, 170},
+                {0, 0, 0});
+    expect_cell(image, 2, 5, glyphs.rows[static_cast<unsigned char>(' ')], {170, 170, 170},
+                {0, 0, 0});
 }
 
 TEST_F(TextScreen, ABlinkingCellShowsItsCharacterInTheOnHalfOnly) {
@@ -81,10 +85,12 @@ TEST_F(TextScreen, ABlinkingCellShowsItsCharacterInTheOnHalfOnly) {
     EXPECT_TRUE(has_blinking_cells(screen));
     auto on = render_text_screen(screen, glyphs, true, true);
     auto off = render_text_screen(screen, glyphs, false, true);
-    expect_cell(on, 10, 40, glyphs.rows['X'], {255, 85, 85}, {170, 0, 0});
+    expect_cell(on, 10, 40, glyphs.rows[static_cast<unsigned char>('X')], {255, 85, 85},
+                {170, 0, 0});
     expect_cell(off, 10, 40, kBlank, {255, 85, 85}, {170, 0, 0});
     for (const auto *image : {&on, &off})
-        expect_cell(*image, 10, 41, glyphs.rows['Y'], {255, 85, 85}, {170, 0, 0});
+        expect_cell(*image, 10, 41, glyphs.rows[static_cast<unsigned char>('Y')], {255, 85, 85},
+                    {170, 0, 0});
     put(10, 40, 'X', 12, 4);
     EXPECT_FALSE(has_blinking_cells(screen));
 }
@@ -94,20 +100,22 @@ TEST_F(TextScreen, TheCursorIsAnUnderlineInTheCellsForeground) {
     move_cursor(7, 9, 1);
     std::uint8_t with_cursor[kGlyphHeight];
     for (int y = 0; y < kGlyphHeight; ++y)
-        with_cursor[y] = y >= kCursorFirstLine && y <= kCursorLastLine ? 0xff : glyphs.rows['Q'][y];
+        with_cursor[y] = y >= kCursorFirstLine && y <= kCursorLastLine
+                             ? 0xff
+                             : glyphs.rows[static_cast<unsigned char>('Q')][y];
     const Rgb white{255, 255, 255}, blue{0, 0, 170};
     expect_cell(render_text_screen(screen, glyphs, true, true), 7, 9, with_cursor, white, blue);
     // In the cursor's off half, and with the cursor hidden, the cell is plain.
-    expect_cell(render_text_screen(screen, glyphs, true, false), 7, 9, glyphs.rows['Q'], white,
-                blue);
+    expect_cell(render_text_screen(screen, glyphs, true, false), 7, 9,
+                glyphs.rows[static_cast<unsigned char>('Q')], white, blue);
     move_cursor(7, 9, 0);
     EXPECT_FALSE(cursor_shown(screen));
-    expect_cell(render_text_screen(screen, glyphs, true, true), 7, 9, glyphs.rows['Q'], white,
-                blue);
+    expect_cell(render_text_screen(screen, glyphs, true, true), 7, 9,
+                glyphs.rows[static_cast<unsigned char>('Q')], white, blue);
     // Only its own cell has it.
     move_cursor(7, 10, 1);
     auto image = render_text_screen(screen, glyphs, true, true);
-    expect_cell(image, 7, 9, glyphs.rows['Q'], white, blue);
+    expect_cell(image, 7, 9, glyphs.rows[static_cast<unsigned char>('Q')], white, blue);
     for (int y = kCursorFirstLine; y <= kCursorLastLine; ++y)
         EXPECT_EQ(cell_pixel(image, 7, 10, 3, y), (Rgb{170, 170, 170}));
 }

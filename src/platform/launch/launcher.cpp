@@ -11,6 +11,7 @@
 
 #include "platform/launch/options.h"
 #include "platform/terminal/terminal.h"
+#include "platform/window/window.h"
 
 namespace cap {
 
@@ -88,11 +89,7 @@ int launch(int argc, const char *const *argv) {
     bool terminal =
         o.front_end == FrontEndChoice::Terminal ||
         (o.front_end == FrontEndChoice::Automatic && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
-    if (!terminal && o.front_end == FrontEndChoice::Window) {
-        std::fputs("capitolium: this build has no window front-end\n", stderr);
-        return 1;
-    }
-    return run_in_terminal();
+    return terminal ? run_in_terminal() : run_in_window();
 }
 
 } // namespace cap

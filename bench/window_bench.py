@@ -1,0 +1,375 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""How the game behaves in its window, measured on the real program.
+
+    python3 bench/window_bench.py [path/to/capitolium]
+
+Starts a private X server (Xvfb, 1600x1000, 24-bit) and, in one run, prints:
+  - start to the first complete frame (the title screen sent to the X server),
+    over 10 starts,
+  - key to presented frame at the year menu (200 keys typed through the X
+    server's test extension, a digit and Backspace in turn; from the key's
+    sending to the end of the frame that shows it), median and 99th percentile,
+  - CPU of the whole process (all threads) while it waits 10 s at the title
+    (nothing blinks), at the year menu (the cursor blinks) and at the
+    high-score entry after year 20 (its HIGH SCORE ! blinks), each 3 times,
+  - peak resident memory of the window, and of the terminal front-end at the
+    same year menu (in a pseudo-terminal of 80x25), and their ratio.
+The window reports its frames and keys to a log (CAPITOLIUM_WINDOW_LOG) with
+the monotonic clock this script reads too. Every game runs in a fresh
+temporary folder.
+"""
+
+import ctypes
+import os
+import pty
+import select
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import fcntl
+import termios
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def cpu_seconds(pid):
+    """CPU time of every thread of a process, in seconds."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total / 1e9
+
+
+def peak_rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def ms():
+    return time.monotonic() * 1000.0
+
+
+def spread(values, unit, digits=1):
+    values = sorted(values)
+    return (f"median {statistics.median(values):.{digits}f} {unit} "
+            f"(min {values[0]:.{digits}f}, max {values[-1]:.{digits}f}, n={len(values)})")
+
+
+def percentile(values, p):
+    values = sorted(values)
+    k = min(len(values) - 1, max(0, int(round(p / 100.0 * (len(values) - 1)))))
+    return values[k]
+
+
+class XServer:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        got = b""
+        end = time.time() + 10
+        while b"\n" not in got and time.time() < end:
+            ready, _, _ = select.select([r], [], [], 0.2)
+            if ready:
+                chunk = os.read(r, 32)
+                if not chunk:
+                    break
+                got += chunk
+        os.close(r)
+        if b"\n" not in got:
+            self.proc.kill()
+            sys.exit("Xvfb did not start (apt-get install xvfb)")
+        self.display = ":" + got.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Keyboard:
+    """Keys through the X server's test extension, as a keyboard sends them."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.d = self.x11.XOpenDisplay(display.encode())
+        if not self.d:
+            sys.exit("cannot reach the X server")
+
+    def press(self, name):
+        """Sends one key; returns the time it was sent (ms)."""
+        code = self.x11.XKeysymToKeycode(self.d, self.x11.XStringToKeysym(name.encode()))
+        sent = ms()
+        self.xtst.XTestFakeKeyEvent(self.d, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.d, code, 0, 0)
+        self.x11.XFlush(self.d)
+        return sent
+
+
+class Window:
+    """The game in its window, with its frame log and (optionally) its state."""
+
+    def __init__(self, game, x, with_state=True, files=()):
+        self.folder = tempfile.mkdtemp(prefix="capitolium-bench-")
+        for name, text in files:
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(text)
+        self.log = os.path.join(self.folder, "log")
+        self.state = os.path.join(self.folder, "state")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.folder,
+               "DISPLAY": x.display, "CAPITOLIUM_WINDOW_LOG": self.log}
+        if with_state:
+            env["CAPITOLIUM_WINDOW_STATE"] = self.state
+        self.started = ms()
+        self.proc = subprocess.Popen([game, "--window"], cwd=self.folder, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.pid = self.proc.pid
+
+    def lines(self):
+        try:
+            with open(self.log) as f:
+                return [l.split() for l in f if l.strip()]
+        except OSError:
+            return []
+
+    def frames(self):
+        return [float(l[1]) for l in self.lines() if l[0] == "frame"]
+
+    def wait_frames(self, count, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            f = self.frames()
+            if len(f) >= count:
+                return f
+            time.sleep(0.002)
+        raise RuntimeError("the window drew no frame")
+
+    def screen_text(self):
+        try:
+            with open(self.state) as f:
+                rows = f.read().split("\n")[1:26]
+        except OSError:
+            return ""
+        return "\n".join("".join(chr(int(r[i:i + 2], 16)) for i in range(0, len(r), 6))
+                         for r in rows)
+
+    def wait_text(self, text, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            if text in self.screen_text():
+                return
+            time.sleep(0.01)
+        raise RuntimeError(f"the window never showed {text!r}:\n{self.screen_text()}")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def idle_cpu(pid, seconds=10):
+    a = cpu_seconds(pid)
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - a) / seconds * 100.0
+
+
+def to_year_menu(w, keys):
+    w.wait_text("(press any key to continue)")
+    keys.press("space")
+    w.wait_text("DO YOU WANT TO CONTINUE")
+    keys.press("n")
+    w.wait_text("ENTER 1 OR 2")
+    keys.press("2")
+    w.wait_text("ENTER SELECTION ?")
+    time.sleep(0.3)
+
+
+def saved_last_year():
+    """A saved game of year 20 with $200,000 in cash and nothing else."""
+    game = b'20,200000,0,0,0,0,200000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0\r\n'
+    game += b" 100000\r\n" * 20
+    assets = (b'"","","",""\r\n' * 4 + b'""\r\n') * 62
+    return [("CAPI.DAT", game), ("ASSET.DAT", assets)]
+
+
+def to_high_score_entry(w, keys):
+    """Continues the saved game through its last year end and the final chart
+    to the high-score entry, whose "HIGH SCORE !" blinks."""
+    w.wait_text("(press any key to continue)")
+    keys.press("space")
+    w.wait_text("DO YOU WANT TO CONTINUE")
+    keys.press("y")
+    pressed_at, pressed_on = 0.0, None
+    for _ in range(80):
+        time.sleep(0.25)
+        text = w.screen_text()
+        if "HIGH SCORE !" in text:
+            time.sleep(0.5)
+            return
+        # Each prompt once (a tune may play before the game waits for the key).
+        if text != pressed_on or time.time() - pressed_at > 3:
+            if "ENTER 1 OR 2" in text:
+                keys.press("2")
+            elif "PRESS ANY KEY" in text or "press any key" in text:
+                keys.press("space")
+            else:
+                continue
+            pressed_at, pressed_on = time.time(), text
+    raise RuntimeError("never reached the high-score entry:\n" + w.screen_text())
+
+
+def terminal_peak_memory(game):
+    """The terminal front-end's peak memory at the year menu, in a pty."""
+    folder = tempfile.mkdtemp(prefix="capitolium-bench-")
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(folder)
+        os.execve(game, [game, "--terminal"],
+                  {"PATH": "/usr/bin:/bin", "HOME": folder, "TERM": "xterm-256color",
+                   "LANG": "C.UTF-8"})
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    os.kill(pid, signal.SIGWINCH)
+    seen = b""
+
+    def until(needle, timeout=10):
+        nonlocal seen
+        end = time.time() + timeout
+        while needle not in seen and time.time() < end:
+            r, _, _ = select.select([fd], [], [], 0.1)
+            if r:
+                try:
+                    seen += os.read(fd, 65536)
+                except OSError:
+                    break
+        if needle not in seen:
+            raise RuntimeError(f"the terminal never showed {needle!r}")
+        seen = b""
+
+    until(b"press any key")
+    os.write(fd, b" ")
+    until(b"(Y/N)")
+    os.write(fd, b"n")
+    until(b"ENTER 1 OR 2")
+    os.write(fd, b"2")
+    until(b"SELECTION")
+    time.sleep(0.3)
+    rss = peak_rss_kb(pid)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    shutil.rmtree(folder, ignore_errors=True)
+    return rss
+
+
+def main():
+    game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(HERE, "..", "build-tests", "capitolium"))
+    if not os.access(game, os.X_OK):
+        sys.exit(f"no program at {game}: build it first")
+    x = XServer()
+    keys = Keyboard(x.display)
+    try:
+        # Start to the first complete frame.
+        starts = []
+        for _ in range(10):
+            w = Window(game, x, with_state=False)
+            first = w.wait_frames(1)[0]
+            starts.append(first - w.started)
+            time.sleep(0.2)
+            w.close()
+        print("start to first complete frame:", spread(starts, "ms"))
+
+        # Key to presented frame, CPU at the title and the year menu, memory.
+        title_cpu, menu_cpu, rss = [], [], []
+        latencies = []
+        for run in range(3):
+            w = Window(game, x)
+            w.wait_text("(press any key to continue)")
+            time.sleep(0.3)
+            title_cpu.append(idle_cpu(w.pid))
+            to_year_menu(w, keys)
+            menu_cpu.append(idle_cpu(w.pid))
+            if run == 0:
+                for i in range(200):
+                    before = len(w.frames())
+                    sent = keys.press("1" if i % 2 == 0 else "BackSpace")
+                    # The frame that shows the key: the first frame after it
+                    # that the key caused (a cursor blink may come between).
+                    end = time.time() + 2
+                    shown = None
+                    while time.time() < end and shown is None:
+                        log = w.lines()
+                        key_seen = False
+                        for entry in log:
+                            t = float(entry[1])
+                            if entry[0] == "key" and t >= sent:
+                                key_seen = True
+                            elif entry[0] == "frame" and key_seen:
+                                shown = t
+                                break
+                        if shown is None:
+                            time.sleep(0.001)
+                    if shown is None:
+                        raise RuntimeError("a key never showed")
+                    latencies.append(shown - sent)
+                    time.sleep(0.03 + (i % 7) * 0.011)  # off the blink's beat
+            rss.append(peak_rss_kb(w.pid))
+            w.close()
+        print("key to presented frame: median %.2f ms, 99th percentile %.2f ms (n=%d, max %.2f)"
+              % (statistics.median(latencies), percentile(latencies, 99), len(latencies),
+                 max(latencies)))
+        print("CPU waiting at the title (nothing blinks):", spread(title_cpu, "%", 3))
+        print("CPU waiting at the year menu (the cursor blinks):", spread(menu_cpu, "%", 3))
+
+        blink_cpu = []
+        for _ in range(3):
+            w = Window(game, x, files=saved_last_year())
+            to_high_score_entry(w, keys)
+            blink_cpu.append(idle_cpu(w.pid))
+            w.close()
+        print("CPU at the high-score entry (HIGH SCORE ! blinks, the cursor too):",
+              spread(blink_cpu, "%", 3))
+
+        term = [terminal_peak_memory(game) for _ in range(3)]
+        window_mb = statistics.median(rss) / 1024
+        term_mb = statistics.median(term) / 1024
+        print("peak resident memory, window: %s" % spread([r / 1024 for r in rss], "MB"))
+        print("peak resident memory, terminal: %s" % spread([t / 1024 for t in term], "MB"))
+        print("window / terminal memory: %.2f" % (window_mb / term_mb))
+    finally:
+        x.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: MIT
+# The window: SDL2's video, loaded at run time as the speaker's audio is, and the
+# console font read through zlib (Debian: zlib1g-dev to build).
+find_package(ZLIB REQUIRED)
+target_link_libraries(capitolium_platform PUBLIC ZLIB::ZLIB)
+
+# SDL's headers are only read to check the window's own declarations of SDL's
+# types, constants and functions against them.
+if(NOT SDL2_FOUND)
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(SDL2 QUIET sdl2)
+  endif()
+endif()
+if(SDL2_FOUND)
+  foreach(source sdl_video.cpp window_keys.cpp)
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/window/${source} APPEND PROPERTY
+                 INCLUDE_DIRECTORIES ${SDL2_INCLUDE_DIRS})
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/window/${source} APPEND PROPERTY
+                 COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
+  endforeach()
+endif()

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// Loading SDL's video.
+#include "platform/window/sdl_video.h"
+
+#include <cstddef>
+#include <dlfcn.h>
+#include <mutex>
+#include <string>
+
+#ifdef CAPITOLIUM_SDL_HEADERS
+#include <SDL.h>
+#include <string_view>
+#include <type_traits>
+#endif
+
+namespace cap {
+
+namespace {
+
+#ifdef CAPITOLIUM_SDL_HEADERS
+// The declarations in sdl_video.h against SDL's own.
+#define CAP_SAME_OFFSET(ours, theirs, field)                                                       \
+    static_assert(offsetof(sdlv::ours, field) == offsetof(theirs, field))
+static_assert(sizeof(sdlv::Rect) == sizeof(SDL_Rect));
+CAP_SAME_OFFSET(Rect, SDL_Rect, x);
+CAP_SAME_OFFSET(Rect, SDL_Rect, y);
+CAP_SAME_OFFSET(Rect, SDL_Rect, w);
+CAP_SAME_OFFSET(Rect, SDL_Rect, h);
+CAP_SAME_OFFSET(PixelFormat, SDL_PixelFormat, format);
+CAP_SAME_OFFSET(PixelFormat, SDL_PixelFormat, palette);
+CAP_SAME_OFFSET(PixelFormat, SDL_PixelFormat, BitsPerPixel);
+CAP_SAME_OFFSET(PixelFormat, SDL_PixelFormat, BytesPerPixel);
+CAP_SAME_OFFSET(Surface, SDL_Surface, flags);
+CAP_SAME_OFFSET(Surface, SDL_Surface, format);
+CAP_SAME_OFFSET(Surface, SDL_Surface, w);
+CAP_SAME_OFFSET(Surface, SDL_Surface, h);
+CAP_SAME_OFFSET(Surface, SDL_Surface, pitch);
+CAP_SAME_OFFSET(Surface, SDL_Surface, pixels);
+static_assert(sizeof(sdlv::Keysym) == sizeof(SDL_Keysym));
+CAP_SAME_OFFSET(Keysym, SDL_Keysym, scancode);
+CAP_SAME_OFFSET(Keysym, SDL_Keysym, sym);
+CAP_SAME_OFFSET(Keysym, SDL_Keysym, mod);
+static_assert(sizeof(SDL_Scancode) == sizeof(int) && sizeof(SDL_bool) == sizeof(int));
+static_assert(sizeof(sdlv::KeyboardEvent) == sizeof(SDL_KeyboardEvent));
+CAP_SAME_OFFSET(KeyboardEvent, SDL_KeyboardEvent, type);
+CAP_SAME_OFFSET(KeyboardEvent, SDL_KeyboardEvent, windowID);
+CAP_SAME_OFFSET(KeyboardEvent, SDL_KeyboardEvent, repeat);
+CAP_SAME_OFFSET(KeyboardEvent, SDL_KeyboardEvent, keysym);
+static_assert(sizeof(sdlv::TextInputEvent) == sizeof(SDL_TextInputEvent));
+CAP_SAME_OFFSET(TextInputEvent, SDL_TextInputEvent, text);
+static_assert(sizeof(sdlv::WindowEvent) == sizeof(SDL_WindowEvent));
+CAP_SAME_OFFSET(WindowEvent, SDL_WindowEvent, event);
+CAP_SAME_OFFSET(WindowEvent, SDL_WindowEvent, data1);
+CAP_SAME_OFFSET(WindowEvent, SDL_WindowEvent, data2);
+static_assert(sizeof(sdlv::Event) == sizeof(SDL_Event));
+#undef CAP_SAME_OFFSET
+static_assert(sdlv::kInitVideo == SDL_INIT_VIDEO);
+static_assert(std::string_view(sdlv::kHintFramebufferAcceleration) ==
+              SDL_HINT_FRAMEBUFFER_ACCELERATION);
+static_assert(std::string_view(sdlv::kHintAllowScreensaver) == SDL_HINT_VIDEO_ALLOW_SCREENSAVER);
+static_assert(std::string_view(sdlv::kHintBypassCompositor) ==
+              SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR);
+static_assert(std::string_view(sdlv::kHintAppName) == SDL_HINT_APP_NAME);
+static_assert(std::string_view(sdlv::kHintNoSignalHandlers) == SDL_HINT_NO_SIGNAL_HANDLERS);
+static_assert(sdlv::kWindowFullscreen == SDL_WINDOW_FULLSCREEN);
+static_assert(sdlv::kWindowResizable == SDL_WINDOW_RESIZABLE);
+static_assert(sdlv::kWindowFullscreenDesktop == SDL_WINDOW_FULLSCREEN_DESKTOP);
+static_assert(sdlv::kWindowPosCentered == static_cast<int>(SDL_WINDOWPOS_CENTERED));
+static_assert(sdlv::kQuit == SDL_QUIT && sdlv::kWindowEvent == SDL_WINDOWEVENT);
+static_assert(sdlv::kKeyDown == SDL_KEYDOWN && sdlv::kTextInput == SDL_TEXTINPUT);
+static_assert(sdlv::kUserEvent == SDL_USEREVENT);
+static_assert(sdlv::kWindowEventExposed == SDL_WINDOWEVENT_EXPOSED);
+static_assert(sdlv::kWindowEventSizeChanged == SDL_WINDOWEVENT_SIZE_CHANGED);
+static_assert(sdlv::kWindowEventClose == SDL_WINDOWEVENT_CLOSE);
+static_assert(sdlv::kModShift == KMOD_SHIFT && sdlv::kModCtrl == KMOD_CTRL);
+static_assert(sdlv::kModLeftAlt == KMOD_LALT && sdlv::kModAlt == KMOD_ALT);
+static_assert(sdlv::kModNum == KMOD_NUM);
+#define CAP_SAME_TYPE(field, function)                                                             \
+    static_assert(std::is_same_v<decltype(sdlv::Video::field), decltype(&function)>)
+CAP_SAME_TYPE(InitSubSystem, SDL_InitSubSystem);
+CAP_SAME_TYPE(QuitSubSystem, SDL_QuitSubSystem);
+CAP_SAME_TYPE(GetError, SDL_GetError);
+CAP_SAME_TYPE(GetCurrentVideoDriver, SDL_GetCurrentVideoDriver);
+CAP_SAME_TYPE(StartTextInput, SDL_StartTextInput);
+CAP_SAME_TYPE(StopTextInput, SDL_StopTextInput);
+#undef CAP_SAME_TYPE
+#endif
+
+struct Loader {
+    std::mutex mutex;
+    std::string library = "libSDL2-2.0.so.0";
+    bool loaded = false;
+    sdlv::Video video{};
+};
+
+Loader &loader() {
+    static Loader *l = new Loader;
+    return *l;
+}
+
+template <class Function> bool find(void *library, const char *name, Function &function) {
+    void *address = dlsym(library, name);
+    function = reinterpret_cast<Function>(address);
+    return address != nullptr;
+}
+
+} // namespace
+
+const char *sdl_video_library() {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    return l.library.c_str();
+}
+
+const sdlv::Video *load_sdl_video() {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    if (l.loaded) return &l.video;
+    // The same library the speaker loads: dlopen hands both the one copy.
+    void *library = dlopen(l.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    sdlv::Video v{};
+    const bool complete =
+        find(library, "SDL_InitSubSystem", v.InitSubSystem) &&
+        find(library, "SDL_QuitSubSystem", v.QuitSubSystem) &&
+        find(library, "SDL_GetError", v.GetError) &&
+        find(library, "SDL_GetCurrentVideoDriver", v.GetCurrentVideoDriver) &&
+        find(library, "SDL_SetHint", v.SetHint) &&
+        find(library, "SDL_GetDisplayUsableBounds", v.GetDisplayUsableBounds) &&
+        find(library, "SDL_CreateWindow", v.CreateWindow) &&
+        find(library, "SDL_DestroyWindow", v.DestroyWindow) &&
+        find(library, "SDL_SetWindowMinimumSize", v.SetWindowMinimumSize) &&
+        find(library, "SDL_SetWindowFullscreen", v.SetWindowFullscreen) &&
+        find(library, "SDL_GetWindowFlags", v.GetWindowFlags) &&
+        find(library, "SDL_GetWindowSurface", v.GetWindowSurface) &&
+        find(library, "SDL_UpdateWindowSurface", v.UpdateWindowSurface) &&
+        find(library, "SDL_UpdateWindowSurfaceRects", v.UpdateWindowSurfaceRects) &&
+        find(library, "SDL_MapRGB", v.MapRGB) &&
+        find(library, "SDL_WaitEventTimeout", v.WaitEventTimeout) &&
+        find(library, "SDL_PollEvent", v.PollEvent) &&
+        find(library, "SDL_PushEvent", v.PushEvent) &&
+        find(library, "SDL_StartTextInput", v.StartTextInput) &&
+        find(library, "SDL_StopTextInput", v.StopTextInput);
+    if (!complete) {
+        dlclose(library);
+        return nullptr;
+    }
+    l.video = v;
+    l.loaded = true;
+    return &l.video;
+}
+
+void set_sdl_video_library_for_testing(const char *library) {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    if (library) l.library = library;
+}
+
+} // namespace cap

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// SDL's video and events, loaded from its shared library at run time as the
+// speaker loads SDL's audio: the game starts in a terminal without SDL, and a
+// machine without SDL gets a clear message instead of a program that cannot
+// start. The few SDL 2 types and functions the window uses are declared here as
+// SDL 2 defines them; where SDL's headers are installed, the build checks these
+// declarations against them.
+#pragma once
+#include <cstdint>
+
+namespace cap {
+
+namespace sdlv {
+
+struct Window;
+struct Palette;
+
+struct Rect {
+    int x, y, w, h;
+};
+
+struct PixelFormat {
+    std::uint32_t format;
+    Palette *palette;
+    std::uint8_t BitsPerPixel;
+    std::uint8_t BytesPerPixel;
+    // (more fields follow that the window does not read)
+};
+
+struct Surface {
+    std::uint32_t flags;
+    PixelFormat *format;
+    int w, h;
+    int pitch;
+    void *pixels;
+    // (more fields follow that the window does not read)
+};
+
+struct Keysym {
+    int scancode;
+    std::int32_t sym;
+    std::uint16_t mod;
+    std::uint32_t unused;
+};
+
+struct KeyboardEvent {
+    std::uint32_t type;
+    std::uint32_t timestamp;
+    std::uint32_t windowID;
+    std::uint8_t state;
+    std::uint8_t repeat;
+    std::uint8_t padding2;
+    std::uint8_t padding3;
+    Keysym keysym;
+};
+
+struct TextInputEvent {
+    std::uint32_t type;
+    std::uint32_t timestamp;
+    std::uint32_t windowID;
+    char text[32];
+};
+
+struct WindowEvent {
+    std::uint32_t type;
+    std::uint32_t timestamp;
+    std::uint32_t windowID;
+    std::uint8_t event;
+    std::uint8_t padding1;
+    std::uint8_t padding2;
+    std::uint8_t padding3;
+    std::int32_t data1;
+    std::int32_t data2;
+};
+
+union Event {
+    std::uint32_t type;
+    KeyboardEvent key;
+    TextInputEvent text;
+    WindowEvent window;
+    std::uint8_t padding[56];
+};
+
+constexpr std::uint32_t kInitVideo = 0x00000020u;
+constexpr std::uint32_t kWindowFullscreen = 0x00000001u;
+constexpr std::uint32_t kWindowResizable = 0x00000020u;
+constexpr std::uint32_t kWindowFullscreenDesktop = 0x00001001u;
+constexpr int kWindowPosCentered = 0x2FFF0000;
+
+constexpr std::uint32_t kQuit = 0x100;
+constexpr std::uint32_t kWindowEvent = 0x200;
+constexpr std::uint32_t kKeyDown = 0x300;
+constexpr std::uint32_t kTextInput = 0x303;
+constexpr std::uint32_t kUserEvent = 0x8000;
+
+constexpr std::uint8_t kWindowEventExposed = 3;
+constexpr std::uint8_t kWindowEventSizeChanged = 6;
+constexpr std::uint8_t kWindowEventClose = 14;
+
+constexpr std::uint16_t kModShift = 0x0003;
+constexpr std::uint16_t kModCtrl = 0x00c0;
+constexpr std::uint16_t kModLeftAlt = 0x0100;
+constexpr std::uint16_t kModAlt = 0x0300;
+constexpr std::uint16_t kModNum = 0x1000;
+
+constexpr const char *kHintNoSignalHandlers = "SDL_NO_SIGNAL_HANDLERS";
+constexpr const char *kHintAllowScreensaver = "SDL_VIDEO_ALLOW_SCREENSAVER";
+constexpr const char *kHintBypassCompositor = "SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR";
+constexpr const char *kHintAppName = "SDL_APP_NAME";
+constexpr const char *kHintFramebufferAcceleration = "SDL_FRAMEBUFFER_ACCELERATION";
+
+// The functions the window calls, found in the loaded library.
+struct Video {
+    int (*InitSubSystem)(std::uint32_t flags);
+    void (*QuitSubSystem)(std::uint32_t flags);
+    const char *(*GetError)();
+    const char *(*GetCurrentVideoDriver)();
+    int (*SetHint)(const char *name, const char *value);
+    int (*GetDisplayUsableBounds)(int display, Rect *rect);
+    Window *(*CreateWindow)(const char *title, int x, int y, int w, int h, std::uint32_t flags);
+    void (*DestroyWindow)(Window *window);
+    void (*SetWindowMinimumSize)(Window *window, int w, int h);
+    int (*SetWindowFullscreen)(Window *window, std::uint32_t flags);
+    std::uint32_t (*GetWindowFlags)(Window *window);
+    Surface *(*GetWindowSurface)(Window *window);
+    int (*UpdateWindowSurface)(Window *window);
+    int (*UpdateWindowSurfaceRects)(Window *window, const Rect *rects, int count);
+    std::uint32_t (*MapRGB)(const PixelFormat *format, std::uint8_t r, std::uint8_t g,
+                            std::uint8_t b);
+    int (*WaitEventTimeout)(Event *event, int timeout);
+    int (*PollEvent)(Event *event);
+    int (*PushEvent)(Event *event);
+    void (*StartTextInput)();
+    void (*StopTextInput)();
+};
+
+} // namespace sdlv
+
+// The name of the library loaded (for messages).
+const char *sdl_video_library();
+
+// SDL's video functions, the library loaded the first time; nullptr when it
+// is not installed (or lacks one of them).
+const sdlv::Video *load_sdl_video();
+
+// For tests: the library loaded instead of SDL's.
+void set_sdl_video_library_for_testing(const char *library);
+
+} // namespace cap

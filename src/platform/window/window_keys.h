@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Turns SDL's key presses and text into the game's keys, the same the
+// terminal delivers: one character (Enter 13, Backspace 8, Esc 27, letters and
+// digits as typed in the player's layout), or two (first code 0, then the PC
+// scan code) for function and cursor keys and Alt with a letter or digit.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cap {
+
+struct WindowKey {
+    std::string key;           // "" when the press is no key of its own (its text follows)
+    bool fullscreen = false;   // F11 or Alt+Enter: the window changes, the game sees nothing
+    bool swallow_text = false; // the system may report the press as text too: drop that
+};
+
+// A key press: SDL's scan code (the key's place), key code (what the layout
+// makes of it), modifier state and whether it is the key repeating.
+WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, bool repeat);
+
+// The keys of a text event (UTF-8): each character one key, characters with no
+// code-page-437 code left out.
+std::vector<std::string> keys_from_sdl_text(const char *utf8);
+
+} // namespace cap

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The real program in a window on a private X server (Xvfb) that the test
+// starts and stops itself: keys through the X server's test extension
+// (xdotool), screenshots of the window, and what each frame showed as the
+// window reports it (CAPITOLIUM_WINDOW_STATE). Every wait has a deadline, so a
+// test fails with what the window last showed instead of hanging.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace cap::window_test {
+
+using namespace std::chrono_literals;
+inline constexpr auto kDeadline = 15s;
+
+// An X server of 1600x1000 pixels in 24-bit colour, gone with the object.
+class XServer {
+  public:
+    XServer();
+    ~XServer();
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+    bool running() const { return display_number_ >= 0; }
+    std::string display() const { return ":" + std::to_string(display_number_); }
+    const std::string &error() const { return error_; }
+
+  private:
+    pid_t pid_ = -1;
+    int display_number_ = -1;
+    std::string error_;
+};
+
+// What one frame of the window showed, as the window wrote it.
+struct Frame {
+    unsigned long number = 0;
+    bool blink = false, cursor = false, fullscreen = false;
+    int scale = 0, x = 0, y = 0, width = 0, height = 0;
+    ScreenModel model{};
+    std::string text(int row, int col, int length) const;
+    std::string dump() const;
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb; // three bytes a pixel, rows from the top
+};
+
+struct GameSetup {
+    std::vector<std::string> args = {"--window"};
+    std::vector<std::string> env = {}; // more, as NAME=value
+    bool with_display = true;
+};
+
+class Game {
+  public:
+    Game(const XServer &x, const GameSetup &setup = {});
+    ~Game();
+    Game(const Game &) = delete;
+    Game &operator=(const Game &) = delete;
+
+    const std::filesystem::path &folder() const { return folder_; }
+    // The latest frame; number 0 before the first.
+    Frame frame() const;
+    // Waits until a frame satisfies the test; false (after a failure report
+    // with the last frame) at the deadline.
+    bool wait_for(const std::function<bool(const Frame &)> &test, const std::string &what,
+                  std::chrono::milliseconds deadline = kDeadline);
+    bool wait_for_text(int row, int col, const std::string &text);
+
+    // xdotool's key names ("space", "Return", "F11", "alt+Return") and text.
+    void keys(const std::vector<std::string> &names);
+    void type(const std::string &text);
+
+    unsigned long window() const { return window_; }
+    // The window's pixels as the X server holds them.
+    Image screenshot() const;
+    // Asks the window to close, as a window manager's close button does.
+    void close_window() const;
+    void resize(int width, int height) const;
+    void signal(int sig) const;
+
+    // Waits for the program to end: its exit status (128 + signal if killed),
+    // -1 at the deadline.
+    int wait_for_exit(std::chrono::milliseconds deadline = kDeadline);
+    std::string stderr_text() const;
+
+  private:
+    std::filesystem::path folder_;
+    std::string display_;
+    pid_t pid_ = -1;
+    int status_ = -1;
+    unsigned long window_ = 0;
+    bool find_window();
+};
+
+// Runs a program to its end with standard input from /dev/null; its exit
+// status, -1 when it did not end in time.
+int run_quietly(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+                std::string *stderr_text = nullptr, std::chrono::milliseconds deadline = kDeadline);
+
+bool write_png(const std::filesystem::path &path, const Image &image);
+
+} // namespace cap::window_test
