@@ -120,7 +120,7 @@ inline bool as_ordinary_user(const std::function<void()> &body, bool &passed) {
         std::error_code ec;
         std::filesystem::permissions(".", std::filesystem::perms::all, ec);
         for (const auto &e : std::filesystem::directory_iterator("."))
-            ::chown(e.path().c_str(), user, user);
+            if (::chown(e.path().c_str(), user, user) != 0) return false;
         if (::chown(".", user, user) != 0) return false;
     }
     pid_t pid = fork();

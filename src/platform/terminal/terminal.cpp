@@ -78,10 +78,6 @@ void terminal_check_stop() {
     if (hung_up) throw EndProgram{128 + SIGHUP, ""};
 }
 
-bool stop_requested() {
-    return pending_stop_signal() != 0;
-}
-
 bool terminal_hung_up() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 0) < 0) return false;
