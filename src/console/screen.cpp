@@ -53,8 +53,16 @@ void put_item(const std::string &item) {
 
 } // namespace
 
+// The version goes on counting through both, so that a front-end never takes
+// the screen put in place for one it has already drawn.
 void reset_screen() {
-    screen = ScreenModel{};
+    restore_screen(ScreenModel{});
+}
+
+void restore_screen(const ScreenModel &saved) {
+    const unsigned long version = screen.version;
+    screen = saved;
+    screen.version = version + 1;
 }
 
 void clear_screen() {

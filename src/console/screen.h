@@ -32,6 +32,8 @@ extern ScreenModel screen;
 
 // Back to the state at program start: blank cells in light grey on black, cursor home.
 void reset_screen();
+// Puts back a screen kept earlier (the one under a report, say).
+void restore_screen(const ScreenModel &saved);
 
 void clear_screen();
 void set_colors(int fg, int bg, int border = -1);

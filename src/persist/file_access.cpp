@@ -415,10 +415,7 @@ FolderLock lock_folder_of(const std::string &file) {
         if (is_escape(key)) quit_on_escape();
         if (key.empty()) await_input_for(0.1);
     }
-    if (told) {
-        before.version = screen.version + 1;
-        screen = before;
-    }
+    if (told) restore_screen(before);
     return lock;
 }
 

@@ -45,9 +45,7 @@ void write_error(const std::string &file, const std::string &cause, const std::s
     move_cursor(15, 2);
     write_text(key_prompt);
     if (is_escape(wait_for_key())) quit_on_escape();
-    const unsigned long version = screen.version;
-    screen = before;
-    screen.version = version + 1;
+    restore_screen(before);
 }
 
 void run_error(const std::string &file, const std::string &cause) {

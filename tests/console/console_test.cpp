@@ -77,6 +77,22 @@ TEST_F(Console, CursorVisibilityChangesOnlyWhenGiven) {
     EXPECT_TRUE(screen.cursor_visible);
 }
 
+// Front-ends redraw when the version moves: a screen put back, or a fresh one,
+// must never carry the version of a frame already drawn.
+TEST_F(Console, ScreensPutInPlaceRaiseTheVersion) {
+    write_text("SAVED");
+    const ScreenModel saved = screen;
+    write_text(" MORE");
+    const unsigned long drawn = screen.version;
+    restore_screen(saved);
+    EXPECT_GT(screen.version, drawn);
+    EXPECT_EQ(text_at(1, 1, 10), "SAVED     ");
+    const unsigned long restored = screen.version;
+    reset_screen();
+    EXPECT_GT(screen.version, restored);
+    EXPECT_EQ(row_trimmed(1), "");
+}
+
 TEST_F(Console, WriteUsingEndsWithALineBreak) {
     move_cursor(14, 17);
     write_using("CASH................................$+#######", 25000);

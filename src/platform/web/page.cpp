@@ -46,7 +46,7 @@ namespace {
 Glyphs glyphs;
 std::uint8_t frame[kImageBytes]; // what the canvas shows
 std::uint8_t probe[kImageBytes]; // the renderer's image for a test
-ScreenModel drawn_model;         // the model of the last frame
+unsigned long drawn_version = 0; // the model's version in the last frame
 bool drawn_any = false, drawn_blink = true, drawn_cursor = true;
 
 long long now_ms() {
@@ -59,28 +59,17 @@ std::string css_colour(Rgb c) {
     return text;
 }
 
-// The version alone would miss a model reset to version 0 and written up to
-// the number of the last frame again.
-bool model_changed() {
-    if (screen.version == drawn_model.version && screen.border == drawn_model.border &&
-        screen.row == drawn_model.row && screen.col == drawn_model.col &&
-        screen.cursor_visible == drawn_model.cursor_visible) {
-        const Cell *a = &screen.cells[0][0], *b = &drawn_model.cells[0][0];
-        return !std::equal(a, a + kRows * kCols, b);
-    }
-    return true;
-}
-
 // Draws the model when it or a blink phase changed since the last frame; a
 // cursor that only blinked is drawn as its one cell.
 void show() {
     const long long ms = now_ms();
     const bool blink = blink_phase_on(ms);
     const bool cursor = cursor_phase_on(ms);
-    if (!drawn_any || model_changed() || (has_blinking_cells(screen) && blink != drawn_blink)) {
+    if (!drawn_any || screen.version != drawn_version ||
+        (has_blinking_cells(screen) && blink != drawn_blink)) {
         render_text_screen(screen, glyphs, blink, cursor, frame);
         js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor);
-        drawn_model = screen;
+        drawn_version = screen.version;
         drawn_any = true;
         drawn_blink = blink;
         drawn_cursor = cursor;
