@@ -50,6 +50,16 @@ bool cursor_shown(const ScreenModel &model) {
     return model.cursor_visible;
 }
 
+int ms_to_next_phase_turn(const ScreenModel &model, long long ms) {
+    long long next = -1;
+    if (has_blinking_cells(model)) next = kBlinkHalfMs - ms % kBlinkHalfMs;
+    if (cursor_shown(model)) {
+        const long long c = kCursorHalfMs - ms % kCursorHalfMs;
+        if (next < 0 || c < next) next = c;
+    }
+    return next < 0 ? -1 : static_cast<int>(next) + 1;
+}
+
 void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
                  bool cursor_on, std::uint8_t *image) {
     const Cell &cell = model.at(row, col);

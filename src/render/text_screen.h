@@ -51,6 +51,11 @@ bool cursor_phase_on(long long ms);
 bool has_blinking_cells(const ScreenModel &model);
 bool cursor_shown(const ScreenModel &model);
 
+// Milliseconds from the clock's ms to just past the next turn of a phase that
+// shows on this model; -1 when nothing on it blinks (a front-end may then wait
+// for the next key without a time-out).
+int ms_to_next_phase_turn(const ScreenModel &model, long long ms);
+
 // Draws one cell (row 1-25, column 1-80) into a whole-screen image.
 void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
                  bool cursor_on, std::uint8_t *image);

@@ -137,6 +137,27 @@ TEST_F(TextScreen, TheBorderColour) {
     EXPECT_EQ(border_colour(screen), (Rgb{255, 255, 85}));
 }
 
+// A waiting front-end sleeps until just past the next turn of a phase that
+// shows, and without a time-out when nothing blinks.
+TEST_F(TextScreen, TheNextPhaseTurnIsThatOfWhatBlinks) {
+    struct Case {
+        bool cursor, blinking_cell;
+        long long ms;
+        int wait;
+    };
+    const Case cases[] = {
+        {false, false, 100, -1}, {true, false, 0, 126}, {true, false, 100, 26},
+        {false, true, 100, 151}, {true, true, 200, 51}, {false, true, 249, 2},
+    };
+    for (const Case &c : cases) {
+        reset_screen();
+        screen.cursor_visible = c.cursor;
+        if (c.blinking_cell) put(5, 5, 'A', 16 + 7, 0);
+        EXPECT_EQ(ms_to_next_phase_turn(screen, c.ms), c.wait)
+            << "cursor " << c.cursor << ", blinking " << c.blinking_cell << ", " << c.ms << " ms";
+    }
+}
+
 TEST_F(TextScreen, ACodeTheFontLacksShowsTheStandIn) {
     Glyphs lacking = test_glyphs({220});
     screen.cursor_visible = false;

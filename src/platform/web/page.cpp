@@ -82,19 +82,6 @@ void show() {
     }
 }
 
-// Milliseconds to the next change of a blink phase that shows; -1 when
-// nothing on the screen blinks.
-int ms_to_next_blink() {
-    const long long ms = now_ms();
-    long long next = -1;
-    if (has_blinking_cells(screen)) next = kBlinkHalfMs - ms % kBlinkHalfMs;
-    if (cursor_shown(screen)) {
-        long long c = kCursorHalfMs - ms % kCursorHalfMs;
-        if (next < 0 || c < next) next = c;
-    }
-    return next < 0 ? -1 : static_cast<int>(next) + 1;
-}
-
 // Hands the keys that came meanwhile to the game's queue.
 void take_keys() {
     char name[64];
@@ -116,7 +103,7 @@ void page_await_input() {
         show();
         take_keys();
         if (key_waiting()) return;
-        js_wait(ms_to_next_blink());
+        js_wait(ms_to_next_phase_turn(screen, now_ms()));
     }
 }
 

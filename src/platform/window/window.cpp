@@ -379,18 +379,6 @@ void draw() {
     write_state(view.frames, blink, cursor, view.place, view.surface->w, view.surface->h);
 }
 
-// Milliseconds to the next blink edge that changes the picture; -1 for none.
-int ms_to_next_edge() {
-    const auto ms = static_cast<long long>(now_ms());
-    int wait = -1;
-    if (has_blinking_cells(screen)) wait = static_cast<int>(kBlinkHalfMs - ms % kBlinkHalfMs);
-    if (cursor_shown(screen)) {
-        const int c = static_cast<int>(kCursorHalfMs - ms % kCursorHalfMs);
-        wait = wait < 0 ? c : std::min(wait, c);
-    }
-    return wait < 0 ? -1 : wait + 1;
-}
-
 // ---- Events ----------------------------------------------------------------
 
 bool swallow_text = false;
@@ -461,7 +449,8 @@ void window_await_input() {
         draw();
         const int before = keys_taken;
         sdlv::Event e;
-        const int timeout = view.full ? 0 : ms_to_next_edge();
+        const int timeout =
+            view.full ? 0 : ms_to_next_phase_turn(screen, static_cast<long long>(now_ms()));
         if (sdl->WaitEventTimeout(&e, timeout) == 1) {
             handle(e);
             pump();
