@@ -5,31 +5,15 @@
 #include <curses.h>
 
 #include "platform/glyphs.h"
+#include "platform/pc_keys.h"
 
 namespace cap {
-
-namespace {
-
-std::string scan(int code) {
-    return std::string(1, '\0') + static_cast<char>(code);
-}
-
-} // namespace
 
 std::string key_from_escape(const std::u32string &rest) {
     if (rest.empty()) return "\x1b";
     if (rest.size() != 1) return "";
-    char32_t c = rest[0];
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    // The PC's Alt codes follow the keyboard's rows.
-    static const char *const kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static const int kFirst[] = {16, 30, 44};
-    for (int row = 0; row < 3; ++row)
-        for (int i = 0; kRows[row][i] != '\0'; ++i)
-            if (c == static_cast<char32_t>(kRows[row][i])) return scan(kFirst[row] + i);
-    if (c >= '1' && c <= '9') return scan(120 + static_cast<int>(c - '1'));
-    if (c == '0') return scan(129);
-    return "";
+    const int code = alt_scan_code(rest[0]);
+    return code != 0 ? scan_key(code) : "";
 }
 
 bool escape_sequence_continues(const std::u32string &rest) {
@@ -44,7 +28,7 @@ bool escape_sequence_continues(const std::u32string &rest) {
 std::string key_from_char(char32_t ch, bool utf8) {
     if (ch == '\n' || ch == '\r') return "\r";
     if (ch == 127 || ch == 8) return "\b";
-    if (ch == 0) return scan(3); // Ctrl-@ is a two-character key on the PC
+    if (ch == 0) return scan_key(3); // Ctrl-@ is a two-character key on the PC
     if (ch < 127) return std::string(1, static_cast<char>(ch));
     if (!utf8) return "";
     int code = unicode_to_cp437(ch);
@@ -53,86 +37,51 @@ std::string key_from_char(char32_t ch, bool utf8) {
 }
 
 std::string key_from_code(int code) {
-    if (code >= KEY_F(1) && code <= KEY_F(10)) return scan(59 + code - KEY_F(1));
+    if (code >= KEY_F(1) && code <= KEY_F(10)) return scan_key(59 + code - KEY_F(1));
     switch (code) {
     case KEY_F(11):
-        return scan(133);
+        return scan_key(133);
     case KEY_F(12):
-        return scan(134);
+        return scan_key(134);
     case KEY_UP:
-        return scan(72);
+        return scan_key(72);
     case KEY_DOWN:
-        return scan(80);
+        return scan_key(80);
     case KEY_LEFT:
-        return scan(75);
+        return scan_key(75);
     case KEY_RIGHT:
-        return scan(77);
+        return scan_key(77);
     case KEY_HOME:
-        return scan(71);
+        return scan_key(71);
     case KEY_END:
-        return scan(79);
+        return scan_key(79);
     case KEY_PPAGE:
-        return scan(73);
+        return scan_key(73);
     case KEY_NPAGE:
-        return scan(81);
+        return scan_key(81);
     case KEY_IC:
-        return scan(82);
+        return scan_key(82);
     case KEY_DC:
-        return scan(83);
+        return scan_key(83);
     case KEY_B2:
-        return scan(76); // keypad centre
+        return scan_key(76); // keypad centre
     case KEY_A1:
-        return scan(71);
+        return scan_key(71);
     case KEY_A3:
-        return scan(73);
+        return scan_key(73);
     case KEY_C1:
-        return scan(79);
+        return scan_key(79);
     case KEY_C3:
-        return scan(81);
+        return scan_key(81);
     case KEY_ENTER:
         return "\r";
     case KEY_BACKSPACE:
         return "\b";
     case KEY_BTAB:
-        return scan(15);
+        return scan_key(15);
     default:
         return "";
     }
-}
-
-bool Utf8Decoder::take(unsigned char byte) {
-    if (state_ != Incomplete) return false;
-    if (taken_ == 0) {
-        lead_ = byte;
-        if (byte >= 0xC2 && byte <= 0xDF)
-            length_ = 2, value_ = byte & 0x1F;
-        else if (byte >= 0xE0 && byte <= 0xEF)
-            length_ = 3, value_ = byte & 0x0F;
-        else if (byte >= 0xF0 && byte <= 0xF4)
-            length_ = 4, value_ = byte & 0x07;
-        else if (byte < 0x80)
-            length_ = 1, value_ = byte;
-        else {
-            state_ = Invalid; // a continuation byte, or C0, C1, F5 to FF
-            return true;
-        }
-    } else {
-        // The second byte's range rules out overlong forms and surrogates.
-        unsigned char low = 0x80, high = 0xBF;
-        if (taken_ == 1) {
-            if (lead_ == 0xE0) low = 0xA0;
-            if (lead_ == 0xED) high = 0x9F;
-            if (lead_ == 0xF0) low = 0x90;
-            if (lead_ == 0xF4) high = 0x8F;
-        }
-        if (byte < low || byte > high) {
-            state_ = Invalid;
-            return false;
-        }
-        value_ = (value_ << 6) | (byte & 0x3F);
-    }
-    if (++taken_ == length_) state_ = Complete;
-    return true;
 }
 
 } // namespace cap

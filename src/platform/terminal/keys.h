@@ -25,25 +25,4 @@ std::string key_from_escape(const std::u32string &rest);
 // on: a CSI ("[" up to its final byte) or an SS3 ("O" and one character).
 bool escape_sequence_continues(const std::u32string &rest);
 
-// A UTF-8 character read byte by byte. Overlong forms, surrogates and code
-// points beyond U+10FFFF are invalid, as the encoding says.
-class Utf8Decoder {
-  public:
-    enum State { Incomplete, Complete, Invalid };
-    // Adds a byte; false (and nothing taken) when it cannot continue the
-    // sequence, which is then invalid.
-    bool take(unsigned char byte);
-    State state() const { return state_; }
-    char32_t code_point() const { return value_; }
-
-  private:
-    State state_ = Incomplete;
-    char32_t value_ = 0;
-    int taken_ = 0, length_ = 0;
-    unsigned char lead_ = 0;
-};
-
-// What a broken sequence gives: no character at all.
-inline constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-
 } // namespace cap

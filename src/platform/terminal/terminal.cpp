@@ -24,6 +24,7 @@
 #include "platform/terminal/keys.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/utf8.h"
 #include "prompt/flow.h"
 
 namespace cap {

@@ -2,14 +2,12 @@
 #include "platform/web/web_keys.h"
 
 #include "platform/glyphs.h"
+#include "platform/pc_keys.h"
+#include "platform/utf8.h"
 
 namespace cap {
 
 namespace {
-
-std::string scan(int code) {
-    return std::string(1, '\0') + static_cast<char>(code);
-}
 
 struct NamedKey {
     const char *name;
@@ -29,56 +27,35 @@ const NamedKey kNamedKeys[] = {
 
 // The one code point of a UTF-8 text, or -1 when it holds more or less than one.
 long single_code_point(const std::string &text) {
-    if (text.empty()) return -1;
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80         ? 1
-                         : (lead >> 5) == 6  ? 2
-                         : (lead >> 4) == 14 ? 3
-                         : (lead >> 3) == 30 ? 4
-                                             : 0;
-    if (length == 0 || text.size() != length) return -1;
-    long cp = length == 1   ? lead
-              : length == 2 ? lead & 0x1f
-              : length == 3 ? lead & 0x0f
-                            : lead & 0x07;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) >> 6) != 2) return -1;
-        cp = (cp << 6) | (byte(i) & 0x3f);
-    }
-    return cp;
-}
-
-// Alt with a letter or a digit: the PC's codes follow the keyboard's rows.
-std::string alt_key(long ch) {
-    if (ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
-    static const char *const kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static const int kFirst[] = {16, 30, 44};
-    for (int row = 0; row < 3; ++row)
-        for (int i = 0; kRows[row][i] != '\0'; ++i)
-            if (ch == kRows[row][i]) return scan(kFirst[row] + i);
-    if (ch >= '1' && ch <= '9') return scan(120 + static_cast<int>(ch - '1'));
-    if (ch == '0') return scan(129);
-    return "";
+    Utf8Decoder d;
+    std::size_t taken = 0;
+    while (taken < text.size() && d.state() == Utf8Decoder::Incomplete &&
+           d.take(static_cast<unsigned char>(text[taken])))
+        ++taken;
+    if (d.state() != Utf8Decoder::Complete || taken != text.size()) return -1;
+    return static_cast<long>(d.code_point());
 }
 
 } // namespace
 
 std::string key_from_dom(const std::string &key, bool ctrl, bool alt, bool shift) {
-    if (key == "Tab") return shift ? scan(15) : "\t";
+    if (key == "Tab") return shift ? scan_key(15) : "\t";
     for (const NamedKey &k : kNamedKeys)
-        if (key == k.name) return k.scan_code != 0 ? scan(k.scan_code) : std::string(1, k.code);
+        if (key == k.name) return k.scan_code != 0 ? scan_key(k.scan_code) : std::string(1, k.code);
     long ch = single_code_point(key);
     if (ch < 32 || ch == 127) return "";
     // Ctrl and Alt together is AltGr on many keyboards: the character it gives.
     if (ctrl && !alt) {
-        if (ch == '@' || ch == ' ' || ch == '2') return scan(3); // Ctrl-@, the PC's NUL key
+        if (ch == '@' || ch == ' ' || ch == '2') return scan_key(3); // Ctrl-@, the PC's NUL key
         if (ch >= 'a' && ch <= 'z') return std::string(1, static_cast<char>(ch - 'a' + 1));
         if (ch >= 'A' && ch <= 'Z') return std::string(1, static_cast<char>(ch - 'A' + 1));
         if (ch >= '[' && ch <= '_') return std::string(1, static_cast<char>(ch - '@'));
         return "";
     }
-    if (alt && !ctrl) return alt_key(ch);
+    if (alt && !ctrl) {
+        const int code = alt_scan_code(static_cast<char32_t>(ch));
+        return code != 0 ? scan_key(code) : "";
+    }
     if (ch < 127) return std::string(1, static_cast<char>(ch));
     int code = unicode_to_cp437(static_cast<char32_t>(ch));
     if (code < 0) return "";

@@ -2,6 +2,8 @@
 #include "platform/window/window_keys.h"
 
 #include "platform/glyphs.h"
+#include "platform/pc_keys.h"
+#include "platform/utf8.h"
 #include "platform/window/sdl_video.h"
 
 #ifdef CAPITOLIUM_SDL_HEADERS
@@ -60,10 +62,6 @@ static_assert(kKeypadEnter == SDL_SCANCODE_KP_ENTER && kKeypad1 == SDL_SCANCODE_
               kKeypadPeriod == SDL_SCANCODE_KP_PERIOD);
 #endif
 
-std::string scan(int code) {
-    return std::string(1, '\0') + static_cast<char>(code);
-}
-
 // The PC scan codes of the keys with no character, as the terminal reports them.
 int pc_scan_code(int scancode, bool num_lock) {
     if (scancode >= kF1 && scancode <= kF10) return 59 + scancode - kF1;
@@ -104,19 +102,6 @@ int pc_scan_code(int scancode, bool num_lock) {
     return 0;
 }
 
-// Alt with a letter or digit: the PC's Alt codes follow the keyboard's rows.
-int alt_code(char c) {
-    static const char *const kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static const int kFirst[] = {16, 30, 44};
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (int row = 0; row < 3; ++row)
-        for (int i = 0; kRows[row][i] != '\0'; ++i)
-            if (c == kRows[row][i]) return kFirst[row] + i;
-    if (c >= '1' && c <= '9') return 120 + c - '1';
-    if (c == '0') return 129;
-    return 0;
-}
-
 } // namespace
 
 WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, bool repeat) {
@@ -140,19 +125,19 @@ WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, 
         k.key = "\x1b";
         return k;
     case kTab:
-        k.key = (mod & sdlv::kModShift) ? scan(15) : "\t";
+        k.key = (mod & sdlv::kModShift) ? scan_key(15) : "\t";
         return k;
     default:
         break;
     }
     if (int pc = pc_scan_code(scancode, mod & sdlv::kModNum)) {
-        k.key = scan(pc);
+        k.key = scan_key(pc);
         return k;
     }
     // Left Alt with a letter or digit of the layout (Alt Gr makes characters).
     if ((mod & sdlv::kModLeftAlt) && !ctrl && sym >= 0 && sym < 128) {
-        if (int code = alt_code(static_cast<char>(sym))) {
-            k.key = scan(code);
+        if (int code = alt_scan_code(static_cast<char32_t>(sym))) {
+            k.key = scan_key(code);
             k.swallow_text = true;
             return k;
         }
@@ -163,7 +148,7 @@ WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, 
             const char c = static_cast<char>(sym - 'a' + 1);
             k.key = c == 8 ? "\b" : c == 10 || c == 13 ? "\r" : std::string(1, c);
         } else if (scancode == kSpace || sym == '2' || sym == '@') {
-            k.key = scan(3); // Ctrl-@
+            k.key = scan_key(3); // Ctrl-@
         }
     }
     return k;
@@ -173,33 +158,12 @@ std::vector<std::string> keys_from_sdl_text(const char *utf8) {
     std::vector<std::string> keys;
     const auto *p = reinterpret_cast<const unsigned char *>(utf8);
     while (*p != 0) {
-        char32_t c = 0;
-        int more = 0;
-        if (*p < 0x80) {
-            c = *p;
-        } else if ((*p & 0xe0) == 0xc0) {
-            c = *p & 0x1f;
-            more = 1;
-        } else if ((*p & 0xf0) == 0xe0) {
-            c = *p & 0x0f;
-            more = 2;
-        } else if ((*p & 0xf8) == 0xf0) {
-            c = *p & 0x07;
-            more = 3;
-        } else {
-            ++p; // not the start of a character
-            continue;
-        }
-        ++p;
-        bool whole = true;
-        for (int i = 0; i < more; ++i, ++p) {
-            if ((*p & 0xc0) != 0x80) {
-                whole = false;
-                break;
-            }
-            c = c << 6 | (*p & 0x3f);
-        }
-        if (!whole) continue;
+        // A broken character is dropped; a byte that did not belong to it is
+        // read again as the start of the next.
+        Utf8Decoder d;
+        while (*p != 0 && d.state() == Utf8Decoder::Incomplete && d.take(*p)) ++p;
+        if (d.state() != Utf8Decoder::Complete) continue;
+        const char32_t c = d.code_point();
         if (c >= 32 && c < 127) {
             keys.emplace_back(1, static_cast<char>(c));
         } else if (c >= 128) {
