@@ -40,24 +40,10 @@ import termios
 import time
 from array import array
 
+from process_figures import cpu_seconds, peak_rss_kb
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROMPT = b"(press any key to continue)"
-
-
-def cpu_seconds(pid):
-    """CPU time of all the threads of a process, in seconds."""
-    total = 0.0
-    try:
-        tasks = os.listdir(f"/proc/{pid}/task")
-    except OSError:
-        return 0.0
-    for task in tasks:
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0]) / 1e9
-        except (OSError, ValueError, IndexError):
-            pass
-    return total
 
 
 def spread(values, scale=1.0, digits=1):
@@ -65,14 +51,6 @@ def spread(values, scale=1.0, digits=1):
     v = sorted(values)
     return (f"{statistics.median(v) * scale:.{digits}f} "
             f"({v[0] * scale:.{digits}f} to {v[-1] * scale:.{digits}f})")
-
-
-def peak_rss_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 class Pty:
