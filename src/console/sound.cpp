@@ -10,8 +10,9 @@ namespace cap {
 
 namespace {
 
-// A tune is a wait like any other: a stop request ends it between notes (and
-// the front-end's tone ends early on one).
+// A tune is a wait like any other: a stop request ends it before and after
+// every note (and the front-end's tone ends early on one), so the game goes
+// no further than the sound it was making.
 void check_stop() {
     if (platform.check_stop) platform.check_stop();
 }
@@ -24,6 +25,7 @@ void sound_tone(int frequency, float ticks) {
     if (platform.present) platform.present();
     double seconds = static_cast<double>(ticks) / kTicksPerSecond;
     if (platform.tone) platform.tone(frequency >= 32767 ? 0.0 : frequency, seconds);
+    check_stop();
 }
 
 void play_music(const std::string &music) {
@@ -32,6 +34,7 @@ void play_music(const std::string &music) {
         check_stop();
         if (platform.tone) platform.tone(note.frequency, note.seconds);
     }
+    check_stop();
 }
 
 void beep() {

@@ -196,12 +196,6 @@ void terminal_present() {
     show();
 }
 
-void terminal_tone(double frequency, double seconds) {
-    terminal_check_stop();
-    play_tone(frequency, seconds); // ends early on a stop request
-    terminal_check_stop();
-}
-
 void terminal_bell() {
     if (!play_beep()) ::beep();
 }
@@ -268,7 +262,7 @@ int run_in_terminal() {
     platform.await_input_for = terminal_await_input_for;
     platform.check_stop = terminal_check_stop;
     platform.present = terminal_present;
-    platform.tone = terminal_tone;
+    platform.tone = play_tone; // ends early on a stop request
     platform.bell = terminal_bell;
 
     int status = run_program();

@@ -490,12 +490,6 @@ void window_await_input_for(double seconds) {
     window_check_stop();
 }
 
-void window_tone(double frequency, double seconds) {
-    window_check_stop();
-    play_tone(frequency, seconds); // ends early on a stop signal
-    end_if_stopped();
-}
-
 void window_bell() {
     play_beep();
 }
@@ -608,7 +602,7 @@ int run_in_window() {
     platform.await_input_for = window_await_input_for;
     platform.check_stop = window_check_stop;
     platform.present = window_present;
-    platform.tone = window_tone;
+    platform.tone = play_tone; // ends early on a stop signal
     platform.bell = window_bell;
 
     int status = run_program();
