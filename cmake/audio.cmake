@@ -2,7 +2,7 @@
 # The speaker: SDL2's audio subsystem, loaded at run time (Debian: libsdl2-2.0-0)
 # and only when the machine may have a sound device, so that the game starts
 # without SDL's libraries and runs, silently but in time, where SDL is missing.
-target_link_libraries(capitolium_platform PUBLIC ${CMAKE_DL_LIBS})
+target_link_libraries(capitolium_frontend PUBLIC ${CMAKE_DL_LIBS})
 
 # SDL's headers (Debian: libsdl2-dev) are only read to check the loader's own
 # declarations of SDL's types and functions against them.
@@ -11,9 +11,9 @@ if(PKG_CONFIG_FOUND)
   pkg_check_modules(SDL2 QUIET sdl2)
 endif()
 if(SDL2_FOUND)
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/audio/sdl_loader.cpp APPEND PROPERTY
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/sdl_loader.cpp APPEND PROPERTY
                INCLUDE_DIRECTORIES ${SDL2_INCLUDE_DIRS})
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/audio/sdl_loader.cpp APPEND PROPERTY
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/sdl_loader.cpp APPEND PROPERTY
                COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
 else()
   message(STATUS "SDL2 headers not found: the SDL declarations are not checked at build time")

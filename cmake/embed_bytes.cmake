@@ -7,7 +7,7 @@ math(EXPR size "${digits} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x..,){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUT}" "// Made at build time from ${IN}.
-#include \"platform/web/font_data.h\"
+#include \"frontend/web/font_data.h\"
 
 namespace cap {
 

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The web page: the same game core compiled to WebAssembly by Emscripten, with
-# the page's front-end (src/platform/web) in place of the terminal. Configured
+# the page's front-end (src/frontend/web) in place of the terminal. Configured
 # by scripts/web.sh; the page and the files it loads land in CAPITOLIUM_WEB_OUT.
 set(CAPITOLIUM_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
     "The console font (a gzipped PSF of 8x16 glyphs) compiled into the page")
@@ -8,7 +8,7 @@ set(CAPITOLIUM_FONT_LICENSE /usr/share/doc/console-data/copyright /usr/share/com
     CACHE STRING "The terms of that font (files joined), put beside the page")
 set(CAPITOLIUM_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is put together")
 
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
 # The game throws to leave a game (the one outer loop catches it); the
 # compatibility header fills a gap of this Emscripten's C++ library.
 target_compile_options(capitolium_core PUBLIC -fexceptions

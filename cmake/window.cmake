@@ -2,7 +2,7 @@
 # The window: SDL2's video, loaded at run time as the speaker's audio is, and the
 # console font read through zlib (Debian: zlib1g-dev to build).
 find_package(ZLIB REQUIRED)
-target_link_libraries(capitolium_platform PUBLIC ZLIB::ZLIB)
+target_link_libraries(capitolium_frontend PUBLIC ZLIB::ZLIB)
 
 # SDL's headers are only read to check the window's own declarations of SDL's
 # types, constants and functions against them.
@@ -14,9 +14,9 @@ if(NOT SDL2_FOUND)
 endif()
 if(SDL2_FOUND)
   foreach(source sdl_video.cpp window_keys.cpp)
-    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/window/${source} APPEND PROPERTY
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/${source} APPEND PROPERTY
                  INCLUDE_DIRECTORIES ${SDL2_INCLUDE_DIRS})
-    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/window/${source} APPEND PROPERTY
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/${source} APPEND PROPERTY
                  COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
   endforeach()
 endif()

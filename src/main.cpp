@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/launch/launcher.h"
+#include "frontend/launch/launcher.h"
 
 int main(int argc, char **argv) {
     return cap::launch(argc, argv);

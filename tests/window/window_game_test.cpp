@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/window/console_font.h"
+#include "frontend/window/console_font.h"
 #include "render/text_screen.h"
 #include "x_session.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/window/window_layout.h"
+#include "frontend/window/window_layout.h"
 
 #include <algorithm>
 

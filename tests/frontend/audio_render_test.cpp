@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/sound.h"
-#include "platform/audio/tone_render.h"
+#include "frontend/audio/tone_render.h"
 #include "platform/frontend.h"
 
 namespace cap {

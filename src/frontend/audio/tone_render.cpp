@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/audio/tone_render.h"
+#include "frontend/audio/tone_render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/window/console_font.h"
+#include "frontend/window/console_font.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +10,8 @@
 #include <vector>
 #include <zlib.h>
 
-#include "platform/window/sdl_video.h"
-#include "platform/window/window.h"
+#include "frontend/window/sdl_video.h"
+#include "frontend/window/window.h"
 
 namespace cap {
 namespace {

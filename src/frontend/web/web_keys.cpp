@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/web/web_keys.h"
+#include "frontend/web/web_keys.h"
 
 #include "platform/glyphs.h"
 #include "platform/pc_keys.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/web/web_keys.h"
+#include "frontend/web/web_keys.h"
 
 namespace cap {
 namespace {

@@ -9,7 +9,7 @@
 // opened only when a tone is due and closed again after a moment of silence: an
 // open device plays silence all the time, which costs a share of a core in SDL
 // and in the sound server and keeps the sound hardware from powering down.
-#include "platform/audio/audio.h"
+#include "frontend/audio/audio.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,8 +26,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/audio/sdl_loader.h"
-#include "platform/audio/tone_render.h"
+#include "frontend/audio/sdl_loader.h"
+#include "frontend/audio/tone_render.h"
 
 namespace cap {
 

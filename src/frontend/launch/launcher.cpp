@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/launch/launcher.h"
+#include "frontend/launch/launcher.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/launch/options.h"
-#include "platform/terminal/terminal.h"
-#include "platform/window/window.h"
+#include "frontend/launch/options.h"
+#include "frontend/terminal/terminal.h"
+#include "frontend/window/window.h"
 
 namespace cap {
 

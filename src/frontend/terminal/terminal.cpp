@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The player's terminal: ncurses shows the screen model and delivers the keys.
 #define NCURSES_NOMACROS
-#include "platform/terminal/terminal.h"
+#include "frontend/terminal/terminal.h"
 
 #include <cerrno>
 #include <chrono>
@@ -19,11 +19,11 @@
 
 #include "console/keyboard.h"
 #include "game/program.h"
-#include "platform/audio/audio.h"
+#include "frontend/audio/audio.h"
 #include "platform/frontend.h"
-#include "platform/terminal/keys.h"
-#include "platform/terminal/terminal_display.h"
-#include "platform/terminal/terminal_signals.h"
+#include "frontend/terminal/keys.h"
+#include "frontend/terminal/terminal_display.h"
+#include "frontend/terminal/terminal_signals.h"
 #include "platform/utf8.h"
 #include "prompt/flow.h"
 

@@ -19,10 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/audio/audio.h"
-#include "platform/audio/sdl_loader.h"
-#include "platform/audio/tone_render.h"
-#include "platform/fake_sdl/fake_sdl.h"
+#include "frontend/audio/audio.h"
+#include "frontend/audio/sdl_loader.h"
+#include "frontend/audio/tone_render.h"
+#include "frontend/fake_sdl/fake_sdl.h"
 
 namespace cap {
 namespace {
@@ -388,7 +388,7 @@ TEST(AudioDevice, ToneStopsWhenInterrupted) {
     EXPECT_LT(took.count(), 2.0);
 }
 
-// The stand-in for SDL (tests/platform/fake_sdl), loaded by the speaker as SDL would
+// The stand-in for SDL (tests/frontend/fake_sdl), loaded by the speaker as SDL would
 // be, and what the test can set and read of it.
 class FakeSdlDevice {
   public:

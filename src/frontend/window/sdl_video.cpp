@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Loading SDL's video.
-#include "platform/window/sdl_video.h"
+#include "frontend/window/sdl_video.h"
 
 #include <cstddef>
 #include <dlfcn.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/terminal/keys.h"
+#include "frontend/terminal/keys.h"
 
 namespace cap {
 namespace {

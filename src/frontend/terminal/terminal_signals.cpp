@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #define NCURSES_NOMACROS
-#include "platform/terminal/terminal_signals.h"
+#include "frontend/terminal/terminal_signals.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Finding a sound device and loading SDL for it.
-#include "platform/audio/sdl_loader.h"
+#include "frontend/audio/sdl_loader.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #define NCURSES_NOMACROS
-#include "platform/terminal/terminal_display.h"
+#include "frontend/terminal/terminal_display.h"
 
 #include <algorithm>
 #include <cstdint>

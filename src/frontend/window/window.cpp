@@ -6,7 +6,7 @@
 // by the window system, by a stop signal, or (only while something on the screen
 // blinks) at the next blink edge. A frame is drawn only when the model changed
 // or a blink phase turned, and then only the cells that changed are sent.
-#include "platform/window/window.h"
+#include "frontend/window/window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,12 +26,12 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/program.h"
-#include "platform/audio/audio.h"
+#include "frontend/audio/audio.h"
 #include "platform/frontend.h"
-#include "platform/window/console_font.h"
-#include "platform/window/sdl_video.h"
-#include "platform/window/window_keys.h"
-#include "platform/window/window_layout.h"
+#include "frontend/window/console_font.h"
+#include "frontend/window/sdl_video.h"
+#include "frontend/window/window_keys.h"
+#include "frontend/window/window_layout.h"
 #include "prompt/flow.h"
 #include "render/text_screen.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #define NCURSES_NOMACROS
-#include "platform/terminal/keys.h"
+#include "frontend/terminal/keys.h"
 
 #include <curses.h>
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/keys.h"
-#include "platform/window/sdl_video.h"
-#include "platform/window/window_keys.h"
-#include "platform/window/window_layout.h"
+#include "frontend/terminal/keys.h"
+#include "frontend/window/sdl_video.h"
+#include "frontend/window/window_keys.h"
+#include "frontend/window/window_layout.h"
 
 namespace cap {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/window/console_font.h"
+#include "frontend/window/console_font.h"
 
 #include <cerrno>
 #include <cstdlib>

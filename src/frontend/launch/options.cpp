@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/launch/options.h"
+#include "frontend/launch/options.h"
 
 #include <cstring>
 
