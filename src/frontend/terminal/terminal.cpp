@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
-#include "game/program.h"
 #include "frontend/audio/audio.h"
-#include "platform/frontend.h"
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/terminal_display.h"
 #include "frontend/terminal/terminal_signals.h"
+#include "game/program.h"
+#include "platform/frontend.h"
 #include "platform/utf8.h"
 #include "prompt/flow.h"
 

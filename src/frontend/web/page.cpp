@@ -15,12 +15,12 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/program.h"
 #include "frontend/audio/tone_render.h"
-#include "platform/frontend.h"
-#include "platform/glyphs.h"
 #include "frontend/web/font_data.h"
 #include "frontend/web/web_keys.h"
+#include "game/program.h"
+#include "platform/frontend.h"
+#include "platform/glyphs.h"
 #include "render/psf_font.h"
 #include "render/text_screen.h"
 

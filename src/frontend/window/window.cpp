@@ -25,13 +25,13 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/program.h"
 #include "frontend/audio/audio.h"
-#include "platform/frontend.h"
 #include "frontend/window/console_font.h"
 #include "frontend/window/sdl_video.h"
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
+#include "game/program.h"
+#include "platform/frontend.h"
 #include "prompt/flow.h"
 #include "render/text_screen.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/window/window_keys.h"
 
+#include "frontend/window/sdl_video.h"
 #include "platform/glyphs.h"
 #include "platform/pc_keys.h"
 #include "platform/utf8.h"
-#include "frontend/window/sdl_video.h"
 
 #ifdef CAPITOLIUM_SDL_HEADERS
 #include <SDL.h>
