@@ -40,13 +40,13 @@ ensure_packages() {
     local line="apt-get install -y ${missing[*]}"
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: ${missing[*]}"
-        DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null &&
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null ||
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null &&
+            DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}" >/dev/null ||
             { echo "Could not install the packages; run: sudo $line" >&2; exit 1; }
     elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
         echo "Installing: ${missing[*]}"
-        sudo DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null &&
-            sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null ||
+        sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null &&
+            sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}" >/dev/null ||
             { echo "Could not install the packages; run: sudo $line" >&2; exit 1; }
     else
         echo "These packages are missing. Install them first with:" >&2
