@@ -143,6 +143,12 @@ bool parse_frame(const std::string &text, Frame &f) {
             f.width = static_cast<int>(value);
         else if (name == "height")
             f.height = static_cast<int>(value);
+        else if (name == "smooth")
+            f.smooth = value != 0;
+        else if (name == "screen_width")
+            f.screen_width = static_cast<int>(value);
+        else if (name == "screen_height")
+            f.screen_height = static_cast<int>(value);
     }
     for (int r = 0; r < kRows; ++r) {
         std::string line;

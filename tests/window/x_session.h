@@ -41,7 +41,11 @@ class XServer {
 struct Frame {
     unsigned long number = 0;
     bool blink = false, cursor = false, fullscreen = false;
+    // The screen: enlarged `scale` times (then reduced to screen_width x
+    // screen_height with smoothing when `smooth`) at x, y; the window's size.
     int scale = 0, x = 0, y = 0, width = 0, height = 0;
+    bool smooth = false;
+    int screen_width = 0, screen_height = 0;
     ScreenModel model{};
     std::string text(int row, int col, int length) const;
     std::string dump() const;

@@ -89,7 +89,7 @@ int launch(int argc, const char *const *argv) {
     bool terminal =
         o.front_end == FrontEndChoice::Terminal ||
         (o.front_end == FrontEndChoice::Automatic && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
-    return terminal ? run_in_terminal() : run_in_window();
+    return terminal ? run_in_terminal() : run_in_window(o.whole_scale);
 }
 
 } // namespace cap

@@ -34,6 +34,12 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
             choose_front_end(FrontEndChoice::Terminal);
         } else if (arg == "--window") {
             choose_front_end(FrontEndChoice::Window);
+        } else if (arg == "--scale=whole") {
+            o.whole_scale = true;
+        } else if (arg == "--scale=sharp") {
+            o.whole_scale = false;
+        } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+            parsed.error = "--scale takes whole or sharp";
         } else if (arg == "--user-data") {
             choose_folder();
             o.user_data = true;
@@ -68,6 +74,8 @@ std::string usage_text() {
            "  --terminal       play in this terminal\n"
            "  --window         play in a window of its own\n"
            "                   (default: the terminal when there is one, else the window)\n"
+           "  --scale=whole    enlarge the window's screen by whole factors only\n"
+           "                   (default: sharp, filling the window)\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR\n"
            "                   (default: the current folder)\n"
            "  --user-data      keep them in ~/.local/share/capitolium\n"
