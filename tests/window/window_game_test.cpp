@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/window/console_font.h"
 #include "render/text_screen.h"
@@ -294,6 +297,119 @@ TEST_P(WindowStopSignals, EndTheGameWithoutSaving) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// A saved game of year 1 with $600,000 in cash and no assets: continued, it
+// plays the $500,000 fanfare first, and its first purchase finds cash short.
+std::string crlf_lines(const std::vector<std::string> &lines) {
+    std::string out;
+    for (const std::string &l : lines) out += l + "\r\n";
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> rich_but_short_of_cash() {
+    std::vector<std::string> game = {
+        "1,1,0,0,0,0,600000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0"};
+    for (int i = 0; i < 20; ++i) game.push_back("0");
+    std::vector<std::string> assets;
+    for (int slot = 0; slot < 62; ++slot) {
+        for (int line = 0; line < 4; ++line) assets.push_back("\"\",\"\",\"\",\"\"");
+        assets.push_back("\"\"");
+    }
+    return {{"CAPI.DAT", crlf_lines(game)}, {"ASSET.DAT", crlf_lines(assets)}};
+}
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+enum class Tune { Fanfare, CashWarning };
+enum class During { Close, Escape, Resize, Terminate };
+
+struct TuneCase {
+    const char *name;
+    Tune tune;
+    During action;
+};
+
+class WindowDuringATune : public WindowTest, public ::testing::WithParamInterface<TuneCase> {};
+
+// Continues the saved game up to the tune, while it plays.
+bool reach_tune(Game &g, Tune tune) {
+    if (!g.wait_for_text(23, 26, "(press any key to continue)")) return false;
+    answer(g, {"space"});
+    if (!g.wait_for_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? ")) return false;
+    g.type("y");
+    // The fanfare plays on a cleared screen.
+    if (tune == Tune::Fanfare)
+        return g.wait_for(
+            [](const Frame &f) {
+                for (int r = 1; r <= kRows; ++r)
+                    if (f.text(r, 1, kCols) != std::string(kCols, ' ')) return false;
+                return true;
+            },
+            "the fanfare's blank screen");
+    if (!g.wait_for_text(21, 28, "PRESS ANY KEY TO CONTINUE")) return false;
+    g.keys({"space"});
+    if (!g.wait_for_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  ")) return false;
+    g.type("2");
+    if (!g.wait_for_text(23, 30, "ENTER SELECTION ?")) return false;
+    g.type("1");
+    g.keys({"Return"});
+    return g.wait_for_text(22, 10, "CASH REQUIRED !!");
+}
+
+TEST_P(WindowDuringATune, TheWindowAnswersAndTypedKeysWaitForTheNextPrompt) {
+    const TuneCase &c = GetParam();
+    const auto files = rich_but_short_of_cash();
+    Game g(x, {.files = files});
+    ASSERT_TRUE(reach_tune(g, c.tune));
+    switch (c.action) {
+    case During::Close:
+        g.close_window();
+        EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
+        break;
+    case During::Terminate:
+        g.signal(SIGTERM);
+        EXPECT_EQ(g.wait_for_exit(), 128 + SIGTERM) << g.stderr_text();
+        break;
+    case During::Escape: {
+        // Not taken by the tune: the prompt after it reads the Esc and ends the
+        // game. The cash warning shows its text again after the first tune.
+        const unsigned long warned = g.frame().number;
+        g.keys({"Escape"});
+        EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
+        const Frame last = g.frame();
+        if (c.tune == Tune::CashWarning) {
+            EXPECT_GE(last.number, warned + 2) << last.dump();
+            EXPECT_EQ(last.text(22, 10, 16), "CASH REQUIRED !!") << last.dump();
+        }
+        break;
+    }
+    case During::Resize:
+        g.resize(1300, 1000);
+        ASSERT_TRUE(g.wait_for([](const Frame &f) { return f.width == 1300 && f.height == 1000; },
+                               "the new size"));
+        expect_window_shows_frame(g);
+        g.keys({"Escape"});
+        EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
+        break;
+    }
+    EXPECT_EQ(g.stderr_text(), ""); // no complaint, from Xlib or anyone
+    // Nothing was written.
+    EXPECT_EQ(read_file(g.folder() / "CAPI.DAT"), files[0].second);
+    EXPECT_EQ(read_file(g.folder() / "ASSET.DAT"), files[1].second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunes, WindowDuringATune,
+    ::testing::Values(TuneCase{"CloseDuringTheFanfare", Tune::Fanfare, During::Close},
+                      TuneCase{"EscDuringTheFanfare", Tune::Fanfare, During::Escape},
+                      TuneCase{"CloseDuringTheCashWarning", Tune::CashWarning, During::Close},
+                      TuneCase{"EscDuringTheCashWarning", Tune::CashWarning, During::Escape},
+                      TuneCase{"ResizeDuringTheCashWarning", Tune::CashWarning, During::Resize},
+                      TuneCase{"SignalDuringTheCashWarning", Tune::CashWarning, During::Terminate}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 using WindowStart = WindowTest;
 

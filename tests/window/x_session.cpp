@@ -250,6 +250,8 @@ std::string Frame::dump() const {
 Game::Game(const XServer &x, const GameSetup &setup) : display_(x.display()) {
     char name[] = "/tmp/capitolium-window-XXXXXX";
     folder_ = mkdtemp(name) ? fs::path(name) : fs::temp_directory_path();
+    for (const auto &[file, contents] : setup.files)
+        std::ofstream(folder_ / file, std::ios::binary) << contents;
     std::vector<std::string> argv = {CAPITOLIUM_BINARY};
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
     std::vector<std::string> env = base_environment();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "console/screen.h"
@@ -60,6 +61,8 @@ struct GameSetup {
     std::vector<std::string> args = {"--window"};
     std::vector<std::string> env = {}; // more, as NAME=value
     bool with_display = true;
+    // Files in the game's folder before it starts: name and contents.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 class Game {

@@ -527,8 +527,9 @@ void window_await_input() {
     for (;;) {
         end_if_stopped();
         end_if_closed();
-        if (key_waiting()) return;
+        // The prompt shows before a key typed ahead answers it.
         draw();
+        if (key_waiting()) return;
         const int before = keys_taken;
         sdlv::Event e;
         const int timeout = view.hidden ? -1
@@ -627,6 +628,27 @@ int display_gone(void *) {
     _exit(1);
 }
 
+// Xlib's report of a failed request, as Xlib defines it.
+struct XErrorReport {
+    int type;
+    void *display;
+    unsigned long resource;
+    unsigned long serial;
+    unsigned char error_code, request_code, minor_code;
+};
+using XErrorHandler = int (*)(void *, XErrorReport *);
+XErrorHandler xlib_error_handler = nullptr;
+
+// SDL wakes its own event wait by sending an event to the window through a
+// second connection; the server may take the window's destruction from the
+// first connection before that event, and then refuses it. Harmless: the
+// wait it was to end is over. Every other error goes to Xlib's handler.
+int x_error(void *display, XErrorReport *report) {
+    constexpr unsigned char kBadWindow = 3, kSendEvent = 25;
+    if (report->error_code == kBadWindow && report->request_code == kSendEvent) return 0;
+    return xlib_error_handler != nullptr ? xlib_error_handler(display, report) : 0;
+}
+
 void watch_display(const char *driver) {
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     const char *x = std::getenv("DISPLAY");
@@ -634,9 +656,13 @@ void watch_display(const char *driver) {
     // The X library SDL loaded; the game links none of its own.
     void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (x11 == nullptr) return;
-    using Handler = int (*)(void *);
-    auto set_handler = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler"));
-    if (set_handler != nullptr) set_handler(display_gone);
+    using IoHandler = int (*)(void *);
+    auto set_io_handler =
+        reinterpret_cast<IoHandler (*)(IoHandler)>(dlsym(x11, "XSetIOErrorHandler"));
+    if (set_io_handler != nullptr) set_io_handler(display_gone);
+    auto set_handler =
+        reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+    if (set_handler != nullptr) xlib_error_handler = set_handler(x_error);
     dlclose(x11);
 }
 
