@@ -332,6 +332,10 @@ struct TuneCase {
     During action;
 };
 
+void PrintTo(const TuneCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class WindowDuringATune : public WindowTest, public ::testing::WithParamInterface<TuneCase> {};
 
 // Continues the saved game up to the tune, while it plays.
