@@ -41,6 +41,7 @@ bool type_key(const std::string &key) {
 
 void clear_keys() {
     queue.clear();
+    dropping = false;
 }
 
 bool key_waiting() {
