@@ -396,8 +396,7 @@ std::string next_key() {
     if (screen.cursor_visible) {
         const Field field = waiting_field();
         if (field.mode == 1) {
-            if (!field.typed && gs.slot_count > s.last_menu_slots &&
-                s.last_menu_slots >= 0) {
+            if (!field.typed && gs.slot_count > s.last_menu_slots && s.last_menu_slots >= 0) {
                 if (s.negative_holding) {
                     ++s.fig.skipped_checks;
                 } else {

@@ -86,7 +86,9 @@ TEST_F(EntryFieldModes, EchoAtTheModesPositionInTheCurrentColours) {
         const std::string key = p.mode == 1 || p.mode == 4 ? "3" : "y";
         press({key});
         // The scripted keys run out while the field waits for the next one.
-        EXPECT_EQ(run([&] { read_entry(static_cast<Entry>(p.mode)); }).outcome, Outcome::ScriptEnded) << "mode " << p.mode;
+        EXPECT_EQ(run([&] { read_entry(static_cast<Entry>(p.mode)); }).outcome,
+                  Outcome::ScriptEnded)
+            << "mode " << p.mode;
         EXPECT_EQ(text_at(p.row, p.column, 2), key + " ") << "mode " << p.mode;
         EXPECT_EQ(cell(p.row, p.column).fg, 0);
         EXPECT_EQ(cell(p.row, p.column).bg, 7);
