@@ -132,7 +132,10 @@ TEST_F(Wager, EmptyAnswerBeepsAndAsksAgain) {
     EXPECT_EQ(run(wager).outcome, Outcome::ScriptEnded);
     EXPECT_EQ(bells, 1);
     EXPECT_EQ(text_at(18, 30, 19), "PLACE WAGER (Y/N) ?");
-    EXPECT_EQ(gs.entry_mode, 6);
+    // The question waits for its answer again, at its own place.
+    EXPECT_TRUE(screen.cursor_visible);
+    EXPECT_EQ(screen.row, 18);
+    EXPECT_EQ(screen.col, 50);
 
     reset_everything();
     gs.colour_monitor = 1;

@@ -253,7 +253,7 @@ TEST_F(SaleTest, DecliningWithCashReturns) {
     press({"n", kEnter});
     EXPECT_EQ(review().outcome, Outcome::Returned);
     EXPECT_TRUE(tones.empty());
-    EXPECT_EQ(gs.cash_before_check, 0);
+    EXPECT_EQ(gs.cash, 0);
     EXPECT_EQ(gs.slot_count, 2);
 }
 
@@ -263,7 +263,6 @@ TEST_F(SaleTest, NegativeCashHoldsThePlayerAtTheSellQuestion) {
     gs.net_worth = 2500;
     press({"N", kEnter});
     EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
-    EXPECT_EQ(gs.cash_before_check, -500);
     EXPECT_FALSE(tones.empty()) << "no CASH REQUIRED warning";
     EXPECT_EQ(text_at(22, 28, 26), kSellQuestion) << screen_dump();
     EXPECT_EQ(gs.slot_count, 2);
@@ -274,7 +273,6 @@ TEST_F(SaleTest, NegativeCashHoldsThePlayerAtTheSellQuestion) {
     EXPECT_EQ(review().outcome, Outcome::Returned);
     EXPECT_EQ(gs.cash, 430);
     EXPECT_EQ(gs.slot_count, 1);
-    EXPECT_EQ(gs.cash_before_check, 430);
 }
 
 TEST_F(SaleTest, NegativeNetWorthAtTheSellQuestionIsBankruptcy) {
