@@ -264,7 +264,9 @@ TEST_P(WindowStopSignals, EndTheGameWithoutSaving) {
 INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
                                            SIGALRM, SIGXCPU),
-                         [](const auto &info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto &info) {
+                             return std::string("SIG") + sigabbrev_np(info.param);
+                         });
 
 using WindowStart = WindowTest;
 
