@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/glyphs.h"
@@ -132,14 +133,22 @@ Narration Narrator::at_wait(const ScreenModel &model) {
     observe(model);
     Narration n;
 
-    // The prompt is on the cursor's row; a question whose cursor waits on a
-    // blank row is the lowest new text.
+    // The prompt is on the cursor's row. Where the cursor waits on a blank
+    // row, it is the new question nearest to it, else the nearest new text.
     auto has_words = [&](int r) {
         return r >= 1 && r <= kRows && !figures_on(model, r) && !row_words(model, r).empty();
     };
-    int prompt = has_words(model.row) ? model.row : 0;
-    for (int r = kRows; r >= 1 && prompt == 0; --r)
-        if (!heard_[r - 1].empty() && has_words(r)) prompt = r;
+    auto nearest_new = [&](bool question) {
+        int best = 0;
+        for (int r = 1; r <= kRows; ++r) {
+            if (heard_[r - 1].empty() || !has_words(r)) continue;
+            if (question && row_words(model, r).back() != '?') continue;
+            if (best == 0 || std::abs(r - model.row) <= std::abs(best - model.row)) best = r;
+        }
+        return best;
+    };
+    int prompt = has_words(model.row) ? model.row : nearest_new(true);
+    if (prompt == 0) prompt = nearest_new(false);
     if (prompt == 0 && has_words(prompt_row_)) prompt = prompt_row_;
     prompt_row_ = prompt;
 
@@ -163,7 +172,16 @@ Narration Narrator::at_wait(const ScreenModel &model) {
     tidy_blank_lines(n.lines);
     if (!n.lines.empty() && n.lines.front().empty()) n.lines.erase(n.lines.begin());
 
-    if (prompt != 0) n.prompt = row_words(model, prompt);
+    if (prompt != 0) {
+        n.prompt = row_words(model, prompt);
+        if (model.row == prompt) {
+            int last = 0;
+            for (int c = 1; c <= kCols; ++c)
+                if (!is_shape(model.at(prompt, c).code) && model.at(prompt, c).code != ' ')
+                    last = c;
+            n.prompt_gap = model.col > last + 1;
+        }
+    }
     n.changed = rows_changed > 0;
     n.only_prompt_changed =
         rows_changed == 1 && prompt != 0 && !heard_[prompt - 1].empty() && n.lines.empty();

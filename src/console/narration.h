@@ -19,6 +19,7 @@ struct Narration {
     std::vector<std::string> lines;   // changed rows above and below the prompt, "" a blank
     std::string prompt;               // the prompt's line as it stands (maybe unchanged)
     bool only_prompt_changed = false; // typing, say: the rest of the screen stayed
+    bool prompt_gap = false;          // the cursor waits a blank or more behind the prompt
 };
 
 // A row as words: UTF-8, blanks trimmed at both ends and inner runs of blanks

@@ -32,6 +32,7 @@ void install_default_platform() {
     platform.await_input = [] { sleep_seconds(0.01); };
     platform.await_input_for = [](double seconds) { sleep_seconds(seconds); };
     platform.present = [] {};
+    platform.key_wait = nullptr;
     platform.check_stop = [] {};
     platform.time_of_day = clock_time_of_day;
     platform.tone = [](double, double seconds) { sleep_seconds(seconds); };

@@ -100,9 +100,10 @@ TEST_F(Narration, OnlyTheRowsThatChangedAreSaid) {
 
 TEST_F(Narration, TypingChangesOnlyThePrompt) {
     put(23, 1, "HOW MANY ? ");
-    wait();
+    EXPECT_TRUE(wait().prompt_gap);
     put(23, 12, "3");
     const auto n = wait();
+    EXPECT_FALSE(n.prompt_gap);
     EXPECT_TRUE(n.changed);
     EXPECT_TRUE(n.only_prompt_changed);
     EXPECT_EQ(n.prompt, "HOW MANY ? 3");
@@ -115,6 +116,18 @@ TEST_F(Narration, APromptOnABlankCursorRowIsTheLowestNewText) {
     const auto n = wait();
     EXPECT_EQ(n.lines, (Lines{"RULES"}));
     EXPECT_EQ(n.prompt, "CONTINUE (Y/N) ?");
+}
+
+TEST_F(Narration, WithoutAQuestionThePromptIsTheNewTextNearestTheCursor) {
+    put(3, 1, "YEAR 1");
+    put(10, 24, "PLEASE INDICATE MONITOR TYPE:");
+    put(17, 24, "ENTER 1 OR 2");
+    put(25, 3, "ECON CLMT: EQUILIBRIUM");
+    move_cursor(19, 1);
+    const auto n = wait();
+    EXPECT_EQ(n.lines,
+              (Lines{"YEAR 1", "", "PLEASE INDICATE MONITOR TYPE:", "", "ECON CLMT: EQUILIBRIUM"}));
+    EXPECT_EQ(n.prompt, "ENTER 1 OR 2");
 }
 
 TEST_F(Narration, AFlashingTextIsSaidOnceAndBlinkingChangesNothing) {
