@@ -85,7 +85,8 @@ void five_year_report() {
         if (scale == 0) length = length * 2;
         if (length > 60) length = 60;
         const float last = length + 4;
-        figures.push_back("YEAR" + number_to_text(y) + "  NET WORTH $" + number_to_text(worth));
+        figures.push_back("YEAR" + number_to_text(y) + "  NET WORTH $" +
+                          number_to_text(std::trunc(worth)));
 
         const int row = kBars[b].row;
         set_monitor_colors({15, kBars[b].bg, 0}, {0, 7});

@@ -90,7 +90,7 @@ void final_summary() {
     for (int n = 1; n <= 20; ++n) {
         draw_bar(gs.net_worth_history[n], 13 + 3 * n, step);
         figures.push_back("YEAR" + number_to_text(static_cast<float>(n)) + "  NET WORTH $" +
-                          number_to_text(gs.net_worth_history[n]));
+                          number_to_text(std::trunc(gs.net_worth_history[n])));
     }
     describe_drawing(4, 23, std::move(figures));
 

@@ -40,7 +40,13 @@ std::string ReaderVoice::speak(const Narration &n) {
     if (!n.changed) return "";
     const std::string prompt = text(n.prompt) + (n.prompt_gap ? " " : "");
     std::string out;
-    if (n.only_prompt_changed && line_open_) {
+    auto starts_with = [](const std::string &s, const std::string &part) {
+        return s.compare(0, part.size(), part) == 0;
+    };
+    const std::string shown_words = shown_.substr(0, shown_.find_last_not_of(' ') + 1);
+    const std::string words = prompt.substr(0, prompt.find_last_not_of(' ') + 1);
+    const bool typing = starts_with(words, shown_words) || starts_with(shown_words, words);
+    if (n.only_prompt_changed && line_open_ && typing) {
         // Typing: only what changed at the end of the prompt line.
         std::size_t same = 0;
         while (same < shown_.size() && same < prompt.size() && shown_[same] == prompt[same]) ++same;
