@@ -75,16 +75,15 @@ void draw_game_over() {
 
 } // namespace
 
+float purchase_check(const OfferRecord &offer) {
+    const float needed = offer.category == 1 ? offer.down_payment : offer.price;
+    const float left = gs.cash - needed;
+    if (left < 0) cash_warning();
+    return left;
+}
+
 void cash_shortfall_check() {
-    if (gs.cash_before_check < 0) {
-        const OfferRecord &offer = gs.current_offer;
-        float needed = offer.category == 1 ? offer.down_payment : offer.price;
-        gs.cash_after_purchase = gs.cash - needed;
-        if (gs.cash_after_purchase >= 0) return;
-    } else if (gs.cash >= 0) {
-        return;
-    }
-    cash_warning();
+    if (gs.cash < 0) cash_warning();
 }
 
 void bankruptcy() {
