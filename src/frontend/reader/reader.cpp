@@ -16,10 +16,12 @@
 #include "console/narration.h"
 #include "console/screen.h"
 #include "frontend/audio/audio.h"
+#include "frontend/common/run_game.h"
+#include "frontend/common/stop_signals.h"
 #include "frontend/reader/reader_voice.h"
+#include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/terminal_signals.h"
-#include "game/program.h"
 #include "platform/frontend.h"
 #include "platform/utf8.h"
 #include "prompt/flow.h"
@@ -80,16 +82,15 @@ int next_byte(int timeout_ms) {
     return b;
 }
 
-// An Esc alone is the Esc key; what comes with it at once is a sequence of a
-// key the game may not know, never an Esc that would end the game.
+// An Esc alone is the Esc key; a sequence that follows it is read whole, as
+// the terminal front-end reads it, and gives its key or none.
 std::string escape_key() {
-    std::u32string rest;
-    while (rest.size() < 32 && escape_sequence_continues(rest)) {
-        const int b = next_byte(25);
-        if (b < 0) break;
-        rest.push_back(static_cast<char32_t>(b));
+    EscapeSequence sequence;
+    for (;;) {
+        const int b = next_byte(sequence.awaiting_sequence() ? kEscapeSequenceMs : 25);
+        if (b < 0) return sequence.cut_short();
+        if (sequence.take(static_cast<char32_t>(b)) == EscapeSequence::Done) return sequence.key();
     }
-    return key_from_escape(rest);
 }
 
 // Makes keys of the bytes that have come.
@@ -169,40 +170,38 @@ void take_keys_one_by_one() {
     tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
+// The prompt's line ended, the terminal's settings put back.
+void close_reader() {
+    write_out(voice->finish());
+    emergency_terminal_reset();
+    forget_terminal_reset();
+    close_audio();
+}
+
 } // namespace
 
 int run_with_screen_reader() {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     utf8 = locale_is_utf8();
-    // A closed pipe is an error of the write, not a signal that kills the game.
-    std::signal(SIGPIPE, SIG_IGN);
     install_terminal_signals(); // remembers the terminal's settings
     remember_terminal_reset();  // only the settings: no sequence was sent
     take_keys_one_by_one();
     set_audio_interruption([] { return pending_stop_signal() != 0; });
     start_audio();
 
-    ReaderVoice reader_voice(utf8);
+    static ReaderVoice reader_voice(utf8);
+    reader_voice = ReaderVoice(utf8);
     voice = &reader_voice;
-    install_default_platform();
-    platform.await_input = reader_await_input;
-    platform.await_input_for = reader_await_input_for;
-    platform.check_stop = reader_check_stop;
-    platform.present = reader_present;
-    platform.key_wait = speak;
-    platform.tone = play_tone;
-    platform.bell = reader_bell;
-
-    const int status = run_program();
-    write_out(reader_voice.finish());
-    voice = nullptr;
-    emergency_terminal_reset(); // the settings from before, as on every way out
-    forget_terminal_reset();
-    close_audio();
-    const std::string &message = last_exit_message();
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    return status;
+    Platform calls;
+    calls.await_input = reader_await_input;
+    calls.await_input_for = reader_await_input_for;
+    calls.check_stop = reader_check_stop;
+    calls.present = reader_present;
+    calls.key_wait = speak;
+    calls.tone = play_tone; // ends early on a stop request
+    calls.bell = reader_bell;
+    return run_game(calls, close_reader);
 }
 
 } // namespace cap
