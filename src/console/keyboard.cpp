@@ -23,10 +23,6 @@ void push_key(const std::string &key) {
     if (!key.empty()) queue.push_back(key);
 }
 
-void clear_keys() {
-    queue.clear();
-}
-
 bool key_waiting() {
     return !queue.empty();
 }

@@ -13,7 +13,7 @@ std::string poll_key();
 
 // Front-ends add the keys the player types.
 void push_key(const std::string &key);
-void clear_keys();
+// True when a key is in the queue; takes none.
 bool key_waiting();
 
 // Called by a wait loop whose poll found nothing: shows the screen and sleeps

@@ -30,8 +30,6 @@ struct ScreenModel {
 
 extern ScreenModel screen;
 
-// Back to the state at program start: blank cells in light grey on black, cursor home.
-void reset_screen();
 // Puts back a screen kept earlier (the one under a report, say).
 void restore_screen(const ScreenModel &saved);
 
