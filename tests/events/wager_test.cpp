@@ -118,7 +118,13 @@ TEST_P(WagerScenario, StakeOddsAndResult) {
     EXPECT_EQ(bells, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WagerScenario, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, WagerScenario, ::testing::ValuesIn(kCases), [](const auto &info) {
+    const WagerCase &c = info.param;
+    const char *result = c.result == Result::Win    ? "Win"
+                         : c.result == Result::Loss ? "Loss"
+                                                    : "Declined";
+    return std::string(c.answer) + result + "At" + std::to_string(c.odds) + "To1";
+});
 
 TEST_F(Wager, EmptyAnswerBeepsAndAsksAgain) {
     gs.cash = 5000;

@@ -189,7 +189,8 @@ TEST_P(RemovalTest, RemainingHoldingsCloseUp) {
 INSTANTIATE_TEST_SUITE_P(Items, RemovalTest,
                          ::testing::Values(RemovalCase{1, {"SECOND", "THIRD"}},
                                            RemovalCase{2, {"FIRST", "THIRD"}},
-                                           RemovalCase{3, {"FIRST", "SECOND"}}));
+                                           RemovalCase{3, {"FIRST", "SECOND"}}),
+                         [](const auto &info) { return "Item" + std::to_string(info.param.sold); });
 
 TEST_F(SaleTest, SellingTheOnlyHoldingLeavesTheEmptyReview) {
     add_named_holdings(1);

@@ -233,7 +233,12 @@ TEST_P(WindowStopSignals, EndTheGameWithoutSaving) {
     EXPECT_FALSE(fs::exists(g.folder() / "CAPI.DAT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto &info) {
+                             return std::string(info.param == SIGINT    ? "SIGINT"
+                                                : info.param == SIGTERM ? "SIGTERM"
+                                                                        : "SIGHUP");
+                         });
 
 using WindowStart = WindowTest;
 
