@@ -33,4 +33,8 @@ extern Platform platform;
 // A front-end that plays tones with no sound device: it sleeps for their length.
 void install_default_platform();
 
+// The default front-end with the calls a front-end gives in place of its own
+// (those left null stay the default's).
+void install_platform(const Platform &front_end);
+
 } // namespace cap

@@ -52,13 +52,6 @@ void reset_screen() {
     restore_screen(ScreenModel{});
 }
 
-void clear_keys() {
-    const auto check = platform.check_stop;
-    platform.check_stop = nullptr;
-    while (key_waiting()) poll_key();
-    platform.check_stop = check;
-}
-
 void reset_everything() {
     reset_screen();
     clear_keys();

@@ -42,8 +42,6 @@ void reset_everything();
 
 // The screen as at program start: blank cells in light grey on black, cursor home.
 void reset_screen();
-// Empties the key queue (without a stop check).
-void clear_keys();
 
 // Each string one key.
 void press(std::initializer_list<std::string> keys);
