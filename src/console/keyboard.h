@@ -22,7 +22,9 @@ bool type_key(const std::string &key);
 
 // Adds a key whatever the queue holds (a script of keys played at once).
 void push_key(const std::string &key);
+// Empties the queue and forgets a run of dropped keys (a fresh game in the tests).
 void clear_keys();
+// True when a key is in the queue; takes none.
 bool key_waiting();
 
 // Called by a wait loop whose poll found nothing: shows the screen and sleeps

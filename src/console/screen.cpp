@@ -56,10 +56,6 @@ void put_item(const std::string &item) {
 
 // The version goes on counting through both, so that a front-end never takes
 // the screen put in place for one it has already drawn.
-void reset_screen() {
-    restore_screen(ScreenModel{});
-}
-
 void restore_screen(const ScreenModel &saved) {
     const unsigned long version = screen.version;
     screen = saved;

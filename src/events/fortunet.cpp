@@ -8,7 +8,6 @@
 #include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
-#include "events/amount_rules.h"
 #include "events/event_tables.h"
 #include "events/wager.h"
 #include "prompt/monitor_colours.h"

@@ -5,7 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/startup.h"
+#include "game/title_screens.h"
 #include "prompt/any_key.h"
 #include "prompt/flow.h"
 #include "state/game_state.h"

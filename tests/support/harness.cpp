@@ -48,6 +48,10 @@ void test_bell() {
 
 } // namespace
 
+void reset_screen() {
+    restore_screen(ScreenModel{});
+}
+
 void reset_everything() {
     reset_screen();
     clear_keys();
