@@ -257,6 +257,7 @@ Game::Game(const XServer &x, const GameSetup &setup) : display_(x.display()) {
     std::vector<std::string> env = base_environment();
     if (setup.with_display) env.push_back("DISPLAY=" + display_);
     env.push_back("CAPITOLIUM_WINDOW_STATE=" + (folder_ / "state").string());
+    env.push_back("CAPITOLIUM_WINDOW_LOG=" + (folder_ / "log").string());
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     pid_ = spawn(argv, env, folder_, folder_ / "stderr.txt");
 }
@@ -409,6 +410,25 @@ void Game::resize(int width, int height) const {
     XMoveResizeWindow(c.d, window_, 0, 0, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     XSync(c.d, False);
+}
+
+void Game::set_mapped(bool mapped) const {
+    Connection c(display_);
+    if (c.d == nullptr || window_ == 0) return;
+    if (mapped)
+        XMapWindow(c.d, window_);
+    else
+        XUnmapWindow(c.d, window_);
+    XSync(c.d, False);
+}
+
+int Game::frames_logged() const {
+    std::istringstream in(read_text(folder_ / "log"));
+    std::string line;
+    int frames = 0;
+    while (std::getline(in, line))
+        if (line.rfind("frame ", 0) == 0) ++frames;
+    return frames;
 }
 
 void Game::signal(int sig) const {

@@ -91,6 +91,10 @@ class Game {
     // Asks the window to close, as a window manager's close button does.
     void close_window() const;
     void resize(int width, int height) const;
+    // Unmaps the window (as minimising does) or maps it again.
+    void set_mapped(bool mapped) const;
+    // Frames the window has sent so far (CAPITOLIUM_WINDOW_LOG).
+    int frames_logged() const;
     void signal(int sig) const;
 
     // Waits for the program to end: its exit status (128 + signal if killed),
