@@ -188,6 +188,49 @@ struct Connection {
 
 } // namespace
 
+// ---- FullScreenRequests ----------------------------------------------------
+
+FullScreenRequests::FullScreenRequests(const XServer &x) {
+    Display *d = XOpenDisplay(x.display().c_str());
+    display_ = d;
+    if (d == nullptr) return;
+    XSetErrorHandler(report_x_error);
+    state_ = XInternAtom(d, "_NET_WM_STATE", False);
+    fullscreen_ = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(d, False);
+}
+
+FullScreenRequests::~FullScreenRequests() {
+    if (display_ != nullptr) XCloseDisplay(static_cast<Display *>(display_));
+}
+
+void FullScreenRequests::grant(unsigned long window, int width, int height) {
+    auto *d = static_cast<Display *>(display_);
+    if (d == nullptr) return;
+    Atom full = fullscreen_;
+    XChangeProperty(d, window, state_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&full), 1);
+    XMoveResizeWindow(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(d, False);
+}
+
+std::vector<long> FullScreenRequests::requests() {
+    auto *d = static_cast<Display *>(display_);
+    if (d == nullptr) return requests_;
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapRequest) XMapWindow(d, e.xmaprequest.window);
+        if (e.type != ClientMessage || e.xclient.message_type != state_) continue;
+        const long *l = e.xclient.data.l;
+        if (static_cast<unsigned long>(l[1]) == fullscreen_ ||
+            static_cast<unsigned long>(l[2]) == fullscreen_)
+            requests_.push_back(l[0]);
+    }
+    return requests_;
+}
+
 // ---- XServer ---------------------------------------------------------------
 
 XServer::XServer() {

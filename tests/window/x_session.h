@@ -111,6 +111,27 @@ class Game {
     bool find_window();
 };
 
+// Stands in for a window manager's handling of full screen: it takes the
+// requests windows send to the root window (holding the root's redirection,
+// which one client at a time may) and grants full screen from outside.
+class FullScreenRequests {
+  public:
+    explicit FullScreenRequests(const XServer &x);
+    ~FullScreenRequests();
+    FullScreenRequests(const FullScreenRequests &) = delete;
+    FullScreenRequests &operator=(const FullScreenRequests &) = delete;
+    // Full screen set from outside: the window's state and the display's size.
+    void grant(unsigned long window, int width, int height);
+    // The requests about full screen received so far: 1 to enter, 0 to leave,
+    // 2 to switch.
+    std::vector<long> requests();
+
+  private:
+    void *display_ = nullptr;
+    unsigned long state_ = 0, fullscreen_ = 0;
+    std::vector<long> requests_;
+};
+
 // Runs a program to its end with standard input from /dev/null; its exit
 // status, -1 when it did not end in time.
 int run_quietly(const std::vector<std::string> &argv, const std::vector<std::string> &env,

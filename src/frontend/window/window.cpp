@@ -496,8 +496,24 @@ bool swallow_text = false;
 std::atomic<bool> closed{false};
 int keys_taken = 0;
 
+// Whether the window fills its display, as full screen granted from outside
+// (the window manager's own key or menu) does: SDL's flags do not follow that.
+bool fills_display() {
+    int w = 0, h = 0;
+    sdl->GetWindowSize(window, &w, &h);
+    sdlv::Rect bounds{0, 0, 0, 0};
+    const int display = sdl->GetWindowDisplayIndex(window);
+    return display >= 0 && sdl->GetDisplayBounds(display, &bounds) == 0 && w == bounds.w &&
+           h == bounds.h;
+}
+
 void toggle_fullscreen() {
-    const bool full = sdl->GetWindowFlags(window) & sdlv::kWindowFullscreen;
+    bool full = sdl->GetWindowFlags(window) & sdlv::kWindowFullscreen;
+    if (!full && fills_display()) {
+        // SDL asks only for a change from what it knows: first it learns.
+        full = true;
+        sdl->SetWindowFullscreen(window, sdlv::kWindowFullscreenDesktop);
+    }
     sdl->SetWindowFullscreen(window, full ? 0 : sdlv::kWindowFullscreenDesktop);
     view.surface = nullptr;
     view.full = true;
