@@ -196,6 +196,16 @@ TEST(ToneRender, PartsMakeTheWholeTone) {
     EXPECT_TRUE(render_tone_part(41.2, 0.6, kRate, whole.size(), 10).empty());
 }
 
+// The notes one after another, each with its own fades.
+std::vector<float> render_notes(const std::vector<Note> &notes, int sample_rate) {
+    std::vector<float> samples;
+    for (const Note &note : notes) {
+        std::vector<float> part = render_tone(note.frequency, note.seconds, sample_rate);
+        samples.insert(samples.end(), part.begin(), part.end());
+    }
+    return samples;
+}
+
 TEST(ToneRender, NotesFollowEachOther) {
     std::vector<Note> notes{{0, 0.1}, {440, 0.2}, {220, 0.3}};
     std::vector<float> all = render_notes(notes, kRate);
