@@ -60,9 +60,10 @@ constexpr double kStallSeconds = 0.25;     // a device late by this much with a 
 constexpr double kIdleCloseSeconds = 1.5;  // silence after which the device is closed
 constexpr int kFailuresToRest = 3;         // in a row: the speaker rests before trying again
 constexpr double kRestSeconds = 2.0;       // tones meanwhile are silent, without waiting
-// From a sample leaving SDL's queue to its sounding: SDL's own buffer, then about as
-// much again at the sound server.
-constexpr double kServerBuffers = 1.0;
+// From a sample leaving SDL's queue to its sounding: SDL's own buffer, then what the
+// sound server holds before its output (PulseAudio and PipeWire alike, measured on
+// their null sinks).
+constexpr double kServerSeconds = 0.06;
 constexpr double kFreshStreamAfter = 0.1; // silence after which a tone gets a new stream
 constexpr double kPollSeconds = 0.01;     // how often waits look at the interruption
 
@@ -473,7 +474,7 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
         const auto now = Clock::now();
         const double buffer = static_cast<double>(s.buffer) / rate;
         s.silent_from = after(now, queued + buffer);
-        s.heard_by = after(now, queued + buffer * kServerBuffers);
+        s.heard_by = after(now, queued + buffer + kServerSeconds);
         s.idle_until = after(s.silent_from, s.idle_close_seconds);
         s.screen_at_tone = screen.version;
     } else {
@@ -507,7 +508,7 @@ void close_audio() {
     std::unique_lock lock(s.mutex);
     // A tone cut short by a stop fades out within a few hundredths of a second: the
     // device is left open for that long.
-    const auto faded = std::min(s.heard_by, after(Clock::now(), kServerBuffers * 0.1 + 0.05));
+    const auto faded = std::min(s.heard_by, after(Clock::now(), 0.15));
     if (s.phase == Phase::Open && !s.failed) {
         lock.unlock();
         sleep_through(faded);
