@@ -119,7 +119,8 @@ try {
   });
 
   await step('F2 says the whole screen and the game sees no key', async () => {
-    const waits = await game.page.evaluate(() => window.capitolium.page.waits);
+    const keysTaken = () => game.page.evaluate(() => window.capitolium.page.keyTimes.length);
+    const before = await keysTaken();
     await game.page.keyboard.press('F2');
     const lines = await until('the whole screen', async () => {
       const l = await liveLines(session);
@@ -130,8 +131,8 @@ try {
     assert.ok(lines.includes('ENTER SELECTION ?'));
     const s = await game.idle();
     assert.equal(promptOf(s.text), 'menu');
-    assert.equal(await game.page.evaluate(() => window.capitolium.page.waits), waits,
-                 'the game had no key to take');
+    assert.equal(await keysTaken(), before, 'the game had no key to take');
+    assert.equal(s.text[22].trimEnd(), ' '.repeat(29) + 'ENTER SELECTION ?');
   });
 
   await step('the labelled button says the whole screen and gives the keyboard back', async () => {
