@@ -147,8 +147,10 @@ TEST_F(ReviewTest, SevenHoldingsFillOnePageWithoutPagePrompt) {
     add_named_holdings(7);
     EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
     for (int i = 1; i <= 7; ++i) {
-        EXPECT_EQ(text_at(6 + 2 * i, 4, 3), " " + std::to_string(i) + " ");
-        EXPECT_EQ(text_at(6 + 2 * i, 11, 2), "A" + std::to_string(i));
+        // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at
+        // -O3.
+        EXPECT_EQ(text_at(6 + 2 * i, 4, 3), std::string(" ").append(std::to_string(i)) + " ");
+        EXPECT_EQ(text_at(6 + 2 * i, 11, 2), std::string("A").append(std::to_string(i)));
     }
     EXPECT_EQ(text_at(22, 28, 26), kSellQuestion) << screen_dump();
     EXPECT_EQ(bells, 0);
