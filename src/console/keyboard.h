@@ -34,7 +34,7 @@ void await_input();
 // As await_input, for at most the given seconds.
 void await_input_for(double seconds);
 
-// poll_key until a key arrives.
+// poll_key until a key arrives; the front-end hears of the wait first.
 std::string wait_for_key();
 
 } // namespace cap

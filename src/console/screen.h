@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cap {
 
@@ -17,6 +18,15 @@ struct Cell {
     bool operator==(const Cell &) const = default;
 };
 
+// What a drawing on rows first_row to last_row shows, in words: the narration
+// for those who cannot see the screen says these lines in place of the drawn
+// rows. The drawn cells themselves are as the game drew them.
+struct DrawnFigures {
+    int first_row = 0, last_row = 0;
+    std::vector<std::string> lines;
+    bool operator==(const DrawnFigures &) const = default;
+};
+
 struct ScreenModel {
     Cell cells[kRows][kCols]{}; // [row-1][col-1]
     int border = 0;
@@ -24,6 +34,7 @@ struct ScreenModel {
     bool cursor_visible = true;
     int fg = 7, bg = 0;        // current colours
     unsigned long version = 0; // raised by every change, so a front-end knows when to redraw
+    std::vector<DrawnFigures> figures; // forgotten by clear_screen
 
     const Cell &at(int r, int c) const { return cells[r - 1][c - 1]; }
 };
@@ -51,5 +62,9 @@ void write_number(float value);
 void write_number_line(float value);
 // The number formatted by the pattern (format_using), then a line break.
 void write_using(const std::string &pattern, float value);
+
+// Gives the figures behind a drawing (a chart, a banner) to the narration; the
+// cells are not touched. A later description of the same rows replaces it.
+void describe_drawing(int first_row, int last_row, std::vector<std::string> lines);
 
 } // namespace cap

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "events/event_tables.h"
@@ -52,6 +53,7 @@ void draw_banner() {
             write_number_line(gs.year);
         }
     }
+    describe_drawing(2, 2, {"FORTUNET  YEAR" + number_to_text(gs.year)});
 }
 
 // Grows from both ends toward the middle, covering columns 1 to 79.
