@@ -13,6 +13,11 @@ TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-d
 TEST_PACKAGES="$TEST_PACKAGES ninja-build"
 # The sound test plays through a PulseAudio server of its own, with a null sink:
 TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
+# and through PipeWire (its PulseAudio server and session manager, started by the test):
+TEST_PACKAGES="$TEST_PACKAGES pipewire pipewire-pulse wireplumber"
+# What the benchmarks (bench/) need on top of those: Star Traders, a second ncurses
+# game to compare the start-up with.
+BENCH_PACKAGES="$TEST_PACKAGES trader"
 # The checks of the package and the desktop files: lintian, desktop-file-validate,
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
