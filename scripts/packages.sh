@@ -55,7 +55,7 @@ npm_package() {
 apt_summary() {
     awk '
         /^Need to get|^After this operation/ { print "   " $0; fflush() }
-        / newly installed/ { total = $0 + 0 }
+        / newly installed/ { for (i = 1; i < NF; i++) if ($(i + 1) == "newly") total = $i + 0 }
         /^Get:/ { got++; if (total && (got % 20 == 0 || got == total)) { printf "   fetched %d of %d packages\n", got, total; fflush() } }
         /^Setting up / { set++; if (total && (set % 20 == 0 || set == total)) { printf "   set up %d of %d packages\n", set, total; fflush() } }
     '

@@ -111,8 +111,10 @@ TEST_P(CatalogSentence, ReadsAsTheRulesGiveIt) {
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, CatalogSentence, ::testing::ValuesIn(kSentences),
                          [](const auto &info) {
-                             std::string n = "Category" + std::to_string(info.param.category) +
-                                             "Row" + std::to_string(info.param.row);
+                             std::string n = std::string("Category")
+                                                 .append(std::to_string(info.param.category))
+                                                 .append("Row")
+                                                 .append(std::to_string(info.param.row));
                              for (const char *p = info.param.name; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
                              return n;

@@ -179,8 +179,12 @@ TEST_P(ReviewPaging, ListsTheItemsOfEachPage) {
     }
     for (int i = 0; i < c.items_on_page; ++i) {
         const std::string item = std::to_string(c.first_item + i);
-        EXPECT_EQ(text_at(8 + 2 * i, 4, static_cast<int>(item.size()) + 2), " " + item + " ");
-        EXPECT_EQ(text_at(8 + 2 * i, 11, static_cast<int>(item.size()) + 1), "A" + item);
+        // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at
+        // -O3.
+        EXPECT_EQ(text_at(8 + 2 * i, 4, static_cast<int>(item.size()) + 2),
+                  std::string(" ").append(item) + " ");
+        EXPECT_EQ(text_at(8 + 2 * i, 11, static_cast<int>(item.size()) + 1),
+                  std::string("A").append(item));
     }
     if (c.items_on_page < 7) {
         EXPECT_EQ(row_trimmed(8 + 2 * c.items_on_page), "");
