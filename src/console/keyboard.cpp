@@ -57,6 +57,7 @@ void await_input_for(double seconds) {
 }
 
 std::string wait_for_key() {
+    if (platform.key_wait) platform.key_wait();
     for (;;) {
         std::string key = poll_key();
         if (!key.empty()) return key;

@@ -22,7 +22,9 @@ bool type_key(const std::string &key);
 
 // Adds a key whatever the queue holds (a script of keys played at once).
 void push_key(const std::string &key);
+// Empties the queue and forgets a run of dropped keys (a fresh game in the tests).
 void clear_keys();
+// True when a key is in the queue; takes none.
 bool key_waiting();
 
 // Called by a wait loop whose poll found nothing: shows the screen and sleeps
@@ -32,7 +34,7 @@ void await_input();
 // As await_input, for at most the given seconds.
 void await_input_for(double seconds);
 
-// poll_key until a key arrives.
+// poll_key until a key arrives; the front-end hears of the wait first.
 std::string wait_for_key();
 
 } // namespace cap

@@ -91,6 +91,7 @@ void bankruptcy() {
     clear_screen();
     draw_frame();
     draw_game_over();
+    describe_drawing(7, 15, {"BANKRUPTCY", "GAME OVER"});
     short_pause();
     set_colors(2, 0, 0);
     draw_frame();

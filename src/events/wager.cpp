@@ -9,7 +9,6 @@
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/sound.h"
-#include "events/amount_rules.h"
 #include "events/event_tables.h"
 #include "prompt/monitor_colours.h"
 #include "state/game_state.h"

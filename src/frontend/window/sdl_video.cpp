@@ -57,6 +57,7 @@ static_assert(sizeof(sdlv::Event) == sizeof(SDL_Event));
 static_assert(sdlv::kInitVideo == SDL_INIT_VIDEO);
 static_assert(std::string_view(sdlv::kHintFramebufferAcceleration) ==
               SDL_HINT_FRAMEBUFFER_ACCELERATION);
+static_assert(std::string_view(sdlv::kHintVideoDriver) == SDL_HINT_VIDEODRIVER);
 static_assert(std::string_view(sdlv::kHintAllowScreensaver) == SDL_HINT_VIDEO_ALLOW_SCREENSAVER);
 static_assert(std::string_view(sdlv::kHintBypassCompositor) ==
               SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR);
@@ -69,6 +70,13 @@ static_assert(sdlv::kWindowPosCentered == static_cast<int>(SDL_WINDOWPOS_CENTERE
 static_assert(sdlv::kQuit == SDL_QUIT && sdlv::kWindowEvent == SDL_WINDOWEVENT);
 static_assert(sdlv::kKeyDown == SDL_KEYDOWN && sdlv::kTextInput == SDL_TEXTINPUT);
 static_assert(sdlv::kUserEvent == SDL_USEREVENT);
+static_assert(sdlv::kAudioDeviceAdded == SDL_AUDIODEVICEADDED);
+static_assert(sdlv::kAudioDeviceRemoved == SDL_AUDIODEVICEREMOVED && sdlv::kIgnore == SDL_IGNORE);
+static_assert(sdlv::kWindowEventShown == SDL_WINDOWEVENT_SHOWN);
+static_assert(sdlv::kWindowEventHidden == SDL_WINDOWEVENT_HIDDEN);
+static_assert(sdlv::kWindowEventMinimized == SDL_WINDOWEVENT_MINIMIZED);
+static_assert(sdlv::kWindowEventMaximized == SDL_WINDOWEVENT_MAXIMIZED);
+static_assert(sdlv::kWindowEventRestored == SDL_WINDOWEVENT_RESTORED);
 static_assert(sdlv::kWindowEventExposed == SDL_WINDOWEVENT_EXPOSED);
 static_assert(sdlv::kWindowEventSizeChanged == SDL_WINDOWEVENT_SIZE_CHANGED);
 static_assert(sdlv::kWindowEventClose == SDL_WINDOWEVENT_CLOSE);
@@ -83,6 +91,7 @@ CAP_SAME_TYPE(GetError, SDL_GetError);
 CAP_SAME_TYPE(GetCurrentVideoDriver, SDL_GetCurrentVideoDriver);
 CAP_SAME_TYPE(StartTextInput, SDL_StartTextInput);
 CAP_SAME_TYPE(StopTextInput, SDL_StopTextInput);
+CAP_SAME_TYPE(EventState, SDL_EventState);
 #undef CAP_SAME_TYPE
 #endif
 
@@ -140,7 +149,8 @@ const sdlv::Video *load_sdl_video() {
         find(library, "SDL_PollEvent", v.PollEvent) &&
         find(library, "SDL_PushEvent", v.PushEvent) &&
         find(library, "SDL_StartTextInput", v.StartTextInput) &&
-        find(library, "SDL_StopTextInput", v.StopTextInput);
+        find(library, "SDL_StopTextInput", v.StopTextInput) &&
+        find(library, "SDL_EventState", v.EventState);
     if (!complete) {
         dlclose(library);
         return nullptr;
