@@ -268,9 +268,10 @@ Terminal::Terminal(const TerminalSetup &setup) {
     std::string exports;
     for (const std::string &e : setup.env) exports += "export " + quoted(e) + "\n";
     std::string command;
-    for (const std::string &u : setup.under) command += quoted(u) + " ";
-    command += quoted(CAPITOLIUM_BINARY);
-    for (const std::string &a : setup.args) command += " " + quoted(a);
+    for (const std::string &u : setup.under) command.append(quoted(u)).append(" ");
+    command.append(quoted(CAPITOLIUM_BINARY));
+    // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+    for (const std::string &a : setup.args) command.append(" ").append(quoted(a));
     write_file(run_ / "wrapper.sh",
                "cd " + quoted(play_.string()) + " || exit 1\n" +
                    "export TERM=" + quoted(setup.term) + " LANG=" + quoted(setup.lang) + "\n" +

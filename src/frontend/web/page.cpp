@@ -116,9 +116,9 @@ void page_tone(double frequency, double seconds) {
     js_tone(frequency, seconds, kTonePeak, kToneFadeSeconds);
 }
 
-// The warning beep of the native speaker: 800 Hz for a quarter of a second.
+// The warning beep of the native speaker.
 void page_bell() {
-    js_tone(800, 0.25, kTonePeak, kToneFadeSeconds);
+    js_tone(kBeepFrequency, kBeepSeconds, kTonePeak, kToneFadeSeconds);
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include "frontend/window/sdl_video.h"
 
 #include <cstddef>
-#include <dlfcn.h>
 #include <mutex>
 #include <string>
+
+#include "frontend/audio/sdl_loader.h"
 
 #ifdef CAPITOLIUM_SDL_HEADERS
 #include <SDL.h>
@@ -97,7 +98,6 @@ CAP_SAME_TYPE(EventState, SDL_EventState);
 
 struct Loader {
     std::mutex mutex;
-    std::string library = "libSDL2-2.0.so.0";
     bool loaded = false;
     sdlv::Video video{};
 };
@@ -108,25 +108,21 @@ Loader &loader() {
 }
 
 template <class Function> bool find(void *library, const char *name, Function &function) {
-    void *address = dlsym(library, name);
-    function = reinterpret_cast<Function>(address);
-    return address != nullptr;
+    return find_sdl_function(library, name, function);
 }
 
 } // namespace
 
 const char *sdl_video_library() {
-    Loader &l = loader();
-    std::lock_guard lock(l.mutex);
-    return l.library.c_str();
+    return sdl_library_name();
 }
 
 const sdlv::Video *load_sdl_video() {
     Loader &l = loader();
     std::lock_guard lock(l.mutex);
     if (l.loaded) return &l.video;
-    // The same library the speaker loads: dlopen hands both the one copy.
-    void *library = dlopen(l.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The one copy the speaker loads too, kept for the rest of the run.
+    void *library = sdl_library();
     if (!library) return nullptr;
     sdlv::Video v{};
     const bool complete =
@@ -151,19 +147,10 @@ const sdlv::Video *load_sdl_video() {
         find(library, "SDL_StartTextInput", v.StartTextInput) &&
         find(library, "SDL_StopTextInput", v.StopTextInput) &&
         find(library, "SDL_EventState", v.EventState);
-    if (!complete) {
-        dlclose(library);
-        return nullptr;
-    }
+    if (!complete) return nullptr;
     l.video = v;
     l.loaded = true;
     return &l.video;
-}
-
-void set_sdl_video_library_for_testing(const char *library) {
-    Loader &l = loader();
-    std::lock_guard lock(l.mutex);
-    if (library) l.library = library;
 }
 
 } // namespace cap

@@ -154,7 +154,4 @@ const char *sdl_video_library();
 // is not installed (or lacks one of them).
 const sdlv::Video *load_sdl_video();
 
-// For tests: the library loaded instead of SDL's.
-void set_sdl_video_library_for_testing(const char *library);
-
 } // namespace cap

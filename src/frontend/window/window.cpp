@@ -513,6 +513,7 @@ void end_if_closed() {
 }
 
 void window_await_input() {
+    await_sound();
     for (;;) {
         end_if_stopped();
         end_if_closed();
@@ -537,6 +538,7 @@ void window_await_input() {
 }
 
 void window_present() {
+    await_sound_before_change();
     pump();
     end_if_closed();
     draw();
@@ -562,6 +564,7 @@ void window_check_stop() {
 
 // A timed wait (for another game's lock): what comes meanwhile is taken in.
 void window_await_input_for(double seconds) {
+    await_sound();
     window_check_stop();
     if (key_waiting()) return;
     draw();
