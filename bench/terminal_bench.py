@@ -42,6 +42,7 @@ import time
 from array import array
 
 from process_figures import ProcessMeter, peak_rss_kb
+from terminal_colours import Pen, capture_cells
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROMPT = b"(press any key to continue)"
@@ -661,53 +662,6 @@ def measure_tune_end(game, server, env):
     return (chunks[-1] - last) / SoundServer.RATE
 
 
-class Pen:
-    """The colours and attributes that SGR sequences leave set."""
-
-    def __init__(self, fg=-1, bg=-1, bold=False, reverse=False):
-        self.fg, self.bg, self.bold, self.reverse = fg, bg, bold, reverse
-
-    def after(self, params):
-        fg, bg, bold, reverse = self.fg, self.bg, self.bold, self.reverse
-        p = [int(x) if x.isdigit() else 0 for x in params.replace(":", ";").split(";")]
-        i = 0
-        while i < len(p):
-            v = p[i]
-            if v == 0:
-                fg, bg, bold, reverse = -1, -1, False, False
-            elif v == 1:
-                bold = True
-            elif v == 22:
-                bold = False
-            elif v == 7:
-                reverse = True
-            elif v == 27:
-                reverse = False
-            elif 30 <= v <= 37:
-                fg = v - 30
-            elif 90 <= v <= 97:
-                fg = v - 90 + 8
-            elif v == 39:
-                fg = -1
-            elif 40 <= v <= 47:
-                bg = v - 40
-            elif 100 <= v <= 107:
-                bg = v - 100 + 8
-            elif v == 49:
-                bg = -1
-            elif v in (38, 48) and i + 2 < len(p) and p[i + 1] == 5:
-                if v == 38:
-                    fg = p[i + 2]
-                else:
-                    bg = p[i + 2]
-                i += 2
-            i += 1
-        return Pen(fg, bg, bold, reverse)
-
-    def key(self):
-        return (self.fg, self.bg, self.bold, self.reverse)
-
-
 class Tmux:
     def __init__(self, folder, game):
         self.sock = os.path.join(folder, "tmux.sock")
@@ -735,22 +689,7 @@ class Tmux:
     def screen(self):
         """Each cell as (glyph, its own colours and attributes)."""
         raw = self.run("capture-pane", "-p", "-e", "-N", "-t", "0").decode("utf-8", "replace")
-        cells = []
-        for line in raw.split("\n")[:25]:
-            row, i, pen = [], 0, Pen()
-            while i < len(line):
-                if line[i] == "\x1b":
-                    j = i + 1
-                    while j < len(line) and not line[j].isalpha():
-                        j += 1
-                    if line[i + 1:i + 2] == "[" and line[j:j + 1] == "m":
-                        pen = pen.after(line[i + 2:j])
-                    i = j + 1
-                else:
-                    row.append((line[i], pen.key()))
-                    i += 1
-            cells.append(row)
-        return cells
+        return [[(glyph, pen.key()) for glyph, pen in row] for row in capture_cells(raw)[:25]]
 
     def logged(self):
         try:

@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "frontend/audio/tone_render.h"
 #include "frontend/web/font_data.h"
+#include "frontend/web/page_narration.h"
 #include "frontend/web/web_keys.h"
 #include "game/program.h"
 #include "platform/frontend.h"
@@ -187,6 +188,7 @@ int main() {
     calls.present = page_present;
     calls.tone = page_tone;
     calls.bell = page_bell;
+    add_narration(calls);
     install_platform(calls);
 
     int status = run_program();
