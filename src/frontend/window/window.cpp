@@ -767,18 +767,18 @@ int run_in_window(bool whole_scale) {
     set_audio_interruption(tone_interrupted);
     start_audio();
 
-    Platform calls;
-    calls.await_input = window_await_input;
-    calls.await_input_for = window_await_input_for;
-    calls.check_stop = window_check_stop;
-    calls.present = window_present;
-    calls.tone = play_tone; // ends early on a stop signal
-    calls.bell = window_bell;
-    return run_game(calls, [] {
-        close_window();
-        close_audio();
-        if (log_file) std::fclose(log_file);
-    });
+    // The speaker's tones end early on a stop signal.
+    return run_game({.await_input = window_await_input,
+                     .await_input_for = window_await_input_for,
+                     .present = window_present,
+                     .check_stop = window_check_stop,
+                     .tone = play_tone,
+                     .bell = window_bell},
+                    [] {
+                        close_window();
+                        close_audio();
+                        if (log_file) std::fclose(log_file);
+                    });
 }
 
 } // namespace cap
