@@ -753,7 +753,10 @@ void close_window() {
         sdl->DestroyWindow(window);
         window = nullptr;
     }
-    sdl->QuitSubSystem(sdlv::kInitVideo);
+    // SDL's video is left running to the end of the program: its shutdown puts
+    // Xlib's own error handler back and then reads, on SDL's second connection,
+    // the refusal of a wake-up sent to the window just destroyed, which that
+    // handler reports and ends the program for.
 }
 
 } // namespace
