@@ -29,6 +29,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "frontend/audio/audio.h"
+#include "frontend/common/quiet_stderr.h"
 #include "frontend/common/run_game.h"
 #include "frontend/common/stop_signals.h"
 #include "frontend/window/console_font.h"
@@ -693,17 +694,9 @@ bool open_window() {
     if (!asked) sdl->SetHint(sdlv::kHintVideoDriver, "x11,wayland");
     // The display libraries SDL tries write their complaints to standard error
     // (Wayland's when there is no Wayland): the one line below says it all.
-    std::fflush(stderr);
-    const int saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
+    const int saved_stderr = silence_stderr();
     const int initialised = sdl->InitSubSystem(sdlv::kInitVideo);
-    if (saved_stderr >= 0) {
-        dup2(saved_stderr, STDERR_FILENO);
-        close(saved_stderr);
-    }
+    restore_stderr(saved_stderr);
     // Where no display answers, SDL may fall back to drivers that draw into
     // memory only: no window a player could see. Unless asked for by name.
     const char *driver = initialised == 0 ? sdl->GetCurrentVideoDriver() : nullptr;
