@@ -66,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {screen({"CAF\xC3\xA9", "\xE2\x96\x88"}, "OK")},
                   "CAFe\n#\nOK \n",
                   false},
+        VoiceCase{"ABrokenByteIsAQuestionMarkOutsideUtf8",
+                  {screen({"\xFF"
+                           "A"},
+                          "OK", false)},
+                  "?A\nOK\n",
+                  false},
         VoiceCase{"Utf8AsItIs", {screen({"CAF\xC3\xA9"}, "OK", false)}, "CAF\xC3\xA9\nOK\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 

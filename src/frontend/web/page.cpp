@@ -183,11 +183,10 @@ int main() {
     glyphs = cp437_glyphs(font.font);
     js_load_files();
 
-    Platform calls;
-    calls.await_input = page_await_input;
-    calls.present = page_present;
-    calls.tone = page_tone;
-    calls.bell = page_bell;
+    Platform calls{.await_input = page_await_input,
+                   .present = page_present,
+                   .tone = page_tone,
+                   .bell = page_bell};
     add_narration(calls);
     install_platform(calls);
 

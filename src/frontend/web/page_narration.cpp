@@ -9,9 +9,8 @@
 #include "console/narration.h"
 #include "console/screen.h"
 
-EM_JS(void, js_say, (const char *lines, const char *prompt, bool typing), {
-    Module.capNarration.say(UTF8ToString(lines), UTF8ToString(prompt), typing);
-});
+EM_JS(void, js_say, (const char *lines, const char *prompt, bool typing),
+      { Module.capNarration.say(UTF8ToString(lines), UTF8ToString(prompt), typing); });
 
 namespace cap {
 

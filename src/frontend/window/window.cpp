@@ -829,7 +829,10 @@ void close_window() {
         sdl->DestroyWindow(window);
         window = nullptr;
     }
-    sdl->QuitSubSystem(sdlv::kInitVideo);
+    // SDL's video is left running to the end of the program: its shutdown puts
+    // Xlib's own error handler back and then reads, on SDL's second connection,
+    // the refusal of a wake-up sent to the window just destroyed, which that
+    // handler reports and ends the program for.
 }
 
 } // namespace
@@ -843,18 +846,18 @@ int run_in_window(bool whole_scale) {
     set_audio_interruption(tone_interrupted);
     start_audio();
 
-    Platform calls;
-    calls.await_input = window_await_input;
-    calls.await_input_for = window_await_input_for;
-    calls.check_stop = window_check_stop;
-    calls.present = window_present;
-    calls.tone = play_tone; // ends early on a stop signal
-    calls.bell = window_bell;
-    return run_game(calls, [] {
-        close_window();
-        close_audio();
-        close_test_outputs();
-    });
+    // The speaker's tones end early on a stop signal.
+    return run_game({.await_input = window_await_input,
+                     .await_input_for = window_await_input_for,
+                     .present = window_present,
+                     .check_stop = window_check_stop,
+                     .tone = play_tone,
+                     .bell = window_bell},
+                    [] {
+                        close_window();
+                        close_audio();
+                        close_test_outputs();
+                    });
 }
 
 } // namespace cap
