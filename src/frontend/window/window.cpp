@@ -34,6 +34,7 @@
 #include "frontend/common/stop_signals.h"
 #include "frontend/window/console_font.h"
 #include "frontend/window/sdl_video.h"
+#include "frontend/window/window_icon.h"
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
 #include "platform/frontend.h"
@@ -734,6 +735,24 @@ void take_x_errors() {
     if (set_handler != nullptr) xlib_error_handler = set_handler(x_error);
 }
 
+// The game's icon for the window manager's title bar and task list; without
+// the picture the window has none, and says nothing.
+void set_icon() {
+    char program[4096];
+    const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (n <= 0) return;
+    program[n] = '\0';
+    const std::string path = window_icon_path(program);
+    if (path.empty()) return;
+    IconImage icon = read_png_icon(path);
+    if (!icon.error.empty()) return;
+    sdlv::Surface *surface = sdl->CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, sdlv::kPixelFormatRgba32);
+    if (surface == nullptr) return;
+    sdl->SetWindowIcon(window, surface);
+    sdl->FreeSurface(surface);
+}
+
 bool say_cannot_open(const std::string &cause) {
     std::fprintf(stderr, "capitolium: cannot open the window: %s\n", cause.c_str());
     return false;
@@ -806,6 +825,7 @@ bool open_window() {
     }
     sdl->SetWindowMinimumSize(window, std::min(size.width, kScreenWidth),
                               std::min(size.height, kScreenHeight));
+    set_icon();
     sdl->StartTextInput();
     // SDL would post the sound devices coming and going from the speaker's
     // threads, waking the event wait through the window at any moment, even as
