@@ -184,6 +184,8 @@ void log_frame(unsigned long, double, double, bool, int, int) {}
 void write_state(unsigned long, bool, bool, const ScreenFit &, int, int) {}
 #endif
 
+void set_icon();
+
 // ---- Drawing -----------------------------------------------------------------
 // The screen is drawn as colour numbers (one byte a pixel) and turned into the
 // window's pixels through the 16 colours mapped once for the window's format.
@@ -487,6 +489,8 @@ void draw() {
     view.drawn_cursor = cursor;
     view.drawn_border = border;
     ++view.frames;
+    // After the first frame: the window shows first, its icon follows.
+    if (view.frames == 1) set_icon();
     log_frame(view.frames, drawn_at - started, now_ms() - drawn_at, whole, view.surface->w,
               view.surface->h);
     write_state(view.frames, blink, cursor, view.fit, view.surface->w, view.surface->h);
@@ -825,7 +829,6 @@ bool open_window() {
     }
     sdl->SetWindowMinimumSize(window, std::min(size.width, kScreenWidth),
                               std::min(size.height, kScreenHeight));
-    set_icon();
     sdl->StartTextInput();
     // SDL would post the sound devices coming and going from the speaker's
     // threads, waking the event wait through the window at any moment, even as
