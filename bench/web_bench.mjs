@@ -71,7 +71,7 @@ const results = {};
 try {
   const pid = chromium.browser.process().pid;
   const page = await chromium.browser.newPage();
-  await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+  await page.setViewport({width: 1300, height: 860, deviceScaleFactor: 1});
   const client = await page.createCDPSession();
   await client.send('Performance.enable');
   await client.send('Network.enable');

@@ -10,7 +10,7 @@ source "$here/scripts/packages.sh"
 ensure_packages $WEB_TEST_PACKAGES
 ensure_npm
 
-bash "$here/scripts/web.sh" >/dev/null
+bash "$here/scripts/web.sh" --test-hooks >/dev/null
 cd "$here/tests/web"
 # The locked versions only; again only when the lock changed. npm keeps its
 # cache in this tree (CI may have no home folder).
@@ -18,4 +18,4 @@ export npm_config_cache="${npm_config_cache:-$here/build-npm-cache}"
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     timeout 300 npm ci --no-audit --no-fund --loglevel=error
 fi
-timeout -k 10 660 node web_test.mjs "$here/build-web"
+timeout -k 10 660 node web_test.mjs "$here/build-web-test"

@@ -21,6 +21,9 @@ process.on('exit', () => {
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
   process.on(signal, () => process.exit(128 + 2));
 
+// A desktop browser's page where the screen is drawn at twice its size.
+export const kViewport = {width: 1300, height: 860, deviceScaleFactor: 1};
+
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Rejects when the promise takes longer than ms.
@@ -119,7 +122,7 @@ export class Game {
   static async open(browser, url) {
     const page = await browser.newPage();
     page.setDefaultTimeout(30000);
-    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    await page.setViewport(kViewport);
     const game = new Game(page);
     game.url = url;
     await within(30000, page.goto(url, {waitUntil: 'load'}), 'loading the page');
@@ -202,8 +205,12 @@ export class Game {
       });
       const shot = await this.page.screenshot({encoding: 'base64', clip: box,
                                                captureBeyondViewport: false});
-      const margin = await this.page.screenshot({encoding: 'base64',
-                                                 clip: {x: 0, y: 0, width: 4, height: 4}});
+      // The stage's left edge, beside the screen: the border colour.
+      const edge = await this.page.evaluate(() => {
+        const r = document.getElementById('stage').getBoundingClientRect();
+        return {x: r.x, y: Math.floor(r.y + r.height / 2), width: 2, height: 2};
+      });
+      const margin = await this.page.screenshot({encoding: 'base64', clip: edge});
       const after = await this.idle();
       if (after.text.join('\n') !== before.text.join('\n')) continue; // the game moved on: again
       return this.page.evaluate(async (shot, margin) => {

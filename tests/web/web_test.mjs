@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, kViewport } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
+const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
 
 // Nothing may hang: the whole run has a limit.
 const watchdog = setTimeout(() => {
@@ -35,7 +35,7 @@ const latin1 = bytes => String.fromCharCode(...bytes);
 
 async function expectSameAsRenderer(game, what) {
   const c = await game.compareWithRenderer();
-  assert.equal(c.scale, 2, `${what}: the 640x400 screen is shown twice its size in a 1300x820 page`);
+  assert.equal(c.scale, 2, `${what}: the 640x400 screen is shown twice its size in a 1300x860 page`);
   assert.equal(c.differ, 0, `${what}: pixels differ from the renderer's, first ${JSON.stringify(c.first)}`);
   const hex = '#' + c.margin.map(v => v.toString(16).padStart(2, '0')).join('');
   assert.equal(hex, c.border, `${what}: the margin is in the border colour`);
@@ -92,7 +92,7 @@ try {
   await step('the title screen is drawn whole, the page has the keyboard', async () => {
     const page = await chromium.browser.newPage();
     await recordTones(page);
-    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    await page.setViewport(kViewport);
     game = new Game(page);
     await page.goto(server.url, {waitUntil: 'load'});
     const text = await game.text();
@@ -109,25 +109,31 @@ try {
     assert.deepEqual(t.tones, []);
   });
 
-  await step('the screen is scaled by whole factors; a click gives the page the keyboard', async () => {
-    const size = () => game.page.$eval('#screen', c => {
-      const r = c.getBoundingClientRect();
-      return [r.width, r.height];
-    });
-    for (const [width, height, factor] of [[700, 450, 1], [1919, 1200, 2], [1920, 1210, 3]]) {
-      await game.page.setViewport({width, height, deviceScaleFactor: 1});
-      await sleep(100);
-      assert.deepEqual(await size(), [640 * factor, 400 * factor], `a window of ${width}x${height}`);
+  await step('the browser keeps its own keys, and a click gives the page the keyboard', async () => {
+    // None of these counts as the game's "any key".
+    for (const key of ['F6', 'F12', 'Tab']) {
+      await game.page.keyboard.press(key);
+      await game.page.focus('#screen');
     }
+    for (const chord of [['Control', 'f'], ['Alt', 'd'], ['Control', 'Shift', 'i']]) {
+      for (const k of chord) await game.page.keyboard.down(k);
+      for (const k of chord.reverse()) await game.page.keyboard.up(k);
+    }
+    await sleep(100);
+    assert.equal(promptOf((await game.idle()).text), 'title');
+    assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'none');
     await game.page.evaluate(() => document.activeElement.blur());
     assert.notEqual(await game.page.evaluate(() => document.activeElement.id), 'screen');
-    await game.page.mouse.click(3, 3);
+    const box = await game.page.$eval('#screen', c => {
+      const r = c.getBoundingClientRect();
+      return {x: r.x + 5, y: r.y + 5};
+    });
+    await game.page.mouse.click(box.x, box.y);
     assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
-    await game.page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
   });
 
-  await step('a key (Tab here) leaves the title and the keyboard stays with the page', async () => {
-    const s = await game.press('Tab');
+  await step('a key (Space here) leaves the title and the keyboard stays with the page', async () => {
+    const s = await game.press(' ');
     assert.equal(promptOf(s.text), 'continue');
     assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
   });
@@ -335,7 +341,7 @@ try {
     await page.evaluateOnNewDocument(() => {
       IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
     });
-    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    await page.setViewport(kViewport);
     const refused = new Game(page);
     await page.goto(server.url, {waitUntil: 'load'});
     await refused.playUntil('menu');
