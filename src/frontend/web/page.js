@@ -75,14 +75,54 @@ Module.capPage = (() => {
 
   // ---- the screen's place -------------------------------------------------
 
+  function fitIn(width, height) {
+    const at = Module._cap_web_fit(width, height) >> 2;
+    return {factor: HEAP32[at], smooth: HEAP32[at + 1] !== 0, x: HEAP32[at + 2],
+            y: HEAP32[at + 3], width: HEAP32[at + 4], height: HEAP32[at + 5]};
+  }
+
+  // The page's bar (its words and buttons) sits in the border beside the
+  // screen where there is room for it; otherwise, and while it has something
+  // to say, it takes a row of its own above the screen.
+  function placeBar(ratio) {
+    const bar = document.getElementById('bar');
+    if (!bar) return true;
+    const body = document.body.classList;
+    const row = body.contains('bar-row');
+    const barHeight = Math.ceil(bar.offsetHeight * ratio);
+    const whole = fitIn(stageDevice[0], stageDevice[1] + (row ? barHeight : 0));
+    const side = (stageDevice[0] - whole.x - whole.width) / ratio;
+    const top = whole.y / ratio;
+    const widest = Math.max(0, ...[...bar.querySelectorAll('#tools button')]
+                                    .map(b => b.offsetWidth)) + 8;
+    const free = message.hidden && !body.contains('keys-shown');
+    const atSide = free && side >= widest;
+    const atTop = free && !atSide && top >= bar.offsetHeight;
+    document.body.style.setProperty('--bar-height', bar.offsetHeight + 'px');
+    body.toggle('bar-side', atSide);
+    body.toggle('bar-row', !atSide && !atTop);
+    // A row taken or given back resizes the stage: placed again then.
+    return row === (!atSide && !atTop);
+  }
+
+  // The browser lays pages out in 64ths of a CSS pixel: an offset of device
+  // pixels it cannot say exactly would be resampled. The nearest that it can.
+  function onGrid(offset, ratio) {
+    for (let d = 0; d <= 8; d++)
+      for (const o of [offset - d, offset + d]) {
+        const units = o / ratio * 64;
+        if (o >= 0 && Math.abs(units - Math.round(units)) < 1e-6) return o;
+      }
+    return offset;
+  }
+
   function placeScreen() {
     if (!canvas || !stageDevice || !Module._cap_web_fit) return;
-    const at = Module._cap_web_fit(stageDevice[0], stageDevice[1]) >> 2;
-    const f = {factor: HEAP32[at], smooth: HEAP32[at + 1] !== 0, x: HEAP32[at + 2],
-               y: HEAP32[at + 3], width: HEAP32[at + 4], height: HEAP32[at + 5]};
     const ratio = window.devicePixelRatio || 1;
-    canvas.style.left = (f.x / ratio) + 'px';
-    canvas.style.top = (f.y / ratio) + 'px';
+    if (!placeBar(ratio)) return;
+    const f = fitIn(stageDevice[0], stageDevice[1]);
+    canvas.style.left = (onGrid(f.x, ratio) / ratio) + 'px';
+    canvas.style.top = (onGrid(f.y, ratio) / ratio) + 'px';
     canvas.style.width = (f.width / ratio) + 'px';
     canvas.style.height = (f.height / ratio) + 'px';
     if (!fit || f.width !== fit.width || f.height !== fit.height || f.factor !== fit.factor ||
@@ -103,12 +143,14 @@ Module.capPage = (() => {
   }
 
   function watchStage() {
+    // The browser's own count of device pixels where it agrees with the
+    // ratio (an emulated ratio may not reach it), else the CSS size times it.
     const measure = (entry) => {
       const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
       const ratio = window.devicePixelRatio || 1;
-      stageDevice = box ? [box.inlineSize, box.blockSize]
-                        : [Math.round(entry.contentRect.width * ratio),
-                           Math.round(entry.contentRect.height * ratio)];
+      const w = entry.contentRect.width * ratio, h = entry.contentRect.height * ratio;
+      stageDevice = box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1
+                        ? [box.inlineSize, box.blockSize] : [Math.round(w), Math.round(h)];
       placeScreen();
     };
     const observer = new ResizeObserver(entries => entries.forEach(measure));
@@ -117,6 +159,19 @@ Module.capPage = (() => {
     } catch (e) {
       observer.observe(stage);
     }
+    // Zoom changes the ratio, which a size in CSS pixels may not show.
+    const watchRatio = () => {
+      const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      const changed = () => {
+        query.removeEventListener('change', changed);
+        const r = stage.getBoundingClientRect();
+        measure({contentRect: r});
+        watchRatio();
+      };
+      query.addEventListener('change', changed);
+    };
+    watchRatio();
+    window.addEventListener('resize', () => measure({contentRect: stage.getBoundingClientRect()}));
   }
 
   // The renderer's image onto the canvas: as whole blocks, or drawn at the
@@ -194,6 +249,7 @@ Module.capPage = (() => {
     if (toggle) {
       toggle.addEventListener('click', () => {
         document.body.classList.toggle('keys-shown');
+        placeScreen();
         toggle.setAttribute('aria-pressed', document.body.classList.contains('keys-shown'));
       });
       toggle.setAttribute('aria-pressed', document.body.classList.contains('keys-shown'));
@@ -272,6 +328,7 @@ Module.capPage = (() => {
     if (!message) return;
     message.textContent = text;
     message.hidden = !text;
+    placeScreen();
   }
 
   function storageWords() {
@@ -688,5 +745,16 @@ Module.onAbort = (what) => {
   const detail = Module.capErrors.filter(t => /wasm|fetch|compile|failed/i.test(t)).pop();
   Module.capPage.failed(detail || String(what));
 };
+// A failure before the title (the program file's fetch, say) is told with its cause.
+window.addEventListener('unhandledrejection', (event) => {
+  if (Module.capPage.page.frames === 0) Module.capPage.failed(String(event.reason));
+});
+// Browsers fetch no program from a page opened from disk.
+if (location.protocol === 'file:') {
+  Module.instantiateWasm = () => {
+    Module.capPage.failed('the browser loads no program from a file on disk');
+    return {};
+  };
+}
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => Module.capPage.setUp());
