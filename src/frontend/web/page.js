@@ -86,23 +86,24 @@ Module.capPage = (() => {
   // to say, it takes a row of its own above the screen.
   function placeBar(ratio) {
     const bar = document.getElementById('bar');
-    if (!bar) return true;
+    const main = document.getElementById('main');
+    if (!bar || !main) return true;
     const body = document.body.classList;
-    const row = body.contains('bar-row');
-    const barHeight = Math.ceil(bar.offsetHeight * ratio);
-    const whole = fitIn(stageDevice[0], stageDevice[1] + (row ? barHeight : 0));
+    const padding = () => parseFloat(getComputedStyle(main).paddingTop) || 0;
+    const before = padding();
+    const whole = fitIn(stageDevice[0], stageDevice[1] + Math.round(before * ratio));
     const side = (stageDevice[0] - whole.x - whole.width) / ratio;
     const top = whole.y / ratio;
     const widest = Math.max(0, ...[...bar.querySelectorAll('#tools button')]
                                     .map(b => b.offsetWidth)) + 8;
     const free = message.hidden && !body.contains('keys-shown');
     const atSide = free && side >= widest;
-    const atTop = free && !atSide && top >= bar.offsetHeight;
-    document.body.style.setProperty('--bar-height', bar.offsetHeight + 'px');
+    const atTop = free && !atSide && top >= 48;
     body.toggle('bar-side', atSide);
     body.toggle('bar-row', !atSide && !atTop);
+    document.body.style.setProperty('--bar-height', bar.offsetHeight + 'px');
     // A row taken or given back resizes the stage: placed again then.
-    return row === (!atSide && !atTop);
+    return Math.abs(padding() - before) < 0.5;
   }
 
   // The browser lays pages out in 64ths of a CSS pixel: an offset of device
@@ -145,33 +146,37 @@ Module.capPage = (() => {
   function watchStage() {
     // The browser's own count of device pixels where it agrees with the
     // ratio (an emulated ratio may not reach it), else the CSS size times it.
-    const measure = (entry) => {
-      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    // Either count changing places the screen again.
+    let deviceBox = null;
+    const measure = () => {
+      const rect = stage.getBoundingClientRect();
       const ratio = window.devicePixelRatio || 1;
-      const w = entry.contentRect.width * ratio, h = entry.contentRect.height * ratio;
+      const w = rect.width * ratio, h = rect.height * ratio;
+      const box = deviceBox;
       stageDevice = box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1
                         ? [box.inlineSize, box.blockSize] : [Math.round(w), Math.round(h)];
       placeScreen();
     };
-    const observer = new ResizeObserver(entries => entries.forEach(measure));
+    new ResizeObserver(measure).observe(stage);
     try {
-      observer.observe(stage, {box: 'device-pixel-content-box'});
-    } catch (e) {
-      observer.observe(stage);
-    }
+      new ResizeObserver(entries => {
+        const e = entries[entries.length - 1];
+        deviceBox = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        measure();
+      }).observe(stage, {box: 'device-pixel-content-box'});
+    } catch (e) { /* the CSS size times the ratio */ }
     // Zoom changes the ratio, which a size in CSS pixels may not show.
     const watchRatio = () => {
       const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
       const changed = () => {
         query.removeEventListener('change', changed);
-        const r = stage.getBoundingClientRect();
-        measure({contentRect: r});
+        measure();
         watchRatio();
       };
       query.addEventListener('change', changed);
     };
     watchRatio();
-    window.addEventListener('resize', () => measure({contentRect: stage.getBoundingClientRect()}));
+    window.addEventListener('resize', measure);
   }
 
   // The renderer's image onto the canvas: as whole blocks, or drawn at the
