@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The web page in a real browser: builds the page (scripts/web.sh), installs
 # the test driver from tests/web/package-lock.json, and plays the page in
-# Debian's chromium, headless. The driver stops the browser and the server
+# Debian's chromium and Firefox ESR, headless. The driver stops the browser and the server
 # whatever happens; `timeout` is the last resort.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,4 +18,8 @@ export npm_config_cache="${npm_config_cache:-$here/build-npm-cache}"
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     timeout 300 npm ci --no-audit --no-fund --loglevel=error
 fi
-timeout -k 10 660 node web_test.mjs "$here/build-web-test"
+status=0
+timeout -k 10 660 node web_test.mjs "$here/build-web-test" || status=1
+timeout -k 10 660 node page_test.mjs "$here/build-web-test" || status=1
+timeout -k 10 330 node firefox_test.mjs "$here/build-web-test" || status=1
+exit $status

@@ -61,6 +61,34 @@ export async function startServer(root) {
   };
 }
 
+export const FIREFOX = process.env.CAPITOLIUM_FIREFOX || '/usr/bin/firefox-esr';
+
+// Debian's Firefox ESR, headless, through WebDriver BiDi.
+export async function startFirefox() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'capitolium-firefox-'));
+  folders.add(profile);
+  const browser = await within(90000, puppeteer.launch({
+    browser: 'firefox', executablePath: FIREFOX, headless: true, userDataDir: profile,
+    protocolTimeout: 60000,
+    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.volume_scale': '0.0'},
+  }), 'starting firefox');
+  const proc = browser.process();
+  if (proc) children.add(proc);
+  return {
+    browser,
+    async stop() {
+      try {
+        await within(10000, browser.close(), 'closing firefox');
+      } catch (e) {
+        if (proc) proc.kill('SIGKILL');
+      }
+      if (proc) children.delete(proc);
+      rmSync(profile, {recursive: true, force: true});
+      folders.delete(profile);
+    },
+  };
+}
+
 export async function startBrowser() {
   const profile = mkdtempSync(path.join(tmpdir(), 'capitolium-chromium-'));
   folders.add(profile);
