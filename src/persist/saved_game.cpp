@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
+#include "platform/stop_guard.h"
 #include "prompt/flow.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -163,8 +164,12 @@ const char *bad_holding_figure(const std::array<float, kSlotFields> &f, const st
 } // namespace
 
 void save_game() {
-    const WriteOutcome out =
-        replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    WriteOutcome out;
+    {
+        // A stop signal sent twice meanwhile lets the save finish first.
+        const StopGuard whole;
+        out = replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    }
     if (!out.written) {
         write_error(out.file, out.cause, out.changed, "PRESS ANY KEY TO RETURN TO THE GAME");
         return;

@@ -9,7 +9,6 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "invest/catalog.h"
-#include "invest/offer_rules.h"
 #include "invest/offers.h"
 #include "state/game_state.h"
 #include "support/harness.h"

@@ -217,11 +217,39 @@ TEST_F(WindowLeaving, SixSavesAndEnds) {
 TEST_F(WindowLeaving, AltKeysAndFunctionKeysAreNoEsc) {
     Game g(x);
     ASSERT_TRUE(reach_year_menu(g));
-    g.keys({"alt+x", "F1", "Up", "ctrl+c"});
+    g.keys({"alt+x", "F1", "Up", "ctrl+a"});
     g.keys({"Escape"});
     // Only the Esc ended it.
     EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
 }
+
+struct CtrlCPlace {
+    const char *name;
+    bool at_year_menu; // else at the title's key wait
+};
+
+void PrintTo(const CtrlCPlace &p, std::ostream *os) {
+    *os << p.name;
+}
+
+class WindowCtrlC : public WindowTest, public ::testing::WithParamInterface<CtrlCPlace> {};
+
+// Ctrl-C ends the game as in the terminal: nothing saved, the status of SIGINT.
+TEST_P(WindowCtrlC, EndsTheGameWithoutSaving) {
+    Game g(x);
+    if (GetParam().at_year_menu)
+        ASSERT_TRUE(reach_year_menu(g));
+    else
+        ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    g.keys({"ctrl+c"});
+    EXPECT_EQ(g.wait_for_exit(), 128 + SIGINT) << g.stderr_text();
+    EXPECT_FALSE(fs::exists(g.folder() / "CAPI.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowCtrlC,
+                         ::testing::Values(CtrlCPlace{"AtTheTitle", false},
+                                           CtrlCPlace{"AtTheYearMenu", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 class WindowStopSignals : public WindowTest, public ::testing::WithParamInterface<int> {};
 
@@ -233,7 +261,12 @@ TEST_P(WindowStopSignals, EndTheGameWithoutSaving) {
     EXPECT_FALSE(fs::exists(g.folder() / "CAPI.DAT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGXCPU),
+                         [](const auto &info) {
+                             return std::string("SIG") + sigabbrev_np(info.param);
+                         });
 
 using WindowStart = WindowTest;
 

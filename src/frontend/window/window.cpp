@@ -26,11 +26,12 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "frontend/audio/audio.h"
+#include "frontend/common/run_game.h"
+#include "frontend/common/stop_signals.h"
 #include "frontend/window/console_font.h"
 #include "frontend/window/sdl_video.h"
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
-#include "game/program.h"
 #include "platform/frontend.h"
 #include "prompt/flow.h"
 #include "render/text_screen.h"
@@ -52,43 +53,29 @@ double now_ms() {
 // first) and taken by one thread of their own with sigwait, which wakes the
 // event wait through SDL's queue: a signal handler could not.
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-std::atomic<int> stop_signal{0};
 std::atomic<bool> events_ready{false};
 
-sigset_t stop_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kStopSignals) sigaddset(&set, sig);
-    return set;
+// Wakes the event wait, so that a stop request acts at once.
+void wake_events() {
+    if (events_ready.load()) {
+        sdlv::Event e{};
+        e.type = sdlv::kUserEvent;
+        sdl->PushEvent(&e);
+    }
 }
 
 void wait_for_signals() {
-    const sigset_t set = stop_set();
+    const sigset_t set = stop_signal_set();
     for (;;) {
         int sig = 0;
         if (sigwait(&set, &sig) != 0) continue;
-        if (stop_signal.load() != 0) {
-            // Asked twice: the game is not listening. Die of the signal.
-            std::signal(sig, SIG_DFL);
-            sigset_t one;
-            sigemptyset(&one);
-            sigaddset(&one, sig);
-            pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-            raise(sig);
-            _exit(128 + sig);
-        }
-        stop_signal.store(sig);
-        if (events_ready.load()) {
-            sdlv::Event e{};
-            e.type = sdlv::kUserEvent;
-            sdl->PushEvent(&e);
-        }
+        if (!note_stop_signal(sig)) die_of_signal(sig);
+        wake_events();
     }
 }
 
 void take_stop_signals() {
-    const sigset_t set = stop_set();
+    const sigset_t set = stop_signal_set();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     // A file-size limit makes a write fail like a full disk (reported, the old
     // files kept) instead of killing the game.
@@ -97,7 +84,7 @@ void take_stop_signals() {
 }
 
 void end_if_stopped() {
-    int sig = stop_signal.load();
+    int sig = pending_stop_signal();
     if (sig != 0) throw EndProgram{128 + sig, ""};
 }
 
@@ -393,7 +380,7 @@ void toggle_fullscreen() {
 }
 
 void take_key(const std::string &key) {
-    push_key(key);
+    type_key(key);
     ++keys_taken;
     log_line("key", static_cast<unsigned long>(keys_taken));
 }
@@ -415,6 +402,7 @@ void handle(const sdlv::Event &e) {
         WindowKey key = key_from_sdl_press(k.scancode, k.sym, k.mod, e.key.repeat != 0);
         swallow_text = key.swallow_text;
         if (key.fullscreen) toggle_fullscreen();
+        if (key.stop) note_stop_signal(SIGINT); // Ctrl-C, as in the terminal
         if (!key.key.empty()) take_key(key.key);
         break;
     }
@@ -594,25 +582,21 @@ int run_in_window() {
     open_test_outputs();
     if (!open_window()) return 1;
     // The speaker gets ready beside the game, as in the terminal.
-    set_audio_interruption([] { return stop_signal.load() != 0; });
+    set_audio_interruption([] { return pending_stop_signal() != 0; });
     start_audio();
 
-    install_default_platform(); // the time of day from the clock
-    platform.await_input = window_await_input;
-    platform.await_input_for = window_await_input_for;
-    platform.check_stop = window_check_stop;
-    platform.present = window_present;
-    platform.tone = play_tone; // ends early on a stop signal
-    platform.bell = window_bell;
-
-    int status = run_program();
-    std::string message = last_exit_message();
-
-    close_window();
-    close_audio();
-    if (log_file) std::fclose(log_file);
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    return status;
+    Platform calls;
+    calls.await_input = window_await_input;
+    calls.await_input_for = window_await_input_for;
+    calls.check_stop = window_check_stop;
+    calls.present = window_present;
+    calls.tone = play_tone; // ends early on a stop signal
+    calls.bell = window_bell;
+    return run_game(calls, [] {
+        close_window();
+        close_audio();
+        if (log_file) std::fclose(log_file);
+    });
 }
 
 } // namespace cap
