@@ -34,5 +34,5 @@ step "Running the page's tests: sizes, a phone, two tabs, offline"
 timeout -k 10 660 node page_test.mjs "$here/build-web-test" || status=1
 step "Running the page in Firefox"
 timeout -k 10 330 node firefox_test.mjs "$here/build-web-test" || status=1
-doing=""
+[ $status -ne 0 ] || doing=""
 exit $status

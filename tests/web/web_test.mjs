@@ -218,8 +218,11 @@ try {
     assert.deepEqual(s.text.slice(0, 3), sheet);
   });
 
-  await step('"4" leads through the FORTUNET to the year menu of year 2', async () => {
-    await game.press('4', 'Enter');
+  await step('"4" and Ctrl+J (Enter, as in a terminal) lead through the FORTUNET to year 2', async () => {
+    await game.page.keyboard.press('4');
+    await game.page.keyboard.down('Control');
+    await game.page.keyboard.press('j');
+    await game.page.keyboard.up('Control');
     let s = await game.playUntil('fortunet');
     assert.match(row(s.text, 2), /FORTUNET/);
     await expectSameAsRenderer(game, 'FORTUNET');
