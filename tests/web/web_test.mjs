@@ -150,6 +150,12 @@ try {
       const silence = await timeTone(game, 0, 0.2);
       assert.ok(silence.ms >= 190 - kToneLeadMs, `a pause waited ${silence.ms} ms`);
       assert.deepEqual(silence.tones, []);
+      // After a second and a half of silence the sound sleeps; the next tone wakes it.
+      await sleep(1800);
+      assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'suspended');
+      const woken = await timeTone(game, 440, 0.1);
+      assert.equal(woken.tones.length, 1, 'the tone after the sleep sounds');
+      assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'running');
     } else {
       console.log(`# the browser's sound stays ${state}: tones are timed silences`);
     }
@@ -185,6 +191,8 @@ try {
     const hidden = await waits();
     await sleep(1000);
     assert.equal(await waits(), hidden, 'no wake while hidden');
+    assert.notEqual(await game.page.evaluate(() => window.capitolium.page.audio), 'running',
+                    'no sound while hidden');
     await other.close();
     await game.page.bringToFront();
     await sleep(300);
