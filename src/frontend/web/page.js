@@ -429,10 +429,25 @@ Module.capPage = (() => {
     });
   }
 
-  async function readStored(name) {
-    const store = database.transaction(kStore, 'readonly').objectStore(kStore);
-    const entry = await request(store.get(kFolder + '/' + name));
-    if (entry && entry.contents) FS.writeFile(kFolder + '/' + name, new Uint8Array(entry.contents));
+  // Every file in one transaction, each read on its own: one that fails
+  // is told alone.
+  function readAllStored() {
+    let store = null;
+    try {
+      store = database.transaction(kStore, 'readonly').objectStore(kStore);
+    } catch (e) {
+      for (const name of kFiles) readFailures[name] = cause(e);
+      return Promise.resolve();
+    }
+    return Promise.all(kFiles.map(async (name) => {
+      try {
+        const entry = await request(store.get(kFolder + '/' + name));
+        if (entry && entry.contents)
+          FS.writeFile(kFolder + '/' + name, new Uint8Array(entry.contents));
+      } catch (e) {
+        readFailures[name] = cause(e);
+      }
+    }));
   }
 
   async function writeStored(name) {
@@ -567,13 +582,7 @@ Module.capPage = (() => {
       }
       if (database) {
         await claimFiles();
-        for (const name of kFiles) {
-          try {
-            await readStored(name);
-          } catch (e) {
-            readFailures[name] = cause(e);
-          }
-        }
+        await readAllStored();
       }
       say(storageWords());
       fileStamps = stamps();
