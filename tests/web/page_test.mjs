@@ -220,6 +220,21 @@ try {
     await c.page.close();
   });
 
+  await step('without Web Locks the tabs agree through a broadcast channel', async (browser) => {
+    const noLocks = page => page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});
+    });
+    const a = await Game.open(browser, server.url, undefined, noLocks);
+    await a.playUntil('title');
+    const b = await Game.open(browser, server.url, undefined, noLocks);
+    await b.page.waitForSelector('#other-tab:not([hidden])', {timeout: 10000});
+    await b.page.click('#take-over');
+    await b.playUntil('title');
+    await a.page.waitForFunction(() => !Module.capPage.page.owner, {timeout: 5000});
+    assert.match(await noticeOf(a.page), /OPEN IN ANOTHER TAB/);
+    assert.equal(await b.page.evaluate(() => Module.capPage.page.owner), true);
+  });
+
   await step('leaving a game under way asks first; after "6" it does not', async (browser) => {
     const game = await Game.open(browser, server.url);
     await game.playUntil('menu', {continue: ['N']});
@@ -279,6 +294,36 @@ try {
     assert.equal(s.ended.kept, true);
     assert.match(await noticeOf(again.page), /THE GAME IS SAVED/);
     await again.page.close();
+  });
+
+  await step('a save writes only the files it changed, and deletes none', async (browser) => {
+    const game = await Game.open(browser, server.url);
+    await game.playUntil('menu');
+    // Meanwhile something else keeps a high-score file for the page.
+    const stored = () => game.page.evaluate(() => new Promise((resolve, reject) => {
+      const r = indexedDB.open('/capitolium');
+      r.onerror = () => reject(r.error);
+      r.onsuccess = () => {
+        const all = r.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAll();
+        all.onsuccess = () => resolve(Object.fromEntries(
+            all.result.filter(e => e.contents).map(e => [e.contents.length, Array.from(e.contents.slice(0, 4))])));
+      };
+    }));
+    await game.page.evaluate(() => new Promise((resolve, reject) => {
+      const r = indexedDB.open('/capitolium');
+      r.onsuccess = () => {
+        const t = r.result.transaction('FILE_DATA', 'readwrite');
+        t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,
+                                        contents: new Uint8Array([9, 8, 7, 6, 5])}, '/capitolium/SCARE');
+        t.oncomplete = resolve;
+        t.onerror = () => reject(t.error);
+      };
+    }));
+    const s = await game.press('6');
+    assert.equal(s.ended.kept, true);
+    const files = await stored();
+    assert.deepEqual(files[5], [9, 8, 7, 6], 'the high-score file nobody here changed is as it was');
+    assert.equal(Object.keys(files).length, 3, 'CAPI.DAT, ASSET.DAT and that file');
   });
 
   await step('offline: a reload plays from the page\'s cache; a new build is picked up', async (browser) => {

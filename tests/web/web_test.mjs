@@ -72,7 +72,7 @@ async function recordTones(page) {
 
 // The page wakes the game this much before a tone ends, so that the next one
 // is queued while it sounds.
-const kToneLeadMs = 50;
+const kToneLeadMs = 100;
 
 async function timeTone(game, frequency, seconds) {
   return game.page.evaluate(async (frequency, seconds) => {
@@ -314,7 +314,7 @@ try {
     s = await game.idle();
     const ms = Date.now() - started;
     // Two tunes, each a rest of 0.24 s and two half notes of 0.6 s at tempo 200.
-    assert.ok(ms >= 2800 && ms < 6000, `the warning took ${ms} ms`);
+    assert.ok(ms >= 2880 - kToneLeadMs - 30 && ms < 6000, `the warning took ${ms} ms`);
     assert.match(row(s.text, 2), /^ {2}100 /, 'nothing was bought');
     assert.doesNotMatch(row(s.text, 22), /CASH REQUIRED/);
     if (await game.page.evaluate(() => window.capitolium.page.audio) === 'running') {

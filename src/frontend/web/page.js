@@ -19,7 +19,9 @@ Module.capPage = (() => {
   // What the game shows, as page.cpp tells it.
   const kTitle = 1, kAnyKey = 2, kYearMenu = 3;
   const kSilenceBeforeSuspend = 1.5; // seconds
-  const kToneLead = 0.05; // seconds of sound queued ahead of the game
+  // Seconds of sound queued ahead of the game: more than a timer of a busy
+  // machine comes late by, so that the notes of a tune never leave a gap.
+  const kToneLead = 0.1;
   const kRepeatDelay = 500, kRepeatEvery = 50; // an on-screen key held down, in ms
 
   let canvas = null, context = null;
