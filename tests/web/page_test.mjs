@@ -78,6 +78,11 @@ try {
         await page.setViewport({width, height, deviceScaleFactor: ratio});
         await page.goto(server.url, {waitUntil: 'load'});
         await game.playUntil('title');
+        // The page places its screen at the next frame after a change of size.
+        await page.waitForFunction(r => {
+          const f = Module.capPage.page.fit, c = document.getElementById('screen').getBoundingClientRect();
+          return f && devicePixelRatio === r && Math.abs(f.width - c.width * r) < 0.5;
+        }, {timeout: 5000}, ratio).catch(() => {});
         const l = await layout(page);
         const s = l.screen;
         assert.ok(s.x >= 0 && s.y >= 0 && s.x + s.w <= width + 0.01 && s.y + s.h <= height + 0.01,

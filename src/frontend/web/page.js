@@ -35,6 +35,8 @@ Module.capPage = (() => {
   let enlarged = null;
   let fit = null;          // where the screen is: {factor, smooth, x, y, width, height}
   let stageDevice = null;  // the stage in device pixels: [width, height]
+  let placedRatio = 0;     // the pixel ratio the screen was placed for
+  let measureStage = null;
 
   const keys = [];   // keys not yet taken by the game
   let wake = null;   // ends the game's wait for a key
@@ -123,6 +125,7 @@ Module.capPage = (() => {
     if (!canvas || !stageDevice || !Module._cap_web_fit) return;
     const ratio = window.devicePixelRatio || 1;
     if (!placeBar(ratio)) return;
+    placedRatio = ratio;
     const f = fitIn(stageDevice[0], stageDevice[1]);
     canvas.style.left = (onGrid(f.x, ratio) / ratio) + 'px';
     canvas.style.top = (onGrid(f.y, ratio) / ratio) + 'px';
@@ -159,6 +162,7 @@ Module.capPage = (() => {
                         ? [box.inlineSize, box.blockSize] : [Math.round(w), Math.round(h)];
       placeScreen();
     };
+    measureStage = measure;
     new ResizeObserver(measure).observe(stage);
     try {
       new ResizeObserver(entries => {
@@ -615,6 +619,8 @@ Module.capPage = (() => {
     },
 
     draw(pixels, border, blink, cursor, kind) {
+      // A ratio that changed without a resize (some zooms) is caught here.
+      if (measureStage && (window.devicePixelRatio || 1) !== placedRatio) measureStage();
       sourceContext.putImageData(imageAt(pixels), 0, 0);
       paint();
       if (border !== page.border) {
