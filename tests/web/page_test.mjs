@@ -141,12 +141,13 @@ try {
     assert.equal(promptOf(s.text), 'continue');
     const answers = {continue: ['N'], monitor: ['2'], menu: ['4', 'Enter'], sell: ['N', 'Enter'],
                      page: ['N', 'Enter'], wager: ['N', 'Enter'], fortunet: [' '], anykey: [' ']};
-    let year2 = false;
+    let year2 = false, tried = false;
     for (let i = 0; i < 60 && !year2; i++) {
       s = await game.idle();
       const p = promptOf(s.text);
       if (p === 'menu' && /4\. ADVANCE TO YEAR {2}3 /.test(row(s.text, 17))) year2 = true;
-      else if (p === 'menu' && /^ {2}105000 /.test(row(s.text, 2))) {
+      else if (p === 'menu' && !tried) {
+        tried = true;
         // Buy the first offer with typed digits, a wrong one taken back.
         for (const key of ['1', '9', 'Backspace', 'Enter']) await tap(key);
         await sleep(200);
