@@ -13,12 +13,19 @@ TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-d
 TEST_PACKAGES="$TEST_PACKAGES ninja-build"
 # The sound test plays through a PulseAudio server of its own, with a null sink:
 TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
+# and through PipeWire (its PulseAudio server and session manager, started by the test):
+TEST_PACKAGES="$TEST_PACKAGES pipewire pipewire-pulse wireplumber"
+# What the benchmarks (bench/) need on top of those: Star Traders, a second ncurses
+# game to compare the start-up with.
+BENCH_PACKAGES="$TEST_PACKAGES trader"
 # The checks of the package and the desktop files: lintian, desktop-file-validate,
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
 # The window's tests run the game on a private X server, type with xdotool and
 # read the window back through Xlib.
 TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
+# A signal during a save is sent while strace holds the save's flushes back.
+TEST_PACKAGES="$TEST_PACKAGES strace"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
 # console font compiled into the page, rsvg-convert for the app's icons.
@@ -50,7 +57,7 @@ npm_package() {
 apt_summary() {
     awk '
         /^Need to get|^After this operation/ { print "   " $0; fflush() }
-        / newly installed/ { total = $0 + 0 }
+        / newly installed/ { for (i = 1; i < NF; i++) if ($(i + 1) == "newly") total = $i + 0 }
         /^Get:/ { got++; if (total && (got % 20 == 0 || got == total)) { printf "   fetched %d of %d packages\n", got, total; fflush() } }
         /^Setting up / { set++; if (total && (set % 20 == 0 || set == total)) { printf "   set up %d of %d packages\n", set, total; fflush() } }
     '

@@ -30,6 +30,7 @@ doing="running the browser tests"
 step "Running the browser tests"
 status=0
 timeout -k 10 660 node web_test.mjs "$here/build-web-test" || status=1
+timeout -k 10 330 node narration_test.mjs "$here/build-web-test" || status=1
 step "Running the page's tests: sizes, a phone, two tabs, offline"
 timeout -k 10 660 node page_test.mjs "$here/build-web-test" || status=1
 step "Running the page in Firefox"

@@ -30,6 +30,9 @@ TEST(Options, EachOptionIsRead) {
     EXPECT_EQ(parse({"--window"}).options.front_end, FrontEndChoice::Window);
     EXPECT_EQ(parse({"--screen-reader"}).options.front_end, FrontEndChoice::ScreenReader);
     EXPECT_TRUE(parse({"--user-data"}).options.user_data);
+    EXPECT_FALSE(parse({}).options.whole_scale);
+    EXPECT_TRUE(parse({"--scale=whole"}).options.whole_scale);
+    EXPECT_FALSE(parse({"--scale=whole", "--scale=sharp"}).options.whole_scale);
     EXPECT_EQ(parse({"--data-dir", "/tmp/x"}).options.data_dir, "/tmp/x");
     EXPECT_EQ(parse({"--data-dir=/tmp/y"}).options.data_dir, "/tmp/y");
     // A folder whose name starts with a dash is still the folder.
@@ -50,6 +53,8 @@ TEST(Options, MistakesAreReported) {
         {{"--window", "--terminal"}, "--terminal and --window exclude each other"},
         {{"--window", "--screen-reader"}, "--screen-reader and --window exclude each other"},
         {{"--screen-reader", "--terminal"}, "--screen-reader and --terminal exclude each other"},
+        {{"--scale=blurry"}, "--scale takes whole or sharp"},
+        {{"--scale", "whole"}, "--scale takes whole or sharp"},
         {{"--user-data", "--data-dir", "d"}, "--data-dir and --user-data exclude each other"},
     };
     for (const Case &c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];

@@ -9,7 +9,6 @@
 #include "frontend/terminal/keys.h"
 #include "frontend/window/sdl_video.h"
 #include "frontend/window/window_keys.h"
-#include "frontend/window/window_layout.h"
 
 namespace cap {
 namespace {
@@ -155,27 +154,6 @@ TEST(WindowKeys, F11AndAltEnterToggleFullScreenAndReachNoGame) {
         EXPECT_FALSE(
             key_from_sdl_press(scancode, kNoSym, static_cast<std::uint16_t>(mod), true).fullscreen);
     }
-}
-
-TEST(WindowLayout, WholeFactorsCentredInTheWindow) {
-    const struct {
-        int w, h, scale, x, y;
-    } cases[] = {
-        {640, 400, 1, 0, 0},       {1280, 800, 2, 0, 0},  {1920, 1080, 2, 320, 140},
-        {1279, 2000, 1, 319, 800}, {2560, 1600, 4, 0, 0}, {3840, 2160, 5, 320, 80},
-        {600, 300, 1, -20, -50},
-    };
-    for (const auto &c : cases) {
-        ScreenPlace p = place_screen(c.w, c.h);
-        EXPECT_EQ(p.scale, c.scale) << c.w << "x" << c.h;
-        EXPECT_EQ(p.x, c.x) << c.w << "x" << c.h;
-        EXPECT_EQ(p.y, c.y) << c.w << "x" << c.h;
-        EXPECT_EQ(p.width, 640 * c.scale);
-        EXPECT_EQ(p.height, 400 * c.scale);
-    }
-    EXPECT_EQ(opening_scale(1920, 1050), 2);
-    EXPECT_EQ(opening_scale(1366, 740), 1);
-    EXPECT_EQ(opening_scale(1280, 800), 1); // no room for the title bar
 }
 
 } // namespace

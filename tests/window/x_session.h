@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "console/screen.h"
@@ -41,7 +42,11 @@ class XServer {
 struct Frame {
     unsigned long number = 0;
     bool blink = false, cursor = false, fullscreen = false;
+    // The screen: enlarged `scale` times (then reduced to screen_width x
+    // screen_height with smoothing when `smooth`) at x, y; the window's size.
     int scale = 0, x = 0, y = 0, width = 0, height = 0;
+    bool smooth = false;
+    int screen_width = 0, screen_height = 0;
     ScreenModel model{};
     std::string text(int row, int col, int length) const;
     std::string dump() const;
@@ -56,6 +61,8 @@ struct GameSetup {
     std::vector<std::string> args = {"--window"};
     std::vector<std::string> env = {}; // more, as NAME=value
     bool with_display = true;
+    // Files in the game's folder before it starts: name and contents.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 class Game {
@@ -84,6 +91,10 @@ class Game {
     // Asks the window to close, as a window manager's close button does.
     void close_window() const;
     void resize(int width, int height) const;
+    // Unmaps the window (as minimising does) or maps it again.
+    void set_mapped(bool mapped) const;
+    // Frames the window has sent so far (CAPITOLIUM_WINDOW_LOG).
+    int frames_logged() const;
     void signal(int sig) const;
 
     // Waits for the program to end: its exit status (128 + signal if killed),
@@ -98,6 +109,27 @@ class Game {
     int status_ = -1;
     unsigned long window_ = 0;
     bool find_window();
+};
+
+// Stands in for a window manager's handling of full screen: it takes the
+// requests windows send to the root window (holding the root's redirection,
+// which one client at a time may) and grants full screen from outside.
+class FullScreenRequests {
+  public:
+    explicit FullScreenRequests(const XServer &x);
+    ~FullScreenRequests();
+    FullScreenRequests(const FullScreenRequests &) = delete;
+    FullScreenRequests &operator=(const FullScreenRequests &) = delete;
+    // Full screen set from outside: the window's state and the display's size.
+    void grant(unsigned long window, int width, int height);
+    // The requests about full screen received so far: 1 to enter, 0 to leave,
+    // 2 to switch.
+    std::vector<long> requests();
+
+  private:
+    void *display_ = nullptr;
+    unsigned long state_ = 0, fullscreen_ = 0;
+    std::vector<long> requests_;
 };
 
 // Runs a program to its end with standard input from /dev/null; its exit

@@ -109,7 +109,7 @@ int launch(int argc, const char *const *argv) {
     case FrontEndChoice::ScreenReader:
         return run_with_screen_reader();
     case FrontEndChoice::Window:
-        return run_in_window();
+        return run_in_window(o.whole_scale);
     default:
         return run_in_terminal();
     }

@@ -39,6 +39,12 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
             choose_front_end(FrontEndChoice::Window, arg);
         } else if (arg == "--screen-reader") {
             choose_front_end(FrontEndChoice::ScreenReader, arg);
+        } else if (arg == "--scale=whole") {
+            o.whole_scale = true;
+        } else if (arg == "--scale=sharp") {
+            o.whole_scale = false;
+        } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+            parsed.error = "--scale takes whole or sharp";
         } else if (arg == "--user-data") {
             choose_folder();
             o.user_data = true;
@@ -77,6 +83,8 @@ std::string usage_text() {
            "                   or a braille display: nothing drawn by position, any size,\n"
            "                   TERM=dumb or a pipe (default on a Linux console that\n"
            "                   Speakup reads)\n"
+           "  --scale=whole    enlarge the window's screen by whole factors only\n"
+           "                   (default: sharp, filling the window)\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR\n"
            "                   (default: the current folder)\n"
            "  --user-data      keep them in ~/.local/share/capitolium\n"

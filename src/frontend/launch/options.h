@@ -16,6 +16,7 @@ struct Options {
     FrontEndChoice front_end = FrontEndChoice::Automatic;
     std::string data_dir; // --data-dir; empty: the current folder
     bool user_data = false;
+    bool whole_scale = false; // --scale=whole: the window enlarges by whole factors only
     bool help = false;
     bool version = false;
 };

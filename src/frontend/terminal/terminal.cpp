@@ -35,8 +35,7 @@ namespace cap {
 namespace {
 
 bool utf8 = false;
-// The speaker gets ready (SDL loaded and started, on a thread of its own) beside
-// the title screen; the device itself is opened when a tone is due.
+// The speaker gets ready beside the title screen; SDL is loaded when a tone is due.
 void start_speaker() {
     set_audio_interruption([] { return pending_stop_signal() != 0; });
     start_audio();
@@ -192,6 +191,7 @@ void take_typed_keys() {
 }
 
 void terminal_await_input() {
+    await_sound();
     for (;;) {
         terminal_check_stop();
         if (escape_while_small) quit_on_escape();
@@ -207,6 +207,7 @@ void terminal_await_input() {
 
 // A timed wait (for another game's lock): keys that come are taken in.
 void terminal_await_input_for(double seconds) {
+    await_sound();
     terminal_check_stop();
     if (escape_while_small) quit_on_escape();
     if (key_waiting()) return;
@@ -215,6 +216,7 @@ void terminal_await_input_for(double seconds) {
 }
 
 void terminal_present() {
+    await_sound_before_change();
     take_typed_keys();
     show();
 }
@@ -290,14 +292,14 @@ int run_in_terminal() {
     display_start(utf8);
 
     terminal_screen = term;
-    Platform calls;
-    calls.await_input = terminal_await_input;
-    calls.await_input_for = terminal_await_input_for;
-    calls.check_stop = terminal_check_stop;
-    calls.present = terminal_present;
-    calls.tone = play_tone; // ends early on a stop request
-    calls.bell = terminal_bell;
-    return run_game(calls, close_terminal);
+    // The speaker's tones end early on a stop request.
+    return run_game({.await_input = terminal_await_input,
+                     .await_input_for = terminal_await_input_for,
+                     .present = terminal_present,
+                     .check_stop = terminal_check_stop,
+                     .tone = play_tone,
+                     .bell = terminal_bell},
+                    close_terminal);
 }
 
 } // namespace cap

@@ -568,8 +568,10 @@ Module.capPage = (() => {
       full.hidden = true;
     }
     setUpKeys();
+    // A click anywhere on the page (its buttons too) gives the keyboard back to the game.
     const focus = () => { if (!page.ended) canvas.focus({preventScroll: true}); };
     canvas.addEventListener('pointerdown', focus);
+    document.body.addEventListener('click', focus);
     focus();
   }
 
