@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
+#include "persist/replace_files.h"
 #include "prompt/flow.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -160,7 +161,50 @@ const char *bad_holding_figure(const std::array<float, kSlotFields> &f, const st
     return nullptr;
 }
 
+// Both files as they stood at one moment: read under the folder's lock, after
+// a save that a killed game left half done has been finished or undone.
+struct SavedFiles {
+    InputFile game, assets;
+    std::string game_cause, asset_cause;
+    RepairOutcome repaired;
+};
+
+SavedFiles read_saved_files() {
+    SavedFiles read;
+    FolderLock lock = lock_folder_of(kGameFile);
+    // A folder that cannot be locked cannot be saved in by any game either.
+    if (lock.fd >= 0) read.repaired = repair_files({kGameFile, kAssetFile}, lock);
+    if (!read.repaired.cause.empty()) return read;
+    read.game = read_file(kGameFile, layout_bytes(game_file_layout().size()), read.game_cause);
+    read.assets = read_file(kAssetFile, layout_bytes(asset_file_layout().size()), read.asset_cause);
+    return read;
+}
+
+// A repair that could not be made ends the program; one that had to drop the
+// new save says so and the game goes on with the old one.
+void report_repair(const RepairOutcome &repaired) {
+    if (!repaired.cause.empty()) run_error(repaired.file, repaired.cause);
+    if (repaired.dropped)
+        write_error(repaired.file, "THE LAST SAVE DID NOT FINISH WRITING IT",
+                    "THE GAME SAVED BEFORE IT HAS BEEN PUT BACK.", "PRESS ANY KEY TO CONTINUE");
+}
+
 } // namespace
+
+void repair_saved_game() {
+    RepairOutcome repaired;
+    {
+        FolderLock lock = lock_folder_of(kGameFile);
+        if (lock.fd < 0) return;
+        repaired = repair_files({kGameFile, kAssetFile}, lock);
+    }
+    if (!repaired.cause.empty()) {
+        write_error(repaired.file, repaired.cause, "THE SAVED GAME CANNOT BE CONTINUED NOW.",
+                    "PRESS ANY KEY TO CONTINUE");
+        return;
+    }
+    report_repair(repaired);
+}
 
 void save_game() {
     const WriteOutcome out =
@@ -178,7 +222,10 @@ void load_game() {
 
     // Both files are read and checked in full before anything of the game is
     // changed, so a bad file never leaves half a game behind.
-    auto items = read_layout(kGameFile, game_file_layout());
+    SavedFiles read = read_saved_files();
+    report_repair(read.repaired);
+    if (!read.game_cause.empty()) run_error(kGameFile, read.game_cause);
+    auto items = read_layout(read.game, game_file_layout());
     auto number = [&items](int i, const char *what) {
         return number_item(kGameFile, items[i], what);
     };
@@ -206,7 +253,8 @@ void load_game() {
     if (items[9].size() > kMaxRateText || items[10].size() > kMaxRateText)
         run_error(kGameFile, "BAD RATE");
 
-    auto assets = read_layout(kAssetFile, asset_file_layout());
+    if (!read.asset_cause.empty()) run_error(kAssetFile, read.asset_cause);
+    auto assets = read_layout(read.assets, asset_file_layout());
     std::array<float, kSlotFields> figures{};
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const int slot = static_cast<int>(i / kSlotFields) + 1;

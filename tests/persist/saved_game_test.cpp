@@ -12,10 +12,12 @@
 #include "console/screen.h"
 #include "game/startup.h"
 #include "persist/file_access.h"
+#include "persist/replace_files.h"
 #include "persist/saved_game.h"
 #include "platform/frontend.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "support/file_calls.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
 
@@ -477,10 +479,6 @@ class FailedSave : public SavedGame {
         reset_all_state();
         new_game_values(); // a different game to save over the old one
     }
-    void TearDown() override {
-        rename_file = ::rename;
-        SavedGame::TearDown();
-    }
     // The save fails: its report waits for a key, then the game goes on with
     // the screen as it was.
     void expect_report(const std::string &report, const std::string &changed) {
@@ -537,45 +535,60 @@ TEST_F(FailedSave, AFullDiskWhileWritingTheAssetFileLeavesBothOldFiles) {
     EXPECT_EQ(folder_entries(), before);
 }
 
+// A hook that fails the renames of the files whose names hold `part`.
+FileCallHook failing_rename(const std::string &part, int error_number) {
+    return [part, error_number](const std::string &call, const std::string &path) {
+        return call == "rename" && path.find(part) != std::string::npos ? error_number : 0;
+    };
+}
+
 // The second rename fails (a disk error, say): the first is taken back.
 TEST_F(FailedSave, ASecondRenameThatFailsUndoesTheFirst) {
-    rename_file = [](const char *from, const char *to) {
-        if (std::string(to) == "ASSET.DAT") {
-            errno = EIO;
-            return -1;
-        }
-        return ::rename(from, to);
-    };
     auto before = folder_entries();
-    expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: INPUT/OUTPUT ERROR",
-                  "NO FILE HAS BEEN CHANGED.");
+    {
+        FileCallWatch watch(failing_rename("ASSET.DAT.tmp", EIO));
+        expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: INPUT/OUTPUT ERROR",
+                      "NO FILE HAS BEEN CHANGED.");
+    }
     expect_old_files();
     EXPECT_EQ(folder_entries(), before);
+}
 
-    // When taking it back fails too, the report says what was changed.
-    rename_file = [](const char *from, const char *to) {
-        if (std::string(to) == "ASSET.DAT" || std::string(from).find(".old") != std::string::npos) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return ::rename(from, to);
-    };
-    expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: DISK FULL", "CAPI.DAT HAS BEEN CHANGED.");
+// When taking it back fails too, the report says what was changed, and the
+// journal left behind lets the next start complete the save.
+TEST_F(FailedSave, ASecondRenameThatCannotBeUndoneIsCompletedAtTheNextStart) {
+    const GameState saving = gs;
+    {
+        FileCallWatch watch([](const std::string &call, const std::string &path) {
+            const bool asset = path.find("ASSET.DAT.tmp") != std::string::npos;
+            return call == "rename" && (asset || path.find(".old") != std::string::npos) ? ENOSPC
+                                                                                         : 0;
+        });
+        expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: DISK FULL",
+                      "CAPI.DAT HAS BEEN CHANGED. THE NEXT START COMPLETES THE SAVE.");
+    }
     EXPECT_EQ(file_bytes("ASSET.DAT"), old_asset);
-    EXPECT_EQ(folder_entries(), before) << "no temporary file or link left";
+    EXPECT_NE(file_bytes("CAPI.DAT"), old_capi);
+    EXPECT_TRUE(fs::exists("CAPI.DAT.journal"));
+
+    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned);
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
+    const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
+    gs = saving;
+    save();
+    EXPECT_EQ(file_bytes("CAPI.DAT"), capi) << "the completed save is the one asked for";
+    EXPECT_EQ(file_bytes("ASSET.DAT"), asset);
 }
 
 TEST_F(FailedSave, EscAtTheReportEndsTheProgramAndTheNextSaveWorks) {
-    rename_file = [](const char *, const char *) {
-        errno = EIO;
-        return -1;
-    };
     press({kEsc});
-    auto result = run(save_game);
-    EXPECT_EQ(result.outcome, Outcome::EndProgram);
-    EXPECT_EQ(result.exit_status, 0);
+    {
+        FileCallWatch watch(failing_rename("", EIO));
+        auto result = run(save_game);
+        EXPECT_EQ(result.outcome, Outcome::EndProgram);
+        EXPECT_EQ(result.exit_status, 0);
+    }
     expect_old_files();
-    rename_file = ::rename;
     save();
     EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
 }
@@ -697,16 +710,12 @@ TEST_F(SavedGamePlayed, AFailedSaveReturnsToTheYearMenuAndTheNextSixSaves) {
     const ScreenModel menu = screen;
 
     reset_everything();
-    static bool failed_once;
-    failed_once = false;
-    rename_file = [](const char *from, const char *to) {
-        if (!failed_once) {
-            failed_once = true;
-            errno = ENOSPC;
-            return -1;
-        }
-        return ::rename(from, to);
-    };
+    bool failed_once = false;
+    FileCallWatch watch([&failed_once](const std::string &call, const std::string &) {
+        if (call != "rename" || failed_once) return 0;
+        failed_once = true;
+        return ENOSPC;
+    });
     static ScreenModel back;
     static int waited;
     waited = 0;
@@ -726,7 +735,6 @@ TEST_F(SavedGamePlayed, AFailedSaveReturnsToTheYearMenuAndTheNextSixSaves) {
         }
     };
     auto result = run_program_scripted();
-    rename_file = ::rename;
     EXPECT_EQ(result.outcome, Outcome::EndProgram) << screen_dump();
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(waited, 2);
