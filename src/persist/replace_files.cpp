@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "persist/replace_files.h"
 
+#include "persist/rewrite_in_place.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -36,13 +38,6 @@ std::string in_folder(const std::string &folder, const std::string &base) {
 bool exists(const std::string &path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// FNV-1a: enough to tell a whole file from a cut or damaged one.
-std::uint64_t checksum(const std::string &bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return h;
 }
 
 std::string hex(std::uint64_t value) {
@@ -125,7 +120,7 @@ std::string journal_text(const std::vector<Entry> &entries) {
     for (const Entry &e : entries)
         text += e.target + "\t" + e.temp + "\t" + e.backup + "\t" + std::to_string(e.size) + "\t" +
                 hex(e.sum) + "\n";
-    return text + "END\t" + hex(checksum(text)) + "\n";
+    return text + "END\t" + hex(content_checksum(text)) + "\n";
 }
 
 // A name `mark` and digits after one of the names: the game's own temporary
@@ -156,7 +151,8 @@ bool parse_journal(const std::string &text, const std::vector<std::string> &name
     auto end = text.rfind("END\t");
     if (end == std::string::npos || text.compare(0, kJournalHead.size() + 1, kJournalHead + "\n"))
         return false;
-    if (text.substr(end) != "END\t" + hex(checksum(text.substr(0, end))) + "\n") return false;
+    if (text.substr(end) != "END\t" + hex(content_checksum(text.substr(0, end))) + "\n")
+        return false;
     const auto lines =
         split(text.substr(kJournalHead.size() + 1, end - kJournalHead.size() - 1), '\n');
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -182,7 +178,7 @@ bool parse_journal(const std::string &text, const std::vector<std::string> &name
 bool holds_new(const std::string &path, const Entry &e) {
     std::string bytes;
     return plain_file_bytes(path, e.size, bytes) && bytes.size() == e.size &&
-           checksum(bytes) == e.sum;
+           content_checksum(bytes) == e.sum;
 }
 
 // Removes the temporary files and kept links of replacements that never
@@ -234,72 +230,8 @@ void remove_journal_files(const std::string &folder, const std::vector<Entry> &e
     flush_folder(folder);
 }
 
-std::string changed_text(const std::vector<std::string> &changed) {
-    if (changed.empty()) return "NO FILE HAS BEEN CHANGED.";
-    std::string text;
-    for (std::size_t i = 0; i < changed.size(); ++i) text += (i ? " AND " : "") + changed[i];
-    return text + (changed.size() == 1 ? " HAS" : " HAVE") + " BEEN CHANGED.";
-}
-
 bool cannot_create_here(int error_number) {
     return error_number == EACCES || error_number == EPERM;
-}
-
-// The folder may not be written, but the files are there and may be: each is
-// rewritten from its start. Every file is opened before any is written, and a
-// file whose writing fails gets its old bytes back.
-WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create_error) {
-    WriteOutcome out;
-    out.changed = changed_text({});
-    std::vector<int> fds;
-    auto close_all = [&fds] {
-        for (int fd : fds) ::close(fd);
-    };
-    for (const auto &f : files) {
-        int fd = ::open(f.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (fd >= 0) ::close(fd);
-            close_all();
-            out.file = f.name;
-            out.cause = "CANNOT WRITE: " + cause_text(create_error);
-            return out;
-        }
-        fds.push_back(fd);
-    }
-    std::vector<std::string> changed;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const int fd = fds[i];
-        std::string old;
-        char chunk[kChunk];
-        ssize_t got = 0;
-        while ((got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(old.size()))) > 0)
-            old.append(chunk, static_cast<std::size_t>(got));
-        auto put = [fd](const std::string &bytes) {
-            std::size_t done = 0;
-            while (done < bytes.size()) {
-                ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return false;
-                done += static_cast<std::size_t>(n);
-            }
-            return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-        };
-        if (got < 0 || !put(files[i].bytes)) {
-            const int cause = got < 0 ? errno : (errno ? errno : EIO);
-            if (got < 0 || !put(old)) changed.push_back(files[i].name);
-            close_all();
-            out.file = files[i].name;
-            out.cause = "WRITE FAILED: " + cause_text(cause);
-            out.changed = changed_text(changed);
-            return out;
-        }
-        changed.push_back(files[i].name);
-    }
-    close_all();
-    out.written = true;
-    return out;
 }
 
 } // namespace
@@ -353,7 +285,8 @@ RepairOutcome repair_files(const std::vector<std::string> &names, const FolderLo
         }
     }
     remove_leftovers(folder, names);
-    return out;
+    const RepairOutcome in_place = repair_in_place(names);
+    return out.dropped ? out : in_place;
 }
 
 WriteOutcome replace_files(const std::vector<FileContents> &files) {
@@ -392,7 +325,7 @@ WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderL
 
     const std::string pid = std::to_string(::getpid());
     for (const auto &f : files) {
-        Entry e{base_of(f.name), "", kNoFile, f.bytes.size(), checksum(f.bytes)};
+        Entry e{base_of(f.name), "", kNoFile, f.bytes.size(), content_checksum(f.bytes)};
         std::string cause;
         for (int n = 0; n < 100; ++n) {
             e.temp = e.target + kTempMark + pid + "-" + std::to_string(n);

@@ -490,6 +490,7 @@ struct KillCase {
     Prompt target;
     int target_year;
     bool buy, sell;
+    bool in_place; // the folder may not be written, the files may: they are rewritten in place
 };
 
 void PrintTo(const KillCase &c, std::ostream *os) {
@@ -497,9 +498,11 @@ void PrintTo(const KillCase &c, std::ostream *os) {
 }
 
 const KillCase kKillCases[] = {
-    {"AfterAPurchase", 2, Prompt::YearMenu, 1, true, false},
-    {"AfterASale", 8, Prompt::YearMenu, 1, false, true},
-    {"AfterAYearEnd", 8, Prompt::YearMenu, 2, false, false},
+    {"AfterAPurchase", 2, Prompt::YearMenu, 1, true, false, false},
+    {"AfterASale", 8, Prompt::YearMenu, 1, false, true, false},
+    {"AfterAYearEnd", 8, Prompt::YearMenu, 2, false, false, false},
+    {"AfterAPurchaseInPlace", 2, Prompt::YearMenu, 1, true, false, true},
+    {"AfterAYearEndInPlace", 8, Prompt::YearMenu, 2, false, false, true},
 };
 
 class KilledSave : public GameTest, public ::testing::WithParamInterface<KillCase> {
@@ -556,9 +559,12 @@ std::map<std::string, std::string> folder_snapshot() {
     return files;
 }
 
-void put_snapshot(const std::map<std::string, std::string> &files) {
+// The folder as it was; with `read_only` it is then left read-only again.
+void put_snapshot(const std::map<std::string, std::string> &files, bool read_only) {
+    fs::permissions(".", fs::perms::owner_all);
     for (const auto &e : fs::directory_iterator(".")) fs::remove_all(e.path());
     for (const auto &[name, bytes] : files) write_file(name, bytes);
+    if (read_only) fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
 }
 
 Player continuing_to_the_monitor_question() {
@@ -573,23 +579,24 @@ Player continuing_to_the_monitor_question() {
 // the old game or the new one, never a mix, without a report, and nothing
 // else is left in the folder. Where the kill left a save half done, the
 // start that repairs it is killed at each of its own file calls too.
-TEST_P(KilledSave, LeavesTheOldGameOrTheNewOneNeverAMix) {
-    write_saved_game(1, GetParam().holdings);
+void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only) {
     const std::string old_capi = file_bytes("CAPI.DAT"), old_asset = file_bytes("ASSET.DAT");
     const std::map<std::string, std::string> old_folder = folder_snapshot();
 
     int calls = 0;
+    put_snapshot(old_folder, read_only);
     {
         FileCallWatch watch(killing_at(calls, 0, after_the_final_key));
-        ASSERT_EQ(play(plan()).outcome, Outcome::EndProgram) << seen_text();
+        ASSERT_EQ(play(plan).outcome, Outcome::EndProgram) << seen_text() << screen_dump();
     }
     ASSERT_TRUE(player.reached) << seen_text();
-    ASSERT_EQ(player.bought, GetParam().buy) << seen_text();
-    ASSERT_EQ(player.sold, GetParam().sell) << seen_text();
+    ASSERT_EQ(player.bought, plan.buy_first) << seen_text();
+    ASSERT_EQ(player.sold, plan.sell_first) << seen_text();
     const std::string new_capi = file_bytes("CAPI.DAT"), new_asset = file_bytes("ASSET.DAT");
     ASSERT_NE(new_capi, old_capi);
     ASSERT_NE(new_asset, old_asset) << "the save changes both files";
     ASSERT_GT(calls, 20) << "the file calls are watched";
+    const std::map<std::string, std::string> new_folder = folder_snapshot();
 
     int old_games = 0, new_games = 0, repairs_killed = 0;
     auto expect_old_or_new = [&] {
@@ -609,26 +616,39 @@ TEST_P(KilledSave, LeavesTheOldGameOrTheNewOneNeverAMix) {
     for (int kill_at = 1; kill_at <= calls; ++kill_at) {
         SCOPED_TRACE("save killed at file call " + std::to_string(kill_at) + " of " +
                      std::to_string(calls));
-        put_snapshot(old_folder);
-        ASSERT_TRUE(killed_while(plan(), kill_at, after_the_final_key));
+        put_snapshot(old_folder, read_only);
+        ASSERT_TRUE(killed_while(plan, kill_at, after_the_final_key));
         const auto left = folder_snapshot();
-        if (left.count("CAPI.DAT.journal")) {
+        if (left != old_folder && left != new_folder) {
             for (int repair_at = 1;; ++repair_at) {
                 SCOPED_TRACE("repair killed at file call " + std::to_string(repair_at));
-                put_snapshot(left);
+                put_snapshot(left, read_only);
                 if (!killed_while(continuing_to_the_monitor_question(), repair_at,
                                   before_the_title))
                     break;
                 ++repairs_killed;
                 expect_old_or_new();
             }
-            put_snapshot(left);
+            put_snapshot(left, read_only);
         }
         expect_old_or_new();
     }
     EXPECT_GT(old_games, 0);
     EXPECT_GT(new_games, 0);
     EXPECT_GT(repairs_killed, 0);
+}
+
+TEST_P(KilledSave, LeavesTheOldGameOrTheNewOneNeverAMix) {
+    write_saved_game(1, GetParam().holdings);
+    if (!GetParam().in_place) {
+        expect_old_game_or_new_after_every_kill(plan(), false);
+        return;
+    }
+    bool passed = false;
+    const Player first = plan();
+    ASSERT_TRUE(as_ordinary_user([&first] { expect_old_game_or_new_after_every_kill(first, true); },
+                                 passed));
+    EXPECT_TRUE(passed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSave, ::testing::ValuesIn(kKillCases),
