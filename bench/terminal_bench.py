@@ -5,23 +5,24 @@
     python3 bench/terminal_bench.py [path/to/capitolium]
 
 Runs the program in a pseudo-terminal of 80x25 (TERM=xterm-256color,
-LANG=C.UTF-8) beside a minimal ncurses program, twice: with no sound server,
-and with a PulseAudio server of its own playing into a null sink (when
-PulseAudio is installed). For each it prints:
-  - CPU of all the program's threads while waiting at the year menu, and what
-    the program adds to the sound server's CPU meanwhile,
-  - bytes written to the terminal while waiting,
-  - key-to-update latency for a typed digit, the review page, the full-screen
-    redraw back to the year menu, and the year end,
+LANG=C.UTF-8). First the start to the complete first screen and the peak memory,
+in 30 interleaved rounds beside a floor program (bench/minimal_curses.c: ncurses
+filling the screen in colour) and Star Traders (Debian: trader). Then in four
+set-ups: no sound server, a server named that does not answer, and a PulseAudio
+and a PipeWire server of its own, each playing into a null sink. For each:
+  - CPU of the whole process (every thread, those that ended too) and its
+    wake-ups while waiting at the year menu after a beep, what it adds to the
+    sound server's CPU meanwhile, and the bytes written to the terminal,
+  - key-to-update latency for a typed digit, the full-screen redraw, and on the
+    corpus's saved game with 62 holdings: a review page turn, the year end, the
+    year end with the five-year report and with the final chart,
   - the time from Esc, "6" and SIGTERM to the end of the program, also right
-    after a tune (the sound device still open),
-  - with the sound server: from a refused key to its beep in the recording,
-  - start-up time to the complete title screen as a ratio to the minimal
-    program, over 30 interleaved runs,
-  - peak resident memory of both,
-and once, bytes written over a scripted year against the bytes of the cells
-that changed (each cell compared by its glyph and its own colours; the screens
-are read through tmux when it is installed).
+    after a tune,
+  - with a sound server: from a refused key to its beep in the recording, and
+    from the last sample of a tune to the screen going on.
+Once, bytes written over a scripted year against the bytes of the cells that
+changed (read through tmux when it is installed). Figures are medians with the
+lowest and highest value in brackets.
 Every game runs in a fresh temporary folder, so no saved game is touched.
 """
 
@@ -40,7 +41,8 @@ import termios
 import time
 from array import array
 
-from process_figures import cpu_seconds, peak_rss_kb
+from process_figures import ProcessMeter, peak_rss_kb
+from terminal_colours import Pen, capture_cells
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROMPT = b"(press any key to continue)"
@@ -125,12 +127,12 @@ class Pty:
     def send(self, data):
         os.write(self.fd, data)
 
-    def close(self):
+    def close(self, linger=0.3):
         try:
             os.kill(self.pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
-        self.read(0.3)
+        self.read(linger)
         try:
             os.waitpid(self.pid, 0)
         except ChildProcessError:
@@ -149,42 +151,70 @@ def build_minimal(folder):
 
 
 class SoundServer:
-    """A PulseAudio server of the benchmark's own: one null sink at the game's format,
+    """A sound server of the benchmark's own with one null sink at the game's format,
     kept running by a stream of zeros (an idle null sink renders nothing), its
-    monitor recorded on request."""
+    monitor recorded on request: PulseAudio itself, or PipeWire with its PulseAudio
+    server and its session manager (on a private D-Bus, as a desktop has)."""
 
     RATE = 44100
+    SINK = "bench"
 
-    def __init__(self, folder):
-        self.folder = folder
-        self.socket = os.path.join(folder, "native")
+    def __init__(self, folder, kind):
+        self.folder, self.kind = folder, kind
         self.processes = []
         self.server = self.recorder = None
-        script = os.path.join(folder, "server.pa")
-        with open(script, "w") as f:
-            f.write(f"load-module module-null-sink sink_name=bench rate={self.RATE} "
-                    "format=float32le channels=1 norewinds=1\n"
-                    f"load-module module-native-protocol-unix auth-anonymous=1 socket={self.socket}\n"
-                    "set-default-sink bench\n")
         for d in ("home", "runtime"):
             os.makedirs(os.path.join(folder, d), mode=0o700, exist_ok=True)
-        env = dict(os.environ, HOME=os.path.join(folder, "home"),
-                   XDG_RUNTIME_DIR=os.path.join(folder, "runtime"))
-        self.server = self._start(["pulseaudio", "-n", "-F", script, "--daemonize=no",
-                                   "--exit-idle-time=-1", "--use-pid-file=no"], env)
+        self.base_env = dict(os.environ, HOME=os.path.join(folder, "home"),
+                             XDG_RUNTIME_DIR=os.path.join(folder, "runtime"))
+        if kind == "PulseAudio":
+            self.socket = os.path.join(folder, "native")
+            script = os.path.join(folder, "server.pa")
+            with open(script, "w") as f:
+                f.write(f"load-module module-null-sink sink_name={self.SINK} rate={self.RATE} "
+                        "format=float32le channels=1 norewinds=1\n"
+                        "load-module module-native-protocol-unix auth-anonymous=1 "
+                        f"socket={self.socket}\n"
+                        f"set-default-sink {self.SINK}\n")
+            self.server = self._start(["pulseaudio", "-n", "-F", script, "--daemonize=no",
+                                       "--exit-idle-time=-1", "--use-pid-file=no"], self.base_env)
+        else:
+            self.socket = os.path.join(folder, "runtime", "pulse", "native")
+            bus = os.path.join(folder, "bus")
+            self._start(["dbus-daemon", "--session", "--nofork", f"--address=unix:path={bus}"],
+                        self.base_env)
+            self.base_env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={bus}"
+            self._wait(lambda: os.path.exists(bus), "D-Bus")
+            pipewire = self._start(["pipewire"], self.base_env)
+            self._wait(lambda: os.path.exists(os.path.join(folder, "runtime", "pipewire-0")),
+                       "PipeWire")
+            self._start(["wireplumber"], self.base_env)
+            self.server = self._start(["pipewire-pulse"], self.base_env)
+            self.pipewire = pipewire
+        self._wait(lambda: os.path.exists(self.socket) and "Server Name" in self.pactl("info"),
+                   kind)
+        if kind != "PulseAudio":
+            self.pactl("load-module", "module-null-sink", f"sink_name={self.SINK}",
+                       f"rate={self.RATE}", "format=float32le", "channels=1")
+            self._wait(lambda: self.SINK in self.pactl("list", "short", "sinks"), "the null sink")
+        self._start(["pacat", "--playback", f"--device={self.SINK}", "--format=float32le",
+                     f"--rate={self.RATE}", "--channels=1", "/dev/zero"], self.env())
+
+    def _wait(self, ready, what):
         end = time.monotonic() + 10
         while time.monotonic() < end:
-            if self.pactl("info").find("bench") >= 0:
-                break
+            if ready():
+                return
             time.sleep(0.05)
-        else:
-            self.close()
-            raise RuntimeError("the sound server did not start")
-        self._start(["pacat", "--playback", "--format=float32le", f"--rate={self.RATE}",
-                     "--channels=1", "/dev/zero"], self.env())
+        self.close()
+        raise RuntimeError(f"{what} did not start")
 
     def env(self):
-        return dict(os.environ, PULSE_SERVER=f"unix:{self.socket}")
+        return dict(os.environ, PULSE_SERVER=f"unix:{self.socket}", PULSE_SINK=self.SINK)
+
+    def game_env(self):
+        """Only what the game itself is given: the benchmark's own environment stays out."""
+        return {"PULSE_SERVER": f"unix:{self.socket}", "PULSE_SINK": self.SINK}
 
     def _start(self, argv, env, stdout=subprocess.DEVNULL):
         p = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
@@ -193,11 +223,16 @@ class SoundServer:
         return p
 
     def pactl(self, *args):
-        r = subprocess.run(["pactl", *args], env=self.env(), capture_output=True, timeout=10)
+        try:
+            r = subprocess.run(["pactl", *args], env=self.env(), capture_output=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            return ""
         return r.stdout.decode("utf-8", "replace")
 
-    def cpu(self):
-        return cpu_seconds(self.server.pid)
+    def meters(self):
+        """Meters of the server's processes (PipeWire's two daemons, or PulseAudio)."""
+        pids = [self.server.pid] + ([self.pipewire.pid] if self.kind != "PulseAudio" else [])
+        return [ProcessMeter(pid) for pid in pids]
 
     def game_streams(self, game_pid):
         return self.pactl("list", "sink-inputs").count(f'application.process.id = "{game_pid}"')
@@ -205,9 +240,9 @@ class SoundServer:
     def start_recording(self):
         self.recording = os.path.join(self.folder, "recording.raw")
         self.out = open(self.recording, "wb")
-        self.recorder = self._start(["parec", "--device=bench.monitor", "--format=float32le",
-                                     f"--rate={self.RATE}", "--channels=1", "--latency-msec=5"],
-                                    self.env(), stdout=self.out)
+        self.recorder = self._start(["parec", f"--device={self.SINK}.monitor",
+                                     "--format=float32le", f"--rate={self.RATE}", "--channels=1",
+                                     "--latency-msec=5"], self.env(), stdout=self.out)
         end = time.monotonic() + 5
         while self.recorded() == 0 and time.monotonic() < end:
             time.sleep(0.01)
@@ -222,6 +257,7 @@ class SoundServer:
     def stop_recording(self):
         self.recorder.send_signal(signal.SIGINT)
         self.recorder.wait(5)
+        self.processes.remove(self.recorder)
         self.out.close()
         samples = array("f")
         with open(self.recording, "rb") as f:
@@ -239,14 +275,30 @@ class SoundServer:
                     p.wait()
 
 
-def start_to_title(argv, folder, env):
+def start_to_title(argv, folder, env, marker=PROMPT):
+    """Seconds from the start to the last byte of the first complete screen, and the
+    peak memory then."""
     p = Pty(argv, folder, extra_env=env)
-    p.read_until(PROMPT)
+    p.read_until(marker)
     p.settle(0.02)
     took = p.last_byte_at - p.started
     rss = peak_rss_kb(p.pid)
-    p.close()
+    p.close(0.05)
     return took, rss
+
+
+def measure_startup(programs, rounds=30):
+    """The programs started in turn, round after round (each round in another order,
+    so that none always comes first): {name: (seconds, kB)} lists."""
+    r = {name: ([], []) for name, _, _, _ in programs}
+    for k in range(rounds):
+        turn = programs[k % len(programs):] + programs[:k % len(programs)]
+        for name, argv, env, marker in turn:
+            with tempfile.TemporaryDirectory() as play:
+                took, kb = start_to_title(argv, play, env, marker)
+            r[name][0].append(took)
+            r[name][1].append(kb)
+    return r
 
 
 def ended(p, sent, timeout=5):
@@ -362,49 +414,125 @@ def answer_until(p, wanted, skip=None, timeout=30, since=None):
 
 
 def measure_waiting(p, server, windows=3, seconds=5.0):
-    """CPU of the game (all threads) and of the server, a share of one core per window."""
-    game_cpu, server_cpu = [], []
+    """CPU (a share of one core) and wake-ups a second of the game, every thread
+    counted, and of the server, per window; the game's most threads; bytes written."""
+    r = {"game_cpu": [], "wakeups": [], "server_cpu": [], "threads": 0}
     bytes_before = len(p.output)
     for _ in range(windows):
-        g, s0, t0 = cpu_seconds(p.pid), server.cpu() if server else 0, time.monotonic()
-        p.read(seconds)
-        span = time.monotonic() - t0
-        game_cpu.append((cpu_seconds(p.pid) - g) / span)
-        if server:
-            server_cpu.append((server.cpu() - s0) / span)
-    return game_cpu, server_cpu, len(p.output) - bytes_before
+        game = ProcessMeter(p.pid)
+        servers = server.meters() if server else []
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            p.read(0.02)
+            game.sample()
+            for m in servers:
+                m.sample()
+        cpu, runs, span = game.figures()
+        r["game_cpu"].append(cpu / span)
+        r["wakeups"].append(runs / span)
+        r["threads"] = max(r["threads"], game.most_threads)
+        if servers:
+            r["server_cpu"].append(sum(m.figures()[0] for m in servers) / span)
+    r["waited_bytes"] = len(p.output) - bytes_before
+    return r
 
 
-def measure_setup(game, server, minimal):
-    env = server.env() if server else {}
-    # Only what the game itself passes on: the benchmark's own environment stays out.
-    env = {k: v for k, v in env.items() if k == "PULSE_SERVER"}
-    r = {}
-    starts, minimal_starts, ratios, rss, minimal_rss = [], [], [], 0, 0
-    for _ in range(30):
+def saved_game(folder, year=None):
+    """The corpus's game of year 7 with all 62 slots in use, as of `year` if given."""
+    source = os.path.join(HERE, "..", "tests", "corpus", "saved", "valid-62-holdings")
+    for name in ("CAPI.DAT", "ASSET.DAT"):
+        with open(os.path.join(source, name), "rb") as f:
+            data = f.read()
+        if name == "CAPI.DAT" and year is not None:
+            data = str(year).encode() + data[data.index(b","):]
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+def to_year_menu_of_save(p, until=b"ENTER SELECTION ?"):
+    """From the title through loading the saved game to its year menu (or the text
+    given): the year begins with the review of the holdings."""
+    p.read_until(PROMPT)
+    p.settle()
+    p.send(b"x")
+    p.read_until(b"(Y/N) ?")
+    p.send(b"y")
+    mark = len(p.output)
+    end = time.monotonic() + 30
+    # (The milestone screens blink: the output never pauses there. The next review
+    # page's question stands where the last one's did, and is not written again.)
+    answers = ((b"GO TO NEXT PAGE", b"y\r"), (b"SELL AN INVESTMENT", b"n\r"),
+               (b"ENTER 1 OR 2", b"2"), (b"PRESS ANY KEY", b" "))
+    last = None
+    while True:
+        if time.monotonic() > end:
+            raise RuntimeError(f"the saved game's year menu did not come: {bytes(p.output[mark:])[-300:]!r}")
+        got = p.read(0.1)
+        seen = p.output[mark:]
+        if until in seen:
+            break
+        answer = next((a for q, a in answers if q in seen), None)
+        if answer is None and not got and last == b"y\r":
+            answer = last
+        if answer is not None:
+            p.read(0.05)
+            p.send(answer)
+            last = answer
+            mark = len(p.output)
+    p.settle()
+
+
+def year_end_of_save(game, env, year=None):
+    """A key to the end of the update that the year end of the saved game brings
+    (as of year 9: with the five-year report; of year 19: with the final chart)."""
+    with tempfile.TemporaryDirectory() as play:
+        saved_game(play, year)
+        p = Pty([game], play, extra_env=env)
+        to_year_menu_of_save(p)
+        p.send(b"4\r")
+        answer_until(p, b"PRESS ANY KEY", skip=b"FORTUNET")
+        took = update_time(p, b" ")
+        p.close(0.05)
+    return took
+
+
+def review_page_turns(game, env, games=3):
+    """Each turn of the review pages of the saved game's 62 holdings."""
+    turns = []
+    for _ in range(games):
         with tempfile.TemporaryDirectory() as play:
-            took, kb = start_to_title([game], play, env)
-            starts.append(took)
-            rss = max(rss, kb)
-        if minimal:
-            with tempfile.TemporaryDirectory() as play:
-                m, kb = start_to_title([minimal], play, {})
-                minimal_starts.append(m)
-                minimal_rss = max(minimal_rss, kb)
-            ratios.append(took / m)
-    r["starts"], r["minimal_starts"], r["ratios"] = starts, minimal_starts, ratios
-    r["rss"], r["minimal_rss"] = rss, minimal_rss
+            saved_game(play)
+            p = Pty([game], play, extra_env=env)
+            to_year_menu_of_save(p, b"GO TO NEXT PAGE")
+            # (The next page's question stands where the last one's did: its text is
+            # not written again, so the update is over when the output stops.)
+            for _ in range(20):
+                mark = len(p.output)
+                p.send(b"y")
+                p.read_until(b"y")
+                p.settle(0.05)
+                turns.append(update_time(p, b"\r"))
+                if b"SELL AN INVESTMENT" in p.output[mark:]:
+                    break
+            p.close(0.05)
+    return turns
 
+
+def measure_setup(game, server, env, heavy_runs=5):
+    r = {}
     if server:
-        t0, s0 = time.monotonic(), server.cpu()
+        meters = server.meters()
         time.sleep(5)
-        r["server_alone"] = (server.cpu() - s0) / (time.monotonic() - t0)
+        r["server_alone"] = sum(m.figures()[0] / m.figures()[2] for m in meters)
 
     with tempfile.TemporaryDirectory() as play:
         p = Pty([game], play, extra_env=env)
         to_year_menu(p)
-        time.sleep(3)  # the speaker closes its device after a moment of silence
-        r["game_cpu"], r["server_cpu"], r["waited_bytes"] = measure_waiting(p, server)
+        # A refused key beeps: the speaker has been used, as in any game, and closes
+        # its device (and SDL's audio) after the silence that follows.
+        p.send(b"x")
+        p.read(3.5)
+        r.update(measure_waiting(p, server))
         if server:
             r["streams_waiting"] = server.game_streams(p.pid)
         digits = []
@@ -416,32 +544,19 @@ def measure_setup(game, server, minimal):
                 raise RuntimeError("no screen update after a key")
             digits.append(p.last_byte_at - sent)
         r["digit"] = digits
-        review, redraw = [], []
+        redraw = []
         for _ in range(20):
-            review.append(update_time(p, b"5\r", b"PRESS ANY KEY", b"SELL AN INVESTMENT"))
+            update_time(p, b"5\r", b"PRESS ANY KEY", b"SELL AN INVESTMENT")
             redraw.append(update_time(p, b" ", b"ENTER SELECTION ?"))
             p.settle()
-        r["review"], r["redraw"] = review, redraw
-        year_end = []
-        for _ in range(10):
-            p.send(b"4\r")
-            answer_until(p, b"PRESS ANY KEY", skip=b"FORTUNET")
-            # The year end, up to the next year's review (a key wait whose text may stand
-            # where the FORTUNET's did: the update is over when the output stops).
-            mark = len(p.output)
-            year_end.append(update_time(p, b" "))
-            for _ in range(6):
-                if b"ENTER SELECTION ?" in p.output[mark:]:
-                    break
-                p.send(b" ")
-                p.read(0.3)
-                p.settle(0.1)
-            else:
-                raise RuntimeError("the year menu did not come back")
-            p.settle()
-        r["year_end"] = year_end
-        r["rss"] = max(r["rss"], peak_rss_kb(p.pid))
+        r["redraw"] = redraw
+        r["rss"] = peak_rss_kb(p.pid)
         p.close()
+
+    r["page_turn"] = review_page_turns(game, env)
+    r["year_end"] = [year_end_of_save(game, env) for _ in range(heavy_runs)]
+    r["five_year"] = [year_end_of_save(game, env, 9) for _ in range(heavy_runs)]
+    r["final_chart"] = [year_end_of_save(game, env, 19) for _ in range(heavy_runs)]
 
     exits = {"Esc at the title": [], "Esc right after a tune": [], '"6" at the year menu': [],
              "SIGTERM at the year menu": []}
@@ -472,6 +587,7 @@ def measure_setup(game, server, minimal):
 
     if server:
         r["beeps"] = measure_beeps(game, server, env)
+        r["tune_end"] = [measure_tune_end(game, server, env) for _ in range(5)]
     return r
 
 
@@ -499,51 +615,44 @@ def measure_beeps(game, server, env, keys=10):
     return latencies
 
 
-class Pen:
-    """The colours and attributes that SGR sequences leave set."""
-
-    def __init__(self, fg=-1, bg=-1, bold=False, reverse=False):
-        self.fg, self.bg, self.bold, self.reverse = fg, bg, bold, reverse
-
-    def after(self, params):
-        fg, bg, bold, reverse = self.fg, self.bg, self.bold, self.reverse
-        p = [int(x) if x.isdigit() else 0 for x in params.replace(":", ";").split(";")]
-        i = 0
-        while i < len(p):
-            v = p[i]
-            if v == 0:
-                fg, bg, bold, reverse = -1, -1, False, False
-            elif v == 1:
-                bold = True
-            elif v == 22:
-                bold = False
-            elif v == 7:
-                reverse = True
-            elif v == 27:
-                reverse = False
-            elif 30 <= v <= 37:
-                fg = v - 30
-            elif 90 <= v <= 97:
-                fg = v - 90 + 8
-            elif v == 39:
-                fg = -1
-            elif 40 <= v <= 47:
-                bg = v - 40
-            elif 100 <= v <= 107:
-                bg = v - 100 + 8
-            elif v == 49:
-                bg = -1
-            elif v in (38, 48) and i + 2 < len(p) and p[i + 1] == 5:
-                if v == 38:
-                    fg = p[i + 2]
-                else:
-                    bg = p[i + 2]
-                i += 2
-            i += 1
-        return Pen(fg, bg, bold, reverse)
-
-    def key(self):
-        return (self.fg, self.bg, self.bold, self.reverse)
+def measure_tune_end(game, server, env):
+    """The cash warning's second tune against the screen update that follows it:
+    seconds from the last sample of the tune in the recording to the update's
+    last byte (negative: the game went on before the tune had sounded). The
+    recording reaches its file a few milliseconds late, which makes the figure, if
+    anything, too low."""
+    with tempfile.TemporaryDirectory() as play:
+        rich_but_short_of_cash(play)
+        p = Pty([game], play, extra_env=env)
+        p.read_until(PROMPT)
+        p.settle()
+        p.send(b"x")
+        p.read_until(b"(Y/N) ?")
+        p.send(b"y")
+        p.read_until(b"PRESS ANY KEY TO CONTINUE", 20)
+        p.settle()
+        p.send(b" ")
+        p.read_until(b"ENTER 1 OR 2")
+        p.send(b"2")
+        p.read_until(b"ENTER SELECTION ?")
+        p.settle()
+        time.sleep(3)  # the fanfare's device closed: the warning opens a new one
+        server.start_recording()
+        p.send(b"1\r")
+        p.read_until(b"CASH REQUIRED")
+        chunks = []  # (samples recorded when the bytes came, bytes)
+        end = time.monotonic() + 4.5
+        while time.monotonic() < end:
+            got = p.read(0.002)
+            if got:
+                chunks.append(server.recorded())
+        time.sleep(0.5)
+        samples = server.stop_recording()
+        p.close()
+    last = next((i for i in range(len(samples) - 1, -1, -1) if samples[i] != 0), None)
+    if last is None or not chunks:
+        return float("nan")
+    return (chunks[-1] - last) / SoundServer.RATE
 
 
 class Tmux:
@@ -573,22 +682,7 @@ class Tmux:
     def screen(self):
         """Each cell as (glyph, its own colours and attributes)."""
         raw = self.run("capture-pane", "-p", "-e", "-N", "-t", "0").decode("utf-8", "replace")
-        cells = []
-        for line in raw.split("\n")[:25]:
-            row, i, pen = [], 0, Pen()
-            while i < len(line):
-                if line[i] == "\x1b":
-                    j = i + 1
-                    while j < len(line) and not line[j].isalpha():
-                        j += 1
-                    if line[i + 1:i + 2] == "[" and line[j:j + 1] == "m":
-                        pen = pen.after(line[i + 2:j])
-                    i = j + 1
-                else:
-                    row.append((line[i], pen.key()))
-                    i += 1
-            cells.append(row)
-        return cells
+        return [[(glyph, pen.key()) for glyph, pen in row] for row in capture_cells(raw)[:25]]
 
     def logged(self):
         try:
@@ -674,42 +768,55 @@ def measure_year(game, folder):
         t.close()
 
 
+def percentiles(v, ms=1000.0):
+    v = sorted(v)
+    p99 = v[min(len(v) - 1, int(len(v) * 0.99))]
+    return (f"median {statistics.median(v) * ms:.2f} ms ({v[0] * ms:.2f} to {v[-1] * ms:.2f}), "
+            f"99th percentile {p99 * ms:.2f} ms, {len(v)} keys")
+
+
 def report(name, r):
     ms = 1000.0
     print(f"== {name}")
-    print(f"CPU of all the program's threads waiting at the year menu, 3 windows of 5 s: "
-          f"{spread(r['game_cpu'], 100, 3)} % of one core (goal 0.0 %)")
-    if "server_cpu" in r and r["server_cpu"]:
+    print(f"waiting at the year menu after a beep, 3 windows of 5 s: CPU of the whole process "
+          f"{spread(r['game_cpu'], 100, 3)} % of one core (goal 0.0 %), wake-ups "
+          f"{spread(r['wakeups'], 1, 1)} a second (goal 0), at most {r['threads']} threads")
+    if r.get("server_cpu"):
         added = [c - r["server_alone"] for c in r["server_cpu"]]
         print(f"sound server meanwhile: {spread(r['server_cpu'], 100, 3)} % "
               f"(alone {r['server_alone'] * 100:.3f} %, added {spread(added, 100, 3)} %); "
               f"the game's streams open: {r['streams_waiting']}")
     print(f"bytes written while waiting: {r['waited_bytes']} (goal 0)")
-    for key, label in (("digit", "a typed digit"), ("review", "the review page"),
+    for key, label in (("digit", "a typed digit"),
                        ("redraw", "the full-screen redraw of the year menu"),
-                       ("year_end", "the year end, up to the next review")):
-        v = sorted(r[key])
-        p99 = v[min(len(v) - 1, int(len(v) * 0.99))]
-        print(f"key to finished update, {label}, {len(v)} keys: median "
-              f"{statistics.median(v) * ms:.2f} ms, lowest {v[0] * ms:.2f}, "
-              f"{'99th percentile' if len(v) >= 100 else 'highest'} {p99 * ms:.2f} ms")
+                       ("page_turn", "a review page turn, 62 holdings"),
+                       ("year_end", "the year end, 62 holdings"),
+                       ("five_year", "the year end and the five-year report, 62 holdings"),
+                       ("final_chart", "the year end and the final chart, 62 holdings")):
+        print(f"key to finished update, {label}: {percentiles(r[key])}")
     for what, times in r["exits"].items():
         print(f"{what} to the end of the program: {spread(times, ms)} ms (goal: within 100 ms)")
     if "beeps" in r:
         print(f"refused key to its beep in the sink, {len(r['beeps'])} keys: "
-              f"{spread(r['beeps'], ms)} ms (goal: within 50 ms)" if r["beeps"]
+              f"{spread(r['beeps'], ms)} ms (goal: within 20 ms)" if r["beeps"]
               else "refused key to its beep: no beep was heard")
-    g = statistics.median(r["starts"])
-    if r["ratios"]:
-        m = statistics.median(r["minimal_starts"])
-        print(f"start to complete title screen, 30 interleaved runs: {g * ms:.1f} ms, minimal "
-              f"ncurses program {m * ms:.1f} ms, ratio {spread(r['ratios'], 1, 2)} "
-              "(goal 1.5 or less)")
-    else:
-        print(f"start to complete title screen: {g * ms:.1f} ms (no compiler for the minimal program)")
-    print(f"peak resident memory: {r['rss'] / 1024:.1f} MB"
-          + (f", minimal ncurses program {r['minimal_rss'] / 1024:.1f} MB" if r["minimal_rss"] else "")
-          + " (goal 8 MB or less)")
+    if "tune_end" in r:
+        print(f"last sample of the cash warning to the screen going on, 5 runs: "
+              f"{spread(r['tune_end'], ms)} ms (goal: 0 to 20 ms)")
+    print(f"peak resident memory at the year menu: {r['rss'] / 1024:.1f} MB")
+
+
+def report_startup(r, floor="floor"):
+    ms = 1000.0
+    base = statistics.median(r[floor][0])
+    base_rss = statistics.median(r[floor][1])
+    print(f"== start to the complete first screen, {len(r[floor][0])} interleaved rounds")
+    for name, (times, kbs) in r.items():
+        ratios = [t / f for t, f in zip(times, r[floor][0])]
+        print(f"{name}: {spread(times, ms, 2)} ms, ratio to the floor {spread(ratios, 1, 2)}"
+              f" (median/median {statistics.median(times) / base:.2f}); peak memory "
+              f"{spread(kbs, 1 / 1024, 2)} MB, {statistics.median(kbs) / base_rss:.2f} of the floor's"
+              + (" (goals 1.15 and 1.5)" if name == "CAPITOLIUM" else ""))
 
 
 def main():
@@ -717,21 +824,41 @@ def main():
                            os.path.join(HERE, "..", "build", "capitolium"))
     if not os.access(game, os.X_OK):
         sys.exit(f"no program at {game}: build it first, or name it")
+    load = os.getloadavg()
     print(f"program: {game}")
+    print(f"machine: {os.cpu_count()} cores, load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}"
+          " at the start")
+    unanswered = {"PULSE_SERVER": "unix:/nonexistent/x"}
     with tempfile.TemporaryDirectory() as folder:
         minimal = build_minimal(folder)
-        report("no sound server", measure_setup(game, None, minimal))
-        if shutil.which("pulseaudio") and shutil.which("parec") and shutil.which("pacat"):
-            with tempfile.TemporaryDirectory() as sound:
-                server = SoundServer(sound)
-                try:
-                    report("PulseAudio (null sink)", measure_setup(game, server, minimal))
-                finally:
-                    server.close()
+        if minimal is None:
+            sys.exit("no C compiler for the floor program (bench/minimal_curses.c)")
+        programs = [("floor", [minimal], {}, PROMPT), ("CAPITOLIUM", [game], {}, PROMPT),
+                    ("CAPITOLIUM, a server that does not answer", [game], unanswered, PROMPT)]
+        trader = shutil.which("trader") or ("/usr/games/trader"
+                                            if os.access("/usr/games/trader", os.X_OK) else None)
+        if trader:
+            programs.append(("Star Traders", [trader], {}, b"to continue a game:"))
         else:
-            print("== PulseAudio: not installed (pulseaudio, pulseaudio-utils)")
-        with tempfile.TemporaryDirectory() as work:
-            year = measure_year(game, work)
+            print("Star Traders is not installed (Debian: trader)")
+        report_startup(measure_startup(programs))
+    report("no sound server", measure_setup(game, None, {}))
+    report("a sound server that does not answer (PULSE_SERVER=unix:/nonexistent/x)",
+           measure_setup(game, None, unanswered))
+    for kind, needs in (("PulseAudio", ("pulseaudio", "parec", "pacat")),
+                        ("PipeWire", ("pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon",
+                                      "parec", "pacat"))):
+        if not all(shutil.which(n) for n in needs):
+            print(f"== {kind}: not installed ({', '.join(needs)})")
+            continue
+        with tempfile.TemporaryDirectory() as sound:
+            server = SoundServer(sound, kind)
+            try:
+                report(f"{kind} (null sink)", measure_setup(game, server, server.game_env()))
+            finally:
+                server.close()
+    with tempfile.TemporaryDirectory() as work:
+        year = measure_year(game, work)
     if year is None:
         print("bytes over a scripted year: tmux is not installed")
     else:
@@ -739,6 +866,8 @@ def main():
         ratio = written / cells if cells else float("nan")
         print(f"bytes over a scripted year: {written} written, {cells} bytes of changed cells, "
               f"ratio {ratio:.2f}")
+    load = os.getloadavg()
+    print(f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ import time
 import fcntl
 import termios
 
-from process_figures import cpu_seconds, peak_rss_kb
+from process_figures import ProcessMeter, peak_rss_kb
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -181,9 +181,10 @@ class Window:
 
 
 def idle_cpu(pid, seconds=10):
-    a = cpu_seconds(pid)
-    time.sleep(seconds)
-    return (cpu_seconds(pid) - a) / seconds * 100.0
+    meter = ProcessMeter(pid)
+    meter.wait(seconds)
+    cpu, _, span = meter.figures()
+    return cpu / span * 100.0
 
 
 def to_year_menu(w, keys):

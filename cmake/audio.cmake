@@ -18,3 +18,14 @@ if(SDL2_FOUND)
 else()
   message(STATUS "SDL2 headers not found: the SDL declarations are not checked at build time")
 endif()
+
+# The speaker and the loader as the tests drive them, with the hooks that set
+# their devices, library and timing (CAPITOLIUM_TEST_HOOKS): never in the game
+# itself. Linked ahead of capitolium_frontend, these take the place of its copies.
+if(CAPITOLIUM_TESTS)
+  add_library(capitolium_speaker_testing OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/audio.cpp
+                                                ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/sdl_loader.cpp)
+  target_include_directories(capitolium_speaker_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_definitions(capitolium_speaker_testing PUBLIC CAPITOLIUM_TEST_HOOKS)
+  target_link_libraries(capitolium_speaker_testing PUBLIC capitolium_core ${CMAKE_DL_LIBS})
+endif()

@@ -10,11 +10,20 @@ set(CAPITOLIUM_MAINTAINER "${default_maintainer}"
     CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
 
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-configure_file(packaging/changelog.in changelog @ONLY)
-add_custom_command(OUTPUT changelog.gz
-                   COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog > changelog.gz
-                   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog)
-add_custom_target(changelog ALL DEPENDS changelog.gz)
+# The changelog follows NEWS, so an edited NEWS or template reaches the package
+# on the next build. The target has a name of its own: one named like the file
+# makes a dependency cycle.
+add_custom_command(
+  OUTPUT changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DNEWS=${CMAKE_CURRENT_SOURCE_DIR}/NEWS
+          -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog.in
+          -DCAPITOLIUM_MAINTAINER=${CAPITOLIUM_MAINTAINER} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/changelog
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/news_to_changelog.cmake
+  COMMAND ${GZIP} -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/NEWS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog.in
+          ${CMAKE_CURRENT_SOURCE_DIR}/cmake/news_to_changelog.cmake
+  VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS changelog.gz)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/capitolium.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME capitolium)

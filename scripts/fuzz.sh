@@ -11,11 +11,13 @@ ensure_packages $TEST_PACKAGES clang libclang-rt-dev
 seconds="${CAPITOLIUM_FUZZ_SECONDS:-30}"
 build="$here/build-fuzz"
 corpus="$here/tests/corpus"
-mkdir -p "$build"
-if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCAPITOLIUM_FUZZ=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-    cmake --build "$build" -j"$(build_jobs)" --target fuzz_targets; } >"$build/build.log" 2>&1; then
-    tail -40 "$build/build.log" >&2
+build_fuzzers() {
+    cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCAPITOLIUM_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+        cmake --build "$build" -j"$(build_jobs)" --target fuzz_targets
+}
+step "Building the fuzz targets"
+if ! quietly "$build/build.log" build_fuzzers; then
     echo "fuzz: the fuzz targets do not build" >&2
     exit 1
 fi

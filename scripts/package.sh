@@ -9,10 +9,12 @@ ensure_packages $PLAY_PACKAGES lintian
 
 build="$here/build-package"
 rm -f "$build"/capitolium_*.deb
-mkdir -p "$build"
-if ! { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCAPITOLIUM_TESTS=OFF &&
-    cmake --build "$build" -j"$(build_jobs)" && (cd "$build" && cpack); } >"$build/package.log" 2>&1; then
-    cat "$build/package.log" >&2
+build_package() {
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCAPITOLIUM_TESTS=OFF &&
+        cmake --build "$build" -j"$(build_jobs)" && (cd "$build" && cpack)
+}
+step "Building the Debian package"
+if ! quietly "$build/package.log" build_package; then
     echo "package: the package does not build" >&2
     exit 1
 fi

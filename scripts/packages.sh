@@ -9,8 +9,15 @@ PLAY_PACKAGES="$PLAY_PACKAGES console-data zlib1g-dev"
 # What the tests need on top (the end-to-end tests read the screen through tmux;
 # clang brings libFuzzer for the fuzz runs, locales a decimal-comma locale to test):
 TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-dev locales"
+# CI builds once with Ninja as well as with Make.
+TEST_PACKAGES="$TEST_PACKAGES ninja-build"
 # The sound test plays through a PulseAudio server of its own, with a null sink:
 TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
+# and through PipeWire (its PulseAudio server and session manager, started by the test):
+TEST_PACKAGES="$TEST_PACKAGES pipewire pipewire-pulse wireplumber"
+# What the benchmarks (bench/) need on top of those: Star Traders, a second ncurses
+# game to compare the start-up with.
+BENCH_PACKAGES="$TEST_PACKAGES trader"
 # The checks of the package and the desktop files: lintian, desktop-file-validate,
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
@@ -26,37 +33,85 @@ WEB_PACKAGES="cmake make gzip emscripten console-data"
 # ensure_npm) and python3 to serve the page.
 WEB_TEST_PACKAGES="$WEB_PACKAGES chromium nodejs python3"
 
-# Installs what is missing when we may (root or sudo), otherwise stops with the
-# exact command to run.
-ensure_packages() {
-    local missing=()
+source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
+
+# The packages of the list that are not installed, one a line.
+missing_packages() {
     local p
     for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$p")
+            echo "$p"
         fi
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local line="apt-get install -y ${missing[*]}"
-    if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing: ${missing[*]}"
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null &&
-            DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}" >/dev/null ||
-            { echo "Could not install the packages; run: sudo $line" >&2; exit 1; }
-    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-        echo "Installing: ${missing[*]}"
-        sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null &&
-            sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}" >/dev/null ||
-            { echo "Could not install the packages; run: sudo $line" >&2; exit 1; }
+}
+
+# The npm package where no npm command comes with node.
+npm_package() {
+    command -v npm >/dev/null 2>&1 || echo npm
+}
+
+# Shows apt-get's output as a few lines: the size of the download, then the
+# packages fetched and set up, counted.
+apt_summary() {
+    awk '
+        /^Need to get|^After this operation/ { print "   " $0; fflush() }
+        / newly installed/ { for (i = 1; i < NF; i++) if ($(i + 1) == "newly") total = $i + 0 }
+        /^Get:/ { got++; if (total && (got % 20 == 0 || got == total)) { printf "   fetched %d of %d packages\n", got, total; fflush() } }
+        /^Setting up / { set++; if (total && (set % 20 == 0 || set == total)) { printf "   set up %d of %d packages\n", set, total; fflush() } }
+    '
+}
+
+# The line a user without the right to install runs first: the packages of the
+# arguments, and those of ALSO_NEEDED (what later steps of the same script will
+# need), so that one line does it all.
+install_line() {
+    if command -v sudo >/dev/null 2>&1; then
+        echo "  sudo apt-get update && sudo apt-get install -y $*"
     else
-        echo "These packages are missing. Install them first with:" >&2
-        echo "  sudo apt-get update && sudo $line" >&2
-        exit 1
+        echo "  su -c 'apt-get update && apt-get install -y $*'"
     fi
 }
 
+# Installs what is missing when we may (root or sudo), otherwise stops with the
+# one command that installs it and everything in ALSO_NEEDED.
+ensure_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local as=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+            as=(sudo)
+        else
+            local all
+            # shellcheck disable=SC2086
+            mapfile -t all < <(missing_packages "$@" ${ALSO_NEEDED:-} | awk '!seen[$0]++')
+            echo "${#all[@]} Debian packages are missing. Install them first with:" >&2
+            install_line "${all[@]}" >&2
+            echo "then run this again." >&2
+            exit 1
+        fi
+    fi
+    step "Installing ${#missing[@]} Debian packages: ${missing[*]}"
+    local log
+    log="$(mktemp "${TMPDIR:-/tmp}/capitolium-apt.XXXXXX")"
+    local apt=("${as[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+    if ! { "${apt[@]}" update -q >"$log" 2>&1 &&
+        "${apt[@]}" install -y -q "${missing[@]}" 2>&1 | tee -a "$log" | apt_summary &&
+        [ "${PIPESTATUS[0]}" -eq 0 ]; }; then
+        cat "$log" >&2
+        echo "Could not install the packages; to install them yourself, run:" >&2
+        install_line "${missing[@]}" >&2
+        rm -f "$log"
+        exit 1
+    fi
+    rm -f "$log"
+}
+
 ensure_npm() {
-    command -v npm >/dev/null 2>&1 || ensure_packages npm
+    local p
+    p="$(npm_package)"
+    [ -z "$p" ] || ensure_packages "$p"
 }
 
 # Parallel jobs for the build: the cores there are, at most 8.

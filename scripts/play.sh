@@ -6,12 +6,14 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/packages.sh"
 ensure_packages $PLAY_PACKAGES
-mkdir -p "$here/build"
-log="$here/build/build.log"
-if ! { cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DCAPITOLIUM_TESTS=OFF &&
-    cmake --build "$here/build" -j"$(build_jobs)" --target capitolium; } >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "play: the game does not build (the log above is in $log)" >&2
+build="$here/build"
+build_game() {
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCAPITOLIUM_TESTS=OFF &&
+        cmake --build "$build" -j"$(build_jobs)" --target capitolium
+}
+[ -x "$build/capitolium" ] || step "Building the game (a minute or two the first time)"
+if ! quietly "$build/build.log" build_game; then
+    echo "play: the game does not build" >&2
     exit 1
 fi
-exec "$here/build/capitolium" "$@"
+exec "$build/capitolium" "$@"

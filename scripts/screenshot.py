@@ -7,11 +7,14 @@
 """
 import html
 import os
-import re
 import subprocess
 import sys
 import tempfile
 import time
+
+# The reading of tmux's colours is the benchmarks' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
+from terminal_colours import Pen, capture_cells  # noqa: E402
 
 # The 16 colours of a PC text screen, as xterm's 256-colour indices 0-15 show them.
 PALETTE = [
@@ -34,55 +37,15 @@ def colour_256(n):
 def parse(capture):
     """Rows of (character, foreground, background) from capture-pane -e."""
     rows = []
-    fg, bg, bold, reverse = 7, 0, False, False
-    for line in capture.split("\n"):
+    for line in capture_cells(capture, Pen(7, 0)):
         cells = []
-        i = 0
-        while i < len(line):
-            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
-            if m:
-                codes = [int(c) if c else 0 for c in m.group(1).split(";")]
-                j = 0
-                while j < len(codes):
-                    c = codes[j]
-                    if c == 0:
-                        fg, bg, bold, reverse = 7, 0, False, False
-                    elif c == 1:
-                        bold = True
-                    elif c == 7:
-                        reverse = True
-                    elif c == 22:
-                        bold = False
-                    elif c == 27:
-                        reverse = False
-                    elif 30 <= c <= 37:
-                        fg = c - 30
-                    elif 90 <= c <= 97:
-                        fg = c - 90 + 8
-                    elif 40 <= c <= 47:
-                        bg = c - 40
-                    elif 100 <= c <= 107:
-                        bg = c - 100 + 8
-                    elif c == 39:
-                        fg = 7
-                    elif c == 49:
-                        bg = 0
-                    elif c in (38, 48) and j + 2 < len(codes) and codes[j + 1] == 5:
-                        if c == 38:
-                            fg = codes[j + 2]
-                        else:
-                            bg = codes[j + 2]
-                        j += 2
-                    j += 1
-                i += m.end()
-                continue
-            f, b = fg, bg
-            if bold and f < 8:
+        for glyph, pen in line:
+            f, b = pen.fg, pen.bg
+            if pen.bold and f < 8:
                 f += 8
-            if reverse:
+            if pen.reverse:
                 f, b = b, f
-            cells.append((line[i], colour_256(f), colour_256(b)))
-            i += 1
+            cells.append((glyph, colour_256(f), colour_256(b)))
         rows.append(cells)
     return rows
 

@@ -25,6 +25,7 @@ out="$here/build-web"
 # The hardening of Debian's packages (stack protector, ELF relocation flags) is
 # for native programs: WebAssembly keeps code and return addresses out of the
 # program's memory, and this Emscripten's C library has no stack protector.
+step "Building the web page in $out"
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCAPITOLIUM_TESTS=OFF \
     -DCAPITOLIUM_HARDENING=OFF -DCAPITOLIUM_WEB_OUT="$out" >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$build" -j"$(build_jobs)"

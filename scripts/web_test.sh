@@ -7,15 +7,26 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/packages.sh"
+# What failed, said once whatever the step: test.sh tells the player the rest.
+doing="installing the Debian packages of the web page (emscripten, the browsers, node)"
+trap '[ -z "$doing" ] || echo "web_test: failed while $doing" >&2' EXIT
 ensure_packages $WEB_TEST_PACKAGES
 ensure_npm
 
+doing="building the web page"
+step "Building the web page"
 bash "$here/scripts/web.sh" >/dev/null
 cd "$here/tests/web"
 # The locked versions only; again only when the lock changed. npm keeps its
 # cache in this tree (CI may have no home folder).
 export npm_config_cache="${npm_config_cache:-$here/build-npm-cache}"
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-    timeout 300 npm ci --no-audit --no-fund --loglevel=error
+    doing="installing the browser test driver from the npm registry (npm ci)"
+    step "Installing the browser test driver: $(grep -c '"node_modules/' package-lock.json) npm packages"
+    # Two tries, a minute each, rather than npm's minutes of retries.
+    timeout 300 npm ci --no-audit --no-fund --loglevel=error --fetch-retries=1 --fetch-timeout=60000
 fi
+doing="running the browser tests"
+step "Running the browser tests"
 timeout -k 10 660 node web_test.mjs "$here/build-web"
+doing=""

@@ -3,13 +3,15 @@
 
 #include <deque>
 
+#include "console/sound.h"
 #include "platform/frontend.h"
 
 namespace cap {
 
 namespace {
 std::deque<std::string> queue;
-}
+bool dropping = false; // the last key typed found the queue full
+} // namespace
 
 std::string poll_key() {
     if (platform.check_stop) platform.check_stop();
@@ -23,8 +25,23 @@ void push_key(const std::string &key) {
     if (!key.empty()) queue.push_back(key);
 }
 
+bool type_key(const std::string &key) {
+    if (key.empty()) return false;
+    if (queue.size() >= kKeyQueueSize) {
+        // One beep for a run of dropped keys: a storm of them must not keep
+        // the speaker busy for each.
+        if (!dropping) beep();
+        dropping = true;
+        return false;
+    }
+    dropping = false;
+    queue.push_back(key);
+    return true;
+}
+
 void clear_keys() {
     queue.clear();
+    dropping = false;
 }
 
 bool key_waiting() {
@@ -40,6 +57,7 @@ void await_input_for(double seconds) {
 }
 
 std::string wait_for_key() {
+    if (platform.key_wait) platform.key_wait();
     for (;;) {
         std::string key = poll_key();
         if (!key.empty()) return key;

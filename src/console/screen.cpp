@@ -2,6 +2,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/number_text.h"
 #include "console/sound.h"
@@ -55,10 +56,6 @@ void put_item(const std::string &item) {
 
 // The version goes on counting through both, so that a front-end never takes
 // the screen put in place for one it has already drawn.
-void reset_screen() {
-    restore_screen(ScreenModel{});
-}
-
 void restore_screen(const ScreenModel &saved) {
     const unsigned long version = screen.version;
     screen = saved;
@@ -72,6 +69,7 @@ void clear_screen() {
                      static_cast<std::uint8_t>(screen.bg)};
     screen.row = 1;
     screen.col = 1;
+    screen.figures.clear();
     touch();
 }
 
@@ -113,6 +111,15 @@ void write_number_line(float value) {
 
 void write_using(const std::string &pattern, float value) {
     write_line(format_using(pattern, value));
+}
+
+void describe_drawing(int first_row, int last_row, std::vector<std::string> lines) {
+    auto &figures = screen.figures;
+    std::erase_if(figures, [&](const DrawnFigures &f) {
+        return f.first_row <= last_row && first_row <= f.last_row;
+    });
+    figures.push_back({first_row, last_row, std::move(lines)});
+    touch();
 }
 
 } // namespace cap

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cap {
 
@@ -17,6 +18,15 @@ struct Cell {
     bool operator==(const Cell &) const = default;
 };
 
+// What a drawing on rows first_row to last_row shows, in words: the narration
+// for those who cannot see the screen says these lines in place of the drawn
+// rows. The drawn cells themselves are as the game drew them.
+struct DrawnFigures {
+    int first_row = 0, last_row = 0;
+    std::vector<std::string> lines;
+    bool operator==(const DrawnFigures &) const = default;
+};
+
 struct ScreenModel {
     Cell cells[kRows][kCols]{}; // [row-1][col-1]
     int border = 0;
@@ -24,24 +34,37 @@ struct ScreenModel {
     bool cursor_visible = true;
     int fg = 7, bg = 0;        // current colours
     unsigned long version = 0; // raised by every change, so a front-end knows when to redraw
+    std::vector<DrawnFigures> figures; // forgotten by clear_screen
 
     const Cell &at(int r, int c) const { return cells[r - 1][c - 1]; }
 };
 
 extern ScreenModel screen;
 
-// Back to the state at program start: blank cells in light grey on black, cursor home.
-void reset_screen();
 // Puts back a screen kept earlier (the one under a report, say).
 void restore_screen(const ScreenModel &saved);
 
+// Every cell blank in the current colours, the cursor to row 1, column 1.
 void clear_screen();
+// The colours of the following writes (fg 0-31, 16 and up blinking; bg 0-7);
+// a border of 0 or more is set at once.
 void set_colors(int fg, int bg, int border = -1);
+// Moves the cursor (clamped to the screen); visible 0 hides it, 1 shows it,
+// -1 leaves it as it is.
 void move_cursor(int row, int col, int visible = -1);
+// Writes at the cursor in the current colours; a text that does not fit in the
+// rest of the row starts on the next, the screen scrolling up below row 25.
 void write_text(const std::string &text);
+// As write_text, then the cursor goes to column 1 of the next row.
 void write_line(const std::string &text);
+// The number's list form and a blank, placed as write_text places a text.
 void write_number(float value);
 void write_number_line(float value);
+// The number formatted by the pattern (format_using), then a line break.
 void write_using(const std::string &pattern, float value);
+
+// Gives the figures behind a drawing (a chart, a banner) to the narration; the
+// cells are not touched. A later description of the same rows replaces it.
+void describe_drawing(int first_row, int last_row, std::vector<std::string> lines);
 
 } // namespace cap

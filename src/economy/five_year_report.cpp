@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "console/number_text.h"
 #include "console/screen.h"
 #include "prompt/monitor_colours.h"
 #include "state/game_state.h"
@@ -69,6 +72,7 @@ void five_year_report() {
     write_number_line(closed);
     draw_axis(scale, false);
 
+    std::vector<std::string> figures;
     for (int b = 0; b < 5; ++b) {
         const float y = closed - 4 + static_cast<float>(b);
         const int index = static_cast<int>(y);
@@ -81,6 +85,8 @@ void five_year_report() {
         if (scale == 0) length = length * 2;
         if (length > 60) length = 60;
         const float last = length + 4;
+        figures.push_back("YEAR" + number_to_text(y) + "  NET WORTH $" +
+                          number_to_text(std::trunc(worth)));
 
         const int row = kBars[b].row;
         set_monitor_colors({15, kBars[b].bg, 0}, {0, 7});
@@ -95,6 +101,7 @@ void five_year_report() {
     }
 
     draw_axis(scale, true);
+    describe_drawing(kBars[0].row, 22, std::move(figures));
 
     set_monitor_colors({4, 0, 0}, {7, 0});
     move_cursor(25, 28);

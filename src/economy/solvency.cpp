@@ -75,16 +75,15 @@ void draw_game_over() {
 
 } // namespace
 
+float purchase_check(const OfferRecord &offer) {
+    const float needed = offer.category == 1 ? offer.down_payment : offer.price;
+    const float left = gs.cash - needed;
+    if (left < 0) cash_warning();
+    return left;
+}
+
 void cash_shortfall_check() {
-    if (gs.cash_before_check < 0) {
-        const OfferRecord &offer = gs.current_offer;
-        float needed = offer.category == 1 ? offer.down_payment : offer.price;
-        gs.cash_after_purchase = gs.cash - needed;
-        if (gs.cash_after_purchase >= 0) return;
-    } else if (gs.cash >= 0) {
-        return;
-    }
-    cash_warning();
+    if (gs.cash < 0) cash_warning();
 }
 
 void bankruptcy() {
@@ -92,6 +91,7 @@ void bankruptcy() {
     clear_screen();
     draw_frame();
     draw_game_over();
+    describe_drawing(7, 15, {"BANKRUPTCY", "GAME OVER"});
     short_pause();
     set_colors(2, 0, 0);
     draw_frame();

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
-#include "events/amount_rules.h"
 #include "events/event_tables.h"
 #include "events/wager.h"
 #include "prompt/monitor_colours.h"
@@ -53,6 +53,7 @@ void draw_banner() {
             write_number_line(gs.year);
         }
     }
+    describe_drawing(2, 2, {"FORTUNET  YEAR" + number_to_text(gs.year)});
 }
 
 // Grows from both ends toward the middle, covering columns 1 to 79.

@@ -9,7 +9,6 @@
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/sound.h"
-#include "events/amount_rules.h"
 #include "events/event_tables.h"
 #include "prompt/monitor_colours.h"
 #include "state/game_state.h"
@@ -90,16 +89,16 @@ void wager() {
     write_line(row.description);
 
     wager_colour(10);
+    std::string answer;
     for (;;) {
         move_cursor(18, 30);
         write_line("PLACE WAGER (Y/N) ?");
-        gs.entry_mode = 6;
-        read_entry();
-        if (is_yes(gs.entry_text) || is_no(gs.entry_text)) break;
+        answer = read_entry(Entry::Wager);
+        if (is_yes(answer) || is_no(answer)) break;
         beep();
     }
 
-    if (is_no(gs.entry_text)) {
+    if (is_no(answer)) {
         move_cursor(18, 30);
         write_line(std::string(25, ' '));
         return;

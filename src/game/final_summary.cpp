@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "console/number_text.h"
 #include "console/screen.h"
 #include "persist/high_score.h"
 #include "prompt/any_key.h"
@@ -83,7 +86,13 @@ void final_summary() {
 
     draw_axes_and_labels();
     const float step = gs.chart_scale < 2 ? 100000.0f : 200000.0f;
-    for (int n = 1; n <= 20; ++n) draw_bar(gs.net_worth_history[n], 13 + 3 * n, step);
+    std::vector<std::string> figures;
+    for (int n = 1; n <= 20; ++n) {
+        draw_bar(gs.net_worth_history[n], 13 + 3 * n, step);
+        figures.push_back("YEAR" + number_to_text(static_cast<float>(n)) + "  NET WORTH $" +
+                          number_to_text(std::trunc(gs.net_worth_history[n])));
+    }
+    describe_drawing(4, 23, std::move(figures));
 
     enter_high_score();
 

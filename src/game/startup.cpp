@@ -7,6 +7,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/title_screens.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
 #include "prompt/monitor_colours.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Start-up: title, rules, the continue question, new-game set-up, the monitor question.
+// Start-up: new-game set-up, the saved game when asked for, the monitor question.
 #pragma once
 
 namespace cap {
@@ -8,13 +8,12 @@ namespace cap {
 // only through EndProgram or NewGame.
 [[noreturn]] void start_program();
 
-// The title screen with its "$" banner (steps 1-6).
-void show_title_screen();
-// The rules screen and the continue question; true when "Y" or "y".
-bool show_rules_and_ask_continue();
-// The new-game values of every variable.
+// Writes the new-game values of year, climate, rates, cash, savings, net worth
+// and the sheet rows into gs; the rest keeps its reset values.
 void set_new_game_values();
-// The grey monitor box and its question; sets monitor_choice and colour_monitor.
+
+// The grey monitor box and its question; waits for "1" or "2" (every other key
+// is ignored, Esc too) and sets gs.monitor_choice, and gs.colour_monitor for "2".
 void ask_monitor_type();
 
 } // namespace cap

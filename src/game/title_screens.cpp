@@ -5,7 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/startup.h"
+#include "game/title_screens.h"
 #include "prompt/any_key.h"
 #include "prompt/flow.h"
 #include "state/game_state.h"
@@ -72,6 +72,7 @@ void show_title_screen() {
         move_cursor(7 + r, 6);
         write_line(banner_row(r));
     }
+    describe_drawing(7, 7 + kLetterRows - 1, {"CAPITOLIUM"});
     move_cursor(15, 34);
     write_line("RELEASE 1.1");
     press_any_key(23, 26, "(press any key to continue)", 55);

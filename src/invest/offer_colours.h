@@ -4,8 +4,8 @@
 
 namespace cap {
 
-void set_normal_colours();       // the menu's text
-void set_bought_label_colours(); // label of an offer bought this year
-void set_risk_line_colours();
+void set_normal_colours();       // the menu's text: white on blue, or grey on black
+void set_bought_label_colours(); // label of an offer bought this year: white on red, or inverse
+void set_risk_line_colours();    // an offer's risk line: light cyan on blue, or inverse
 
 } // namespace cap

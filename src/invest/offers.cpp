@@ -9,7 +9,6 @@
 #include "console/screen.h"
 #include "invest/catalog.h"
 #include "invest/offer_colours.h"
-#include "invest/offer_rules.h"
 #include "state/game_state.h"
 
 namespace cap {

@@ -26,9 +26,6 @@ void draw_menu() {
     gs.bought_marks_valid = 1;
     gs.sheet_label_row = 1;
     draw_header_and_sheet();
-    // A negative "cash before" makes the shortfall check a purchase check.
-    gs.cash_after_purchase = 0;
-    gs.cash_before_check = -1;
     show_offers();
     move_cursor(17, 10);
     if (gs.year < 20) {
@@ -80,8 +77,7 @@ void store_holding(const OfferRecord &offer) {
 
 void buy(int k) {
     load_offer(k);
-    cash_shortfall_check();
-    if (gs.cash_after_purchase < 0) return;
+    if (purchase_check(gs.current_offer) < 0) return;
 
     set_bought_label_colours();
     gs.bought[k] = 1;
@@ -119,9 +115,7 @@ void run_year_menu() {
             write_line(std::string(36, ' '));
             move_cursor(23, 30);
             write_line("ENTER SELECTION ?");
-            gs.entry_mode = 1;
-            read_entry();
-            const std::string answer = gs.entry_text;
+            const std::string answer = read_entry(Entry::MenuChoice);
             if (refused(answer)) {
                 beep();
                 continue;

@@ -13,6 +13,7 @@
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
 #include "persist/replace_files.h"
+#include "platform/stop_guard.h"
 #include "prompt/flow.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -232,8 +233,12 @@ void repair_saved_game() {
 }
 
 void save_game() {
-    const WriteOutcome out =
-        replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    WriteOutcome out;
+    {
+        // A stop signal sent twice meanwhile lets the save finish first.
+        const StopGuard whole;
+        out = replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+    }
     if (!out.written) {
         write_error(out.file, out.cause, out.changed, "PRESS ANY KEY TO RETURN TO THE GAME");
         return;

@@ -32,10 +32,26 @@ void install_default_platform() {
     platform.await_input = [] { sleep_seconds(0.01); };
     platform.await_input_for = [](double seconds) { sleep_seconds(seconds); };
     platform.present = [] {};
+    platform.key_wait = nullptr;
     platform.check_stop = [] {};
     platform.time_of_day = clock_time_of_day;
     platform.tone = [](double, double seconds) { sleep_seconds(seconds); };
     platform.bell = [] {};
+}
+
+void install_platform(const Platform &front_end) {
+    install_default_platform();
+    auto take = [](auto &call, auto given) {
+        if (given) call = given;
+    };
+    take(platform.await_input, front_end.await_input);
+    take(platform.await_input_for, front_end.await_input_for);
+    take(platform.present, front_end.present);
+    take(platform.key_wait, front_end.key_wait);
+    take(platform.check_stop, front_end.check_stop);
+    take(platform.time_of_day, front_end.time_of_day);
+    take(platform.tone, front_end.tone);
+    take(platform.bell, front_end.bell);
 }
 
 } // namespace cap

@@ -17,6 +17,9 @@ struct Platform {
     void (*await_input_for)(double seconds) = nullptr;
     // Show the screen model now (before a pause or a sound, say).
     void (*present)() = nullptr;
+    // At the start of every wait for a key, before the first poll, whether or
+    // not a key is already waiting: where a narration says what is new.
+    void (*key_wait)() = nullptr;
     // Ends the program (throws EndProgram) when the player's stop request
     // (Ctrl-C, a closed terminal) is pending; otherwise returns at once.
     void (*check_stop)() = nullptr;
@@ -32,5 +35,9 @@ extern Platform platform;
 
 // A front-end that plays tones with no sound device: it sleeps for their length.
 void install_default_platform();
+
+// The default front-end with the calls a front-end gives in place of its own
+// (those left null stay the default's).
+void install_platform(const Platform &front_end);
 
 } // namespace cap

@@ -56,9 +56,7 @@ SellOutcome list_holdings() {
 
         move_cursor(kPromptRow, kPromptCol);
         write_line("GO TO NEXT PAGE (Y/N)");
-        gs.entry_mode = 3;
-        read_entry();
-        const std::string &answer = gs.entry_text;
+        const std::string answer = read_entry(Entry::NextPage);
         if (answer.empty()) return item_number_prompt();
         if (is_no(answer)) return sell_question();
 

@@ -41,14 +41,11 @@ SellOutcome sale_dialogue(Step step) {
             clear_prompt(47);
             if (gs.net_worth < 0) bankruptcy();
             show_prompt("SELL AN INVESTMENT (Y/N) ?");
-            gs.entry_mode = 2;
-            read_entry();
-            const std::string answer = gs.entry_text;
+            const std::string answer = read_entry(Entry::SellQuestion);
             if (answer.empty()) {
                 beep();
                 continue;
             }
-            gs.cash_before_check = gs.cash;
             if (is_no(answer)) {
                 cash_shortfall_check();
                 if (gs.cash >= 0) return SellOutcome::Declined;
@@ -60,9 +57,8 @@ SellOutcome sale_dialogue(Step step) {
 
         clear_prompt(51);
         show_prompt("ENTER ITEM NUMBER                            ");
-        gs.entry_mode = 4;
-        read_entry();
-        const float k = std::floor(static_cast<float>(text_to_number(gs.entry_text)) + 0.5f);
+        const std::string answer = read_entry(Entry::ItemNumber);
+        const float k = std::floor(static_cast<float>(text_to_number(answer)) + 0.5f);
         if (k == kCancel) {
             step = Step::SellQuestion;
             continue;

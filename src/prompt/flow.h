@@ -16,6 +16,7 @@ struct EndProgram {
 // The finished game gives way to a new one from the title screen.
 struct NewGame {};
 
+// Throw EndProgram and NewGame: the outer loop catches them.
 [[noreturn]] void end_program(int exit_status = 0, const std::string &message = {});
 [[noreturn]] void start_new_game();
 

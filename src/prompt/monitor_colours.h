@@ -11,6 +11,7 @@ struct Colours {
     int border = -1; // -1: the border stays as it is
 };
 
+// Reads gs.colour_monitor (the player's answer at start-up).
 bool on_colour_monitor();
 
 // `colour` on a colour monitor, `mono` on a monochrome one.

@@ -60,10 +60,13 @@ int ms_to_next_phase_turn(const ScreenModel &model, long long ms) {
     return next < 0 ? -1 : static_cast<int>(next) + 1;
 }
 
-void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
-                 bool cursor_on, std::uint8_t *image) {
+namespace {
+
+// One cell's colour numbers, a line of 8 every `stride` bytes from `out`.
+void cell_colours(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
+                  bool cursor_on, std::uint8_t *out, std::size_t stride) {
     const Cell &cell = model.at(row, col);
-    const Rgb fg = text_colour(cell.fg), bg = text_colour(cell.bg & 7);
+    const std::uint8_t fg = cell.fg & 15, bg = cell.bg & 7;
     // A blinking cell in its off half shows its background only.
     const std::uint8_t *rows = glyphs.rows[cell.code];
     const bool hidden = cell.fg >= 16 && !blink_on;
@@ -71,15 +74,33 @@ void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int co
     const bool cursor_here = cursor_on && cursor_shown(model) &&
                              std::clamp(model.row, 1, kRows) == row &&
                              std::clamp(model.col, 1, kCols) == col;
-    for (int line = 0; line < kGlyphHeight; ++line) {
+    for (int line = 0; line < kGlyphHeight; ++line, out += stride) {
         std::uint8_t bits = hidden ? 0 : rows[line];
         if (cursor_here && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xff;
-        std::uint8_t *p =
-            image + (static_cast<std::size_t>((row - 1) * kGlyphHeight + line) * kScreenWidth +
-                     static_cast<std::size_t>((col - 1) * kGlyphWidth)) *
-                        4;
-        for (int x = 0; x < kGlyphWidth; ++x, p += 4) put(p, (bits & (0x80 >> x)) ? fg : bg);
+        for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
     }
+}
+
+std::size_t cell_origin(int row, int col) {
+    return static_cast<std::size_t>((row - 1) * kGlyphHeight) * kScreenWidth +
+           static_cast<std::size_t>((col - 1) * kGlyphWidth);
+}
+
+} // namespace
+
+void render_cell_colours(const ScreenModel &model, const Glyphs &glyphs, int row, int col,
+                         bool blink_on, bool cursor_on, std::uint8_t *colours) {
+    cell_colours(model, glyphs, row, col, blink_on, cursor_on, colours + cell_origin(row, col),
+                 kScreenWidth);
+}
+
+void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
+                 bool cursor_on, std::uint8_t *image) {
+    std::uint8_t colours[kGlyphHeight][kGlyphWidth];
+    cell_colours(model, glyphs, row, col, blink_on, cursor_on, &colours[0][0], kGlyphWidth);
+    std::uint8_t *p = image + cell_origin(row, col) * 4;
+    for (int line = 0; line < kGlyphHeight; ++line, p += kScreenWidth * 4)
+        for (int x = 0; x < kGlyphWidth; ++x) put(p + x * 4, text_colour(colours[line][x]));
 }
 
 void render_text_screen(const ScreenModel &model, const Glyphs &glyphs, bool blink_on,

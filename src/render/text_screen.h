@@ -56,6 +56,12 @@ bool cursor_shown(const ScreenModel &model);
 // for the next key without a time-out).
 int ms_to_next_phase_turn(const ScreenModel &model, long long ms);
 
+// Draws one cell (row 1-25, column 1-80) into a whole-screen image of colour
+// numbers (0-15, one byte a pixel, kScreenWidth a row): the same pixels as
+// render_cell, for a front-end that maps the 16 colours to its own pixels once.
+void render_cell_colours(const ScreenModel &model, const Glyphs &glyphs, int row, int col,
+                         bool blink_on, bool cursor_on, std::uint8_t *colours);
+
 // Draws one cell (row 1-25, column 1-80) into a whole-screen image.
 void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
                  bool cursor_on, std::uint8_t *image);

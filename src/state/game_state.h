@@ -75,8 +75,6 @@ struct GameState {
     float million_done = 0;
     float chart_scale = 0;
     float current_slot = 0;
-    float entry_mode = 0;
-    std::string entry_text;
 
     // Element n (1 to 20) is the net worth at the end of year n; element 0 unused.
     std::array<float, 21> net_worth_history{};
@@ -91,10 +89,6 @@ struct GameState {
     float bought_marks_valid = 0;
     std::array<OfferRecord, 4> offer_records{}; // positions 1 to 3
     OfferRecord current_offer;
-
-    // The cash-shortfall check.
-    float cash_before_check = 0;
-    float cash_after_purchase = 0;
 
     // FORTUNET: the position drawn for the previous event.
     float last_event_row = 0;

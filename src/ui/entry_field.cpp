@@ -10,7 +10,6 @@
 #include "console/screen.h"
 #include "persist/saved_game.h"
 #include "prompt/flow.h"
-#include "state/game_state.h"
 
 namespace cap {
 
@@ -25,17 +24,17 @@ struct FieldMode {
     Accepts accepts;
 };
 
-FieldMode field_mode(float mode) {
-    switch (static_cast<int>(mode)) {
-    case 1:
+FieldMode field_mode(Entry kind) {
+    switch (kind) {
+    case Entry::MenuChoice:
         return {23, 48, 1, Accepts::Digits1To5};
-    case 2:
+    case Entry::SellQuestion:
         return {22, 55, 1, Accepts::YesNo};
-    case 3:
+    case Entry::NextPage:
         return {22, 50, 1, Accepts::YesNo};
-    case 4:
+    case Entry::ItemNumber:
         return {22, 47, 2, Accepts::Digits1To9};
-    case 6:
+    case Entry::Wager:
         return {18, 50, 1, Accepts::YesNo};
     }
     // No caller asks for another mode; such a field takes nothing but Enter.
@@ -72,12 +71,12 @@ bool is_no(const std::string &answer) {
     return answer == "N" || answer == "n";
 }
 
-void read_entry() {
-    const FieldMode m = field_mode(gs.entry_mode);
+std::string read_entry(Entry kind) {
+    const FieldMode m = field_mode(kind);
     int column = m.column;
     // A leading "0" is refused until some digit above 0 has been pressed.
     char lowest_digit = '1';
-    gs.entry_text.clear();
+    std::string text;
 
     for (;;) {
         move_cursor(m.row, column, 1);
@@ -89,23 +88,23 @@ void read_entry() {
         }
         if (key[0] == 13) {
             move_cursor(1, 1, 0);
-            return;
+            return text;
         }
         const bool backspace = key == "\b";
-        if (static_cast<int>(gs.entry_text.size()) >= m.max_length && !backspace) continue;
+        if (static_cast<int>(text.size()) >= m.max_length && !backspace) continue;
         if (is_digit_mode(m.accepts) && text_to_number(key) > 0) lowest_digit = '0';
 
         if (accepted(m, key, lowest_digit)) {
             move_cursor(m.row, column);
             write_line(key);
             ++column;
-            gs.entry_text += key;
+            text += key;
         } else if (backspace) {
-            if (gs.entry_text.empty()) continue;
+            if (text.empty()) continue;
             move_cursor(m.row, column - 1);
             write_text(" ");
             --column;
-            gs.entry_text.pop_back();
+            text.pop_back();
         } else {
             write_line("\a");
         }

@@ -2,9 +2,11 @@
 // The main screen: the status header on row 25 and the balance sheet.
 #include "ui/main_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "console/number_text.h"
 #include "console/screen.h"
 #include "economy/milestones.h"
 #include "prompt/monitor_colours.h"
@@ -92,6 +94,18 @@ void draw_balance_sheet() {
     write_account(value_row, 55, gs.debt, false);
     write_account(value_row, 67, gs.net_worth, false);
     if (colour) set_colors(15, 1, 1);
+
+    // Labels over figures read as two rows of words: each figure goes with its label.
+    auto figure = [](const char *label, float value) {
+        std::string text = number_to_text(value);
+        if (text[0] == ' ') text.erase(0, 1);
+        return std::string(label) + " " + text;
+    };
+    describe_drawing(std::min(label_row, value_row), std::max(label_row + 2, value_row),
+                     {figure("CASH", gs.cash) + "  " + figure("REAL ESTATE", gs.real_estate) +
+                      "  " + figure("STKS/BNDS", gs.stocks_bonds) + "  " +
+                      figure("OIL/GAS", gs.oil_gas) + "  " + figure("DEBT", gs.debt) + "  " +
+                      figure("NET WORTH", gs.net_worth)});
 }
 
 } // namespace cap

@@ -4,9 +4,16 @@
 
 namespace cap {
 
-void draw_main_screen();      // milestone checks, header with the year, balance sheet
-void draw_header_and_sheet(); // header without the year, balance sheet
-void draw_status_header();    // row 25
-void draw_balance_sheet();    // at sheet_label_row / sheet_value_row
+// The $500,000 and $1,000,000 screens when net worth has passed one not shown
+// yet, then the status header with "YEAR" and gs.year, and the balance sheet.
+void draw_main_screen();
+// The status header without the year, and the balance sheet.
+void draw_header_and_sheet();
+// Row 25: the climate, the forecast certainty and both rate texts.
+void draw_status_header();
+// Labels at gs.sheet_label_row, the rule two rows below, the six accounts at
+// gs.sheet_value_row. Drops the cents of the accounts in gs (real estate,
+// stocks and bonds, oil and gas below zero become 0) as it shows them.
+void draw_balance_sheet();
 
 } // namespace cap

@@ -109,6 +109,52 @@ TEST_F(Console, PollKeyNeverWaits) {
     EXPECT_EQ(waits, 0);
 }
 
+struct TypeAhead {
+    const char *name;
+    int typed;        // keys typed while the game reads none
+    int kept;         // keys the game then reads
+    int beeps;        // one for each run of dropped keys
+    int read_between; // keys the game reads after the first storm, before a second one
+};
+
+void PrintTo(const TypeAhead &t, std::ostream *os) {
+    *os << t.name;
+}
+
+class KeyQueue : public ::testing::TestWithParam<TypeAhead> {
+  protected:
+    void SetUp() override { reset_everything(); }
+};
+
+// The queue keeps 15 keys, as the PC's keyboard buffer does: the 16th and
+// later are dropped with a beep, the first ones kept in their order.
+TEST_P(KeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
+    const TypeAhead &t = GetParam();
+    auto storm = [&](int from) {
+        for (int i = 0; i < t.typed; ++i)
+            type_key(std::string(1, static_cast<char>('A' + (from + i) % 26)));
+    };
+    storm(0);
+    for (int i = 0; i < t.read_between; ++i)
+        EXPECT_EQ(poll_key(), std::string(1, static_cast<char>('A' + i)));
+    if (t.read_between > 0) storm(100);
+    int read = 0;
+    while (!poll_key().empty()) ++read;
+    EXPECT_EQ(read, t.kept);
+    EXPECT_EQ(bells, t.beeps);
+}
+
+const TypeAhead kTypeAhead[] = {
+    {"OneKey", 1, 1, 0, 0},
+    {"FifteenKeys", 15, 15, 0, 0},
+    {"SixteenKeys", 16, 15, 1, 0},
+    {"AStormOfKeys", 10000, 15, 1, 0},
+    {"ASecondStormAfterRoomWasMade", 40, 15, 2, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Console, KeyQueue, ::testing::ValuesIn(kTypeAhead),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(Console, WaitForKeyWithNoKeyLeftEndsTheScenario) {
     EXPECT_THROW(wait_for_key(), ScriptEnded);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/number_text.h"
+#include "support/case_names.h"
 
 namespace cap {
 namespace {
@@ -28,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{1234567.4f, " 1234567"}, ListCase{16777216, " 1.677722E+07"},
                       ListCase{0.108f, " .108"}, ListCase{-1234.5f, "-1234.5"},
                       ListCase{1234567.89f, " 1234568"}, ListCase{9999999.5f, " 1E+07"},
-                      ListCase{13, " 13"}, ListCase{12.3f, " 12.3"}, ListCase{-75, "-75"}));
+                      ListCase{13, " 13"}, ListCase{12.3f, " 12.3"}, ListCase{-75, "-75"}),
+    // Two values show as 1E+07: the index keeps the names apart.
+    [](const auto &info) {
+        return std::to_string(info.index) + "_" + number_name(info.param.text);
+    });
 
 TEST(ListFormDouble, ShowsAllDigitsOfWholeScores) {
     EXPECT_EQ(number_to_text_double(20000000.0), " 20000000");
@@ -83,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "CASH................................$%+12345678"},
                       UsingCase{"X$+#######", 2.5f, "X$      +3"},
                       UsingCase{"X$+#######", -2.5f, "X$      -3"},
-                      UsingCase{"A.B$+##", 7, "A.B$ +7"}));
+                      UsingCase{"A.B$+##", 7, "A.B$ +7"}),
+    [](const auto &info) {
+        const std::string_view pattern = info.param.pattern;
+        const std::string_view text = info.param.text;
+        return case_name(pattern.substr(0, pattern.find_first_of(".$"))) + "_" +
+               number_name(text.substr(text.find('$') + 1));
+    });
 
 } // namespace
 } // namespace cap

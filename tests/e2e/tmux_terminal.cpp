@@ -261,19 +261,22 @@ Terminal::Terminal(const TerminalSetup &setup) {
                                    "set -g history-limit 0\n"
                                    "set -g default-terminal tmux-256color\n");
     // The program between two snapshots of the terminal settings; the pane then
-    // stays as the program left it until the server is closed.
+    // stays as the program left it until the server is closed. The script goes
+    // on after Ctrl-C, as the player's interactive shell does when the program
+    // dies of it.
     std::string run = quoted(run_.string());
     std::string exports;
     for (const std::string &e : setup.env) exports += "export " + quoted(e) + "\n";
     std::string command = quoted(CAPITOLIUM_BINARY);
-    for (const std::string &a : setup.args) command += " " + quoted(a);
+    // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+    for (const std::string &a : setup.args) command.append(" ").append(quoted(a));
     write_file(run_ / "wrapper.sh",
                "cd " + quoted(play_.string()) + " || exit 1\n" +
                    "export TERM=" + quoted(setup.term) + " LANG=" + quoted(setup.lang) + "\n" +
-                   "unset LC_ALL LC_CTYPE LANGUAGE\n" + exports + "stty -g > " + run + "/before\n" +
-                   command + "\n" + "status=$?\n" + "stty -g > " + run + "/after\n" +
-                   "echo $status > " + run + "/status.tmp\n" + "mv " + run + "/status.tmp " + run +
-                   "/status\n" + "exec sleep 600\n");
+                   "unset LC_ALL LC_CTYPE LANGUAGE\n" + "trap : INT\n" + exports + "stty -g > " +
+                   run + "/before\n" + command + "\n" + "status=$?\n" + "stty -g > " + run +
+                   "/after\n" + "echo $status > " + run + "/status.tmp\n" + "mv " + run +
+                   "/status.tmp " + run + "/status\n" + "exec sleep 600\n");
     CommandResult started =
         tmux({"-f", (run_ / "tmux.conf").string(), "new-session", "-d", "-x",
               std::to_string(setup.width), "-y", std::to_string(setup.height), "-P", "-F",

@@ -81,7 +81,9 @@ TEST_F(FiveYearReport, EachYearHasItsRowAndColours) {
         for (int b = 0; b < 5; ++b) {
             SCOPED_TRACE(b);
             int row = bars[b].row;
-            EXPECT_EQ(text_at(row, 5, 4), " " + std::to_string(11 + b) + " ");
+            // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at
+            // -O3.
+            EXPECT_EQ(text_at(row, 5, 4), std::string(" ").append(std::to_string(11 + b)) + " ");
             for (int col : {5, 8, 14}) {
                 EXPECT_EQ(cell(row, col).fg, monitor ? 15 : 0);
                 EXPECT_EQ(cell(row, col).bg, monitor ? bars[b].bg : 7);

@@ -75,11 +75,11 @@ TEST_F(CashShortfall, APurchaseNeedsItsDownPaymentOrPriceInCash) {
         heard.clear();
         tones.clear();
         gs.cash = c.cash;
-        gs.cash_before_check = -1;
-        gs.cash_after_purchase = 0;
         offer(c.category, c.down_payment, c.price);
-        ASSERT_EQ(run([] { cash_shortfall_check(); }).outcome, Outcome::Returned);
-        EXPECT_EQ(gs.cash_after_purchase, c.left);
+        float left = 0.5f;
+        ASSERT_EQ(run([&] { left = purchase_check(gs.current_offer); }).outcome, Outcome::Returned);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(gs.cash, c.cash) << "the check pays nothing";
         if (c.warns)
             expect_warning_played();
         else
@@ -89,17 +89,14 @@ TEST_F(CashShortfall, APurchaseNeedsItsDownPaymentOrPriceInCash) {
 
 TEST_F(CashShortfall, DecliningToSellWarnsOnlyWithNegativeCash) {
     gs.cash = -500;
-    gs.cash_after_purchase = 77;
     // The pending offer plays no part in the sell question's check.
     offer(1, 0, 0);
-    gs.cash_before_check = 0;
     ASSERT_EQ(run([] { cash_shortfall_check(); }).outcome, Outcome::Returned);
     expect_warning_played();
-    EXPECT_EQ(gs.cash_after_purchase, 77);
+    EXPECT_EQ(gs.cash, -500);
 
     heard.clear();
     gs.cash = 0;
-    gs.cash_before_check = 0;
     ASSERT_EQ(run([] { cash_shortfall_check(); }).outcome, Outcome::Returned);
     EXPECT_TRUE(heard.empty());
 }
@@ -110,9 +107,9 @@ TEST_F(CashShortfall, TheWarningColoursFitEachMonitor) {
         heard.clear();
         gs.colour_monitor = static_cast<float>(monitor);
         gs.cash = -1;
-        gs.cash_before_check = -1;
+        offer(2, 0, 0);
         set_colors(15, 1, 1);
-        ASSERT_EQ(run([] { cash_shortfall_check(); }).outcome, Outcome::Returned);
+        ASSERT_EQ(run([] { purchase_check(gs.current_offer); }).outcome, Outcome::Returned);
         ASSERT_EQ(heard.size(), 6u);
         for (const auto &h : heard) {
             EXPECT_EQ(h.left_cell.fg, monitor ? 10 : 0);
@@ -143,7 +140,6 @@ TEST_F(CashShortfall, TheMessagesFlashTwiceOnEitherMonitor) {
         platform.present = present_row_22;
         gs.colour_monitor = static_cast<float>(monitor);
         gs.cash = -1;
-        gs.cash_before_check = 0;
         ASSERT_EQ(run([] { cash_shortfall_check(); }).outcome, Outcome::Returned);
         // First tune and its pause, the blanks and their pause, second tune and its pause.
         const std::string expected[] = {message, message, blanks, message, message};

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <string>
 
-#include "events/amount_rules.h"
+#include "events/fortunet.h"
+#include "events/wager.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 

@@ -96,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
             "*FORTUNET*****FORTUNET***FORTUNET**  YEAR 12 **FORTUNET***FORTUNET*****FORTUNET*"},
         MonitorCase{
             0, 12,
-            "*FORTUNET*****FORTUNET***FORTUNET**  YEAR 12 **FORTUNET***FORTUNET*****FORTUNET*"}));
+            "*FORTUNET*****FORTUNET***FORTUNET**  YEAR 12 **FORTUNET***FORTUNET*****FORTUNET*"}),
+    [](const auto &info) {
+        return std::string(info.param.colour_monitor != 0 ? "Colour" : "Monochrome") + "Year" +
+               std::to_string(static_cast<int>(info.param.year));
+    });
 
 TEST_F(Fortunet, GamblingLossLineAndCash) {
     find_clock(random_state, [] {

@@ -118,7 +118,13 @@ TEST_P(WagerScenario, StakeOddsAndResult) {
     EXPECT_EQ(bells, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WagerScenario, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, WagerScenario, ::testing::ValuesIn(kCases), [](const auto &info) {
+    const WagerCase &c = info.param;
+    const char *result = c.result == Result::Win    ? "Win"
+                         : c.result == Result::Loss ? "Loss"
+                                                    : "Declined";
+    return std::string(c.answer) + result + "At" + std::to_string(c.odds) + "To1";
+});
 
 TEST_F(Wager, EmptyAnswerBeepsAndAsksAgain) {
     gs.cash = 5000;
@@ -126,7 +132,10 @@ TEST_F(Wager, EmptyAnswerBeepsAndAsksAgain) {
     EXPECT_EQ(run(wager).outcome, Outcome::ScriptEnded);
     EXPECT_EQ(bells, 1);
     EXPECT_EQ(text_at(18, 30, 19), "PLACE WAGER (Y/N) ?");
-    EXPECT_EQ(gs.entry_mode, 6);
+    // The question waits for its answer again, at its own place.
+    EXPECT_TRUE(screen.cursor_visible);
+    EXPECT_EQ(screen.row, 18);
+    EXPECT_EQ(screen.col, 50);
 
     reset_everything();
     gs.colour_monitor = 1;

@@ -434,10 +434,11 @@ void sleep_seconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// No device while nothing sounds: opened for a tone, closed after the silence that
-// follows, opened again for the next; nothing the libraries print gets through, and
-// standard error is back once the speaker is closed.
-TEST(AudioDevice, DeviceIsOpenOnlyWhileTonesSound) {
+// No device while nothing sounds: SDL's audio started and the device opened for a
+// tone, both closed after the silence that follows, opened again for the next;
+// nothing the libraries print gets through, and standard error is back once the
+// speaker is closed.
+TEST(AudioDevice, DeviceAndSdlAudioAreOpenOnlyWhileTonesSound) {
     expect_in_own_process([]() -> std::string {
         CapturedStderr captured;
         FakeSdlDevice fake;
@@ -445,7 +446,8 @@ TEST(AudioDevice, DeviceIsOpenOnlyWhileTonesSound) {
         std::string problems;
         start_audio();
         sleep_seconds(0.1);
-        if (fake.now().opens != 0) problems += "opened before a tone\n";
+        if (fake.now().opens != 0 || fake.now().audio_starts != 0)
+            problems += "SDL's audio started before a tone\n";
         // (A tone returns a little before its end, for the next to follow without a gap.)
         const double took = seconds_of([] { play_tone(440, 0.5); });
         if (took < 0.3 || took > 1.0) problems += "tone took " + std::to_string(took) + " s\n";
@@ -455,13 +457,42 @@ TEST(AudioDevice, DeviceIsOpenOnlyWhileTonesSound) {
         sleep_seconds(1.0);
         if (!eventually([&] { return fake.now().open_devices == 0; }) || audio_available())
             problems += "still open after a second of silence\n";
+        if (!eventually([&] { return fake.now().audio_running == 0; }))
+            problems += "SDL's audio still running after the device closed\n";
         if (!play_beep()) problems += "no beep\n";
-        if (fake.now().opens != 2) problems += std::to_string(fake.now().opens) + " opens\n";
+        const FakeSdl f = fake.now();
+        if (f.opens != 2 || f.audio_starts != 2 || f.audio_running != 1)
+            problems += std::to_string(f.opens) + " opens, " + std::to_string(f.audio_starts) +
+                        " starts of SDL's audio\n";
         close_audio();
         std::fputs("after\n", stderr);
         if (std::string printed = captured.text(); printed != "after\n")
             problems += "standard error: \"" + printed + "\"\n";
         return problems;
+    });
+}
+
+// The game goes on when its sound has been heard: waiting for the sound returns
+// when what was queued has played, not while the tone's lead is still queued.
+TEST(AudioDevice, WaitingForTheSoundLastsUntilItHasPlayed) {
+    expect_in_own_process([]() -> std::string {
+        CapturedStderr captured;
+        FakeSdlDevice fake;
+        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+        std::string problems;
+        start_audio();
+        const double took = seconds_of([] {
+            play_tone(440, 0.5);
+            await_sound();
+        });
+        if (took < 0.5 || took > 1.2)
+            problems += "tone and wait took " + std::to_string(took) + " s\n";
+        if (fake.now().queued_bytes != 22050 * 4) problems += "the tone was not queued whole\n";
+        // Nothing sounds now: no wait at all.
+        const double again = seconds_of([] { await_sound(); });
+        if (again > 0.02) problems += "a second wait took " + std::to_string(again) + " s\n";
+        close_audio();
+        return problems + captured.text();
     });
 }
 
@@ -492,8 +523,9 @@ TEST(AudioDevice, StalledDeviceIsOpenedAgainForTheNextTone) {
 }
 
 // A device that cannot be opened again and again: tones keep their length in
-// silence, and the beep is left to the terminal's bell without delay.
-TEST(AudioDevice, DeviceThatKeepsFailingGivesWayToTheBell) {
+// silence, the beep is left to the terminal's bell without delay, and after a
+// pause the next tone tries the device again, so sound comes back with the server.
+TEST(AudioDevice, DeviceThatKeepsFailingIsTriedAgainAfterAPause) {
     expect_in_own_process([]() -> std::string {
         CapturedStderr captured;
         FakeSdlDevice fake;
@@ -510,6 +542,12 @@ TEST(AudioDevice, DeviceThatKeepsFailingGivesWayToTheBell) {
         if (beeped) problems += "beeped without a device\n";
         if (took > 0.05) problems += "the failed beep took " + std::to_string(took) + " s\n";
         if (fake.now().opens != 3) problems += std::to_string(fake.now().opens) + " opens\n";
+        // The server is back.
+        fake.set(0, 0, false);
+        sleep_seconds(2.2);
+        if (!play_beep()) problems += "no beep after the pause\n";
+        if (fake.now().opens != 4 || fake.now().open_devices != 1)
+            problems += std::to_string(fake.now().opens) + " opens after the pause\n";
         close_audio();
         return problems + captured.text();
     });

@@ -196,6 +196,50 @@ TEST(ToneRender, PartsMakeTheWholeTone) {
     EXPECT_TRUE(render_tone_part(41.2, 0.6, kRate, whole.size(), 10).empty());
 }
 
+// A note cut short goes on from where it was cut and fades out to exactly 0 in the
+// same short time as every note's end: no step in the wave, no click.
+TEST(ToneRender, CutNoteEndsWithTheFade) {
+    struct Cut {
+        const char *name;
+        double frequency;
+        std::size_t at;
+        std::size_t length; // of the ending
+    };
+    const std::size_t fade = static_cast<std::size_t>(std::lround(kToneFadeSeconds * kRate));
+    const Cut cuts[] = {
+        {"a low note in its middle", 41.2, 9000, fade},
+        {"a high note early on", 1000, 300, fade},
+        {"the beep just before its own fade", kBeepFrequency, 11025 - fade - 10, fade},
+        {"closer to the end than a fade", 440, 4410 - 20, 20},
+    };
+    for (const Cut &c : cuts) {
+        SCOPED_TRACE(c.name);
+        const double seconds = c.frequency == 440 ? 0.1 : 0.25;
+        const std::vector<float> whole = render_tone(c.frequency, seconds, kRate);
+        const std::vector<float> ending = render_tone_ending(c.frequency, seconds, kRate, c.at);
+        ASSERT_EQ(ending.size(), c.length);
+        if (c.length == fade) {
+            EXPECT_EQ(ending.back(), 0.0f);
+        }
+        for (std::size_t j = 0; j < ending.size(); ++j) {
+            EXPECT_LE(std::fabs(ending[j]), std::fabs(whole[c.at + j]) + 1e-7f) << "sample " << j;
+            EXPECT_GE(ending[j] * whole[c.at + j], 0.0f) << "sample " << j;
+        }
+        // The first sample is nearly the tone's own: the wave goes on without a step.
+        EXPECT_NEAR(ending.front(), whole[c.at], kTonePeak * 0.01);
+    }
+}
+
+// The notes one after another, each with its own fades.
+std::vector<float> render_notes(const std::vector<Note> &notes, int sample_rate) {
+    std::vector<float> samples;
+    for (const Note &note : notes) {
+        std::vector<float> part = render_tone(note.frequency, note.seconds, sample_rate);
+        samples.insert(samples.end(), part.begin(), part.end());
+    }
+    return samples;
+}
+
 TEST(ToneRender, NotesFollowEachOther) {
     std::vector<Note> notes{{0, 0.1}, {440, 0.2}, {220, 0.3}};
     std::vector<float> all = render_notes(notes, kRate);

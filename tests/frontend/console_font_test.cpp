@@ -10,6 +10,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "frontend/audio/sdl_loader.h"
 #include "frontend/window/sdl_video.h"
 #include "frontend/window/window.h"
 
@@ -140,11 +141,11 @@ TEST_F(ConsoleFont, TheWindowDoesNotOpenWithoutItsFont) {
 }
 
 TEST_F(ConsoleFont, TheWindowDoesNotOpenWithoutSdl) {
-    set_sdl_video_library_for_testing("libcapitolium-absent.so.0");
+    set_sound_probe_for_testing(nullptr, "libcapitolium-absent.so.0");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_in_window(), 1);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    set_sdl_video_library_for_testing("libSDL2-2.0.so.0");
+    set_sound_probe_for_testing(nullptr, "libSDL2-2.0.so.0");
     EXPECT_EQ(said, "capitolium: cannot open the window: SDL 2 (libcapitolium-absent.so.0) is not "
                     "installed\n");
 }

@@ -28,7 +28,11 @@ TEST(Options, EachOptionIsRead) {
     EXPECT_TRUE(parse({"--version"}).options.version);
     EXPECT_EQ(parse({"--terminal"}).options.front_end, FrontEndChoice::Terminal);
     EXPECT_EQ(parse({"--window"}).options.front_end, FrontEndChoice::Window);
+    EXPECT_EQ(parse({"--screen-reader"}).options.front_end, FrontEndChoice::ScreenReader);
     EXPECT_TRUE(parse({"--user-data"}).options.user_data);
+    EXPECT_FALSE(parse({}).options.whole_scale);
+    EXPECT_TRUE(parse({"--scale=whole"}).options.whole_scale);
+    EXPECT_FALSE(parse({"--scale=whole", "--scale=sharp"}).options.whole_scale);
     EXPECT_EQ(parse({"--data-dir", "/tmp/x"}).options.data_dir, "/tmp/x");
     EXPECT_EQ(parse({"--data-dir=/tmp/y"}).options.data_dir, "/tmp/y");
     // A folder whose name starts with a dash is still the folder.
@@ -47,9 +51,28 @@ TEST(Options, MistakesAreReported) {
         {{"--data-dir"}, "--data-dir needs a folder"},
         {{"--data-dir="}, "--data-dir needs a folder"},
         {{"--window", "--terminal"}, "--terminal and --window exclude each other"},
+        {{"--window", "--screen-reader"}, "--screen-reader and --window exclude each other"},
+        {{"--screen-reader", "--terminal"}, "--screen-reader and --terminal exclude each other"},
+        {{"--scale=blurry"}, "--scale takes whole or sharp"},
+        {{"--scale", "whole"}, "--scale takes whole or sharp"},
         {{"--user-data", "--data-dir", "d"}, "--data-dir and --user-data exclude each other"},
     };
     for (const Case &c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
+}
+
+TEST(Options, SpeakupWithASynthesizerOnAVirtualConsoleMeansAScreenReader) {
+    struct Case {
+        const char *tty, *synth;
+        bool in_use;
+    };
+    const Case cases[] = {
+        {"/dev/tty1", "soft\n", true},   {"/dev/tty12", "espeakup", true},
+        {"/dev/tty1", "none\n", false},  {"/dev/tty1", "", false},
+        {"/dev/pts/3", "soft\n", false}, {"/dev/ttyS0", "soft\n", false},
+        {"/dev/tty", "soft\n", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(screen_reader_in_use(c.tty, c.synth), c.in_use) << c.tty << " " << c.synth;
 }
 
 TEST(Options, TheUserDataFolderFollowsTheDesktopsRules) {

@@ -50,30 +50,5 @@ TEST(TerminalKeys, CharactersBeyondAsciiNeedAUnicodeLocale) {
     EXPECT_EQ(key_from_char(U'\u4E2D', true), "");
 }
 
-// What follows an unmatched Esc decides whether it is the Esc key, which ends
-// the game, or Alt with a key or a sequence the terminal description lacks.
-TEST(TerminalKeys, OnlyALoneEscIsTheEscKey) {
-    EXPECT_EQ(key_from_escape(U""), "\x1b");
-    EXPECT_EQ(key_from_escape(U"x"), two(45)) << "Alt-X";
-    EXPECT_EQ(key_from_escape(U"Q"), two(16)) << "Alt-Q";
-    EXPECT_EQ(key_from_escape(U"m"), two(50)) << "Alt-M";
-    EXPECT_EQ(key_from_escape(U"1"), two(120)) << "Alt-1";
-    EXPECT_EQ(key_from_escape(U"0"), two(129)) << "Alt-0";
-    EXPECT_EQ(key_from_escape(U"Ou"), "") << "keypad 5 in application mode";
-    EXPECT_EQ(key_from_escape(U"[99~"), "");
-    EXPECT_EQ(key_from_escape(U"\x1b"), "") << "Alt-Esc";
-    EXPECT_EQ(key_from_escape(U"-"), "");
-}
-
-TEST(TerminalKeys, EscapeSequencesAreReadToTheirEnd) {
-    EXPECT_TRUE(escape_sequence_continues(U"["));
-    EXPECT_TRUE(escape_sequence_continues(U"[1;5"));
-    EXPECT_FALSE(escape_sequence_continues(U"[1;5A"));
-    EXPECT_FALSE(escape_sequence_continues(U"[99~"));
-    EXPECT_TRUE(escape_sequence_continues(U"O"));
-    EXPECT_FALSE(escape_sequence_continues(U"Ou"));
-    EXPECT_FALSE(escape_sequence_continues(U"x"));
-}
-
 } // namespace
 } // namespace cap

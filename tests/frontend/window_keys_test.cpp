@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
 #include "frontend/window/sdl_video.h"
 #include "frontend/window/window_keys.h"
-#include "frontend/window/window_layout.h"
 
 namespace cap {
 namespace {
+
+// What the terminal makes of Esc and one character typed together.
+std::string escape_then(char32_t c) {
+    EscapeSequence sequence;
+    return sequence.take(c) == EscapeSequence::Done ? sequence.key() : "?";
+}
 
 // SDL's scan codes and key codes of the keys below.
 constexpr int kScanA = 4, kScanQ = 20, kScan1 = 30, kScan0 = 39, kScanReturn = 40, kScanEscape = 41,
@@ -108,7 +114,7 @@ TEST(WindowKeys, AltWithALetterOrDigitIsItsAltCodeAndItsTextIsDropped) {
     } cases[] = {{'q', kScanQ}, {'a', kScanA}, {'1', kScan1}, {'0', kScan0}};
     for (const auto &c : cases) {
         WindowKey k = key_from_sdl_press(c.scancode, c.sym, sdlv::kModLeftAlt, false);
-        EXPECT_EQ(k.key, key_from_escape(std::u32string(1, static_cast<char32_t>(c.sym))));
+        EXPECT_EQ(k.key, escape_then(static_cast<char32_t>(c.sym))) << "as Alt in the terminal";
         EXPECT_EQ(k.key.size(), 2u);
         EXPECT_TRUE(k.swallow_text);
     }
@@ -118,7 +124,23 @@ TEST(WindowKeys, CtrlWithALetterIsItsControlCode) {
     EXPECT_EQ(key_from_sdl_press(kScanA, 'a', sdlv::kModCtrl, false).key, "\x01");
     EXPECT_EQ(key_from_sdl_press(kScanA + 7, 'h', sdlv::kModCtrl, false).key,
               key_from_char(8, true));
+    EXPECT_EQ(key_from_sdl_press(kScanA + 9, 'j', sdlv::kModCtrl, false).key,
+              key_from_char('\n', true));
     EXPECT_EQ(key_from_sdl_press(kScanA + 12, 'm', sdlv::kModCtrl, false).key, "\r");
+}
+
+// Ctrl-C ends the game as in the terminal: it is a stop request, no key.
+TEST(WindowKeys, CtrlCIsAStopRequestAndNoKey) {
+    for (std::uint16_t mod :
+         {sdlv::kModCtrl, static_cast<std::uint16_t>(sdlv::kModCtrl | sdlv::kModShift)}) {
+        const WindowKey k = key_from_sdl_press(kScanA + 2, 'c', mod, false);
+        EXPECT_TRUE(k.stop);
+        EXPECT_EQ(k.key, "");
+    }
+    EXPECT_FALSE(key_from_sdl_press(kScanA + 2, 'c', 0, false).stop) << "c alone is text";
+    EXPECT_FALSE(
+        key_from_sdl_press(kScanA + 2, 'c', sdlv::kModCtrl | sdlv::kModLeftAlt, false).stop)
+        << "Ctrl with Alt is Alt Gr";
 }
 
 TEST(WindowKeys, F11AndAltEnterToggleFullScreenAndReachNoGame) {
@@ -132,27 +154,6 @@ TEST(WindowKeys, F11AndAltEnterToggleFullScreenAndReachNoGame) {
         EXPECT_FALSE(
             key_from_sdl_press(scancode, kNoSym, static_cast<std::uint16_t>(mod), true).fullscreen);
     }
-}
-
-TEST(WindowLayout, WholeFactorsCentredInTheWindow) {
-    const struct {
-        int w, h, scale, x, y;
-    } cases[] = {
-        {640, 400, 1, 0, 0},       {1280, 800, 2, 0, 0},  {1920, 1080, 2, 320, 140},
-        {1279, 2000, 1, 319, 800}, {2560, 1600, 4, 0, 0}, {3840, 2160, 5, 320, 80},
-        {600, 300, 1, -20, -50},
-    };
-    for (const auto &c : cases) {
-        ScreenPlace p = place_screen(c.w, c.h);
-        EXPECT_EQ(p.scale, c.scale) << c.w << "x" << c.h;
-        EXPECT_EQ(p.x, c.x) << c.w << "x" << c.h;
-        EXPECT_EQ(p.y, c.y) << c.w << "x" << c.h;
-        EXPECT_EQ(p.width, 640 * c.scale);
-        EXPECT_EQ(p.height, 400 * c.scale);
-    }
-    EXPECT_EQ(opening_scale(1920, 1050), 2);
-    EXPECT_EQ(opening_scale(1366, 740), 1);
-    EXPECT_EQ(opening_scale(1280, 800), 1); // no room for the title bar
 }
 
 } // namespace

@@ -195,7 +195,9 @@ TEST_P(ContinueAnswer, LoadsTheSavedGameBeforeTheMainScreen) {
     EXPECT_EQ(gs.colour_monitor, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ContinueAnswer, ::testing::Values("y", "Y"));
+INSTANTIATE_TEST_SUITE_P(Keys, ContinueAnswer, ::testing::Values("y", "Y"), [](const auto &info) {
+    return std::string(info.param == std::string("y") ? "LowerY" : "UpperY");
+});
 
 using MonitorQuestion = GameTest;
 

@@ -42,6 +42,19 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 
+# A player with a screen reader starts the game from the menu as anyone does.
+set(reader_action FALSE)
+foreach(entry IN LISTS entries)
+  file(STRINGS "${entry}" execs REGEX "^Exec=capitolium --screen-reader ")
+  file(STRINGS "${entry}" actions REGEX "^Actions=.*screen-reader;")
+  if(execs AND actions)
+    set(reader_action TRUE)
+  endif()
+endforeach()
+if(NOT reader_action)
+  message(FATAL_ERROR "no desktop entry has an action that plays with a screen reader")
+endif()
+
 foreach(icon scalable/apps/capitolium.svg 48x48/apps/capitolium.png 64x64/apps/capitolium.png
         128x128/apps/capitolium.png)
   if(NOT EXISTS "${share}/icons/hicolor/${icon}")

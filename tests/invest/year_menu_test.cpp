@@ -8,6 +8,7 @@
 #include "invest/year_menu.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "support/case_names.h"
 #include "support/harness.h"
 #include "support/invest_helpers.h"
 
@@ -163,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Purchase{"stock", kZebStock, 105000, 92655, 0, 0, 12345, 0, 105000},
                     Purchase{"oil", kOilWell, 105000, 85000, 0, 0, 0, 20000, 105000},
                     Purchase{"cash left at exactly 0", condo_at(200000, 10000), 10000, 0, 190000,
-                             45000, 0, 0, -145000}));
+                             45000, 0, 0, -145000}),
+    [](const auto &info) { return case_name(info.param.what); });
 
 TEST_F(YearMenu, PurchaseShortOfCashChangesNothing) {
     gs.cash = 10000;

@@ -25,8 +25,10 @@ namespace fs = std::filesystem;
 // bytes 36-128 telling each record apart.
 std::vector<ScoreRecord> full_table() {
     std::vector<ScoreRecord> t;
+    // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at -O3.
     for (int n = 1; n <= 10; ++n)
-        t.push_back(score_record(1100000.0 - 100000.0 * n, "P" + std::to_string(n),
+        t.push_back(score_record(1100000.0 - 100000.0 * n,
+                                 std::string("P").append(std::to_string(n)),
                                  static_cast<unsigned char>(n)));
     return t;
 }
@@ -364,7 +366,8 @@ TEST_F(HighScore, GamesEndingAtTheSameTimeAllKeepTheirEntries) {
     for (int place = 1; place <= kGames; ++place) {
         int g = kGames + 1 - place;
         EXPECT_EQ(record_score(record_in(bytes, place)), 100000.0 * g) << "place " << place;
-        EXPECT_EQ(record_initials(record_in(bytes, place)), "G" + std::to_string(g) + "   ");
+        EXPECT_EQ(record_initials(record_in(bytes, place)),
+                  std::string("G").append(std::to_string(g)) + "   ");
     }
 }
 
@@ -495,7 +498,7 @@ TEST_F(HighScoreTable, TheExampleGameShowsItsRowAndNineEmptyPlaces) {
     EXPECT_EQ(text_at(9, 25, 36), " 1  ABC   ................   734512 ");
     for (int n = 2; n <= 9; ++n)
         EXPECT_EQ(text_at(n + 8, 25, 31),
-                  " " + std::to_string(n) + "        ................   0 ");
+                  std::string(" ").append(std::to_string(n)) + "        ................   0 ");
     EXPECT_EQ(text_at(18, 24, 32), " 10        ................   0 ");
     EXPECT_EQ(text_at(20, 30, 21), std::string(21, '_'));
     EXPECT_EQ(text_at(23, 20, 43), "PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE");

@@ -189,7 +189,8 @@ TEST_P(RemovalTest, RemainingHoldingsCloseUp) {
 INSTANTIATE_TEST_SUITE_P(Items, RemovalTest,
                          ::testing::Values(RemovalCase{1, {"SECOND", "THIRD"}},
                                            RemovalCase{2, {"FIRST", "THIRD"}},
-                                           RemovalCase{3, {"FIRST", "SECOND"}}));
+                                           RemovalCase{3, {"FIRST", "SECOND"}}),
+                         [](const auto &info) { return "Item" + std::to_string(info.param.sold); });
 
 TEST_F(SaleTest, SellingTheOnlyHoldingLeavesTheEmptyReview) {
     add_named_holdings(1);
@@ -252,7 +253,7 @@ TEST_F(SaleTest, DecliningWithCashReturns) {
     press({"n", kEnter});
     EXPECT_EQ(review().outcome, Outcome::Returned);
     EXPECT_TRUE(tones.empty());
-    EXPECT_EQ(gs.cash_before_check, 0);
+    EXPECT_EQ(gs.cash, 0);
     EXPECT_EQ(gs.slot_count, 2);
 }
 
@@ -262,7 +263,6 @@ TEST_F(SaleTest, NegativeCashHoldsThePlayerAtTheSellQuestion) {
     gs.net_worth = 2500;
     press({"N", kEnter});
     EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
-    EXPECT_EQ(gs.cash_before_check, -500);
     EXPECT_FALSE(tones.empty()) << "no CASH REQUIRED warning";
     EXPECT_EQ(text_at(22, 28, 26), kSellQuestion) << screen_dump();
     EXPECT_EQ(gs.slot_count, 2);
@@ -273,7 +273,6 @@ TEST_F(SaleTest, NegativeCashHoldsThePlayerAtTheSellQuestion) {
     EXPECT_EQ(review().outcome, Outcome::Returned);
     EXPECT_EQ(gs.cash, 430);
     EXPECT_EQ(gs.slot_count, 1);
-    EXPECT_EQ(gs.cash_before_check, 430);
 }
 
 TEST_F(SaleTest, NegativeNetWorthAtTheSellQuestionIsBankruptcy) {

@@ -120,6 +120,28 @@ TEST_F(TextScreen, TheCursorIsAnUnderlineInTheCellsForeground) {
         EXPECT_EQ(cell_pixel(image, 7, 10, 3, y), (Rgb{170, 170, 170}));
 }
 
+TEST_F(TextScreen, TheColourNumbersAreTheSamePixelsAsTheImage) {
+    put(2, 3, 'A', 14, 1);
+    put(2, 4, 'Z', 16 + 12, 4); // blinking
+    put(25, 80, 220, 6, 7);
+    move_cursor(2, 3, 1);
+    for (bool blink : {true, false})
+        for (bool cursor : {true, false}) {
+            const auto image = render_text_screen(screen, glyphs, blink, cursor);
+            std::vector<std::uint8_t> colours(static_cast<std::size_t>(kScreenWidth) *
+                                              kScreenHeight);
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 1; c <= kCols; ++c)
+                    render_cell_colours(screen, glyphs, r, c, blink, cursor, colours.data());
+            int wrong = 0;
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                const Rgb want{image[i * 4], image[i * 4 + 1], image[i * 4 + 2]};
+                if (colours[i] > 15 || text_colour(colours[i]) != want) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << "blink " << blink << " cursor " << cursor;
+        }
+}
+
 TEST_F(TextScreen, TheCursorOnABlinkingCellStaysInItsOffHalf) {
     put(4, 4, 'B', 16 + 2, 0);
     move_cursor(4, 4, 1);

@@ -9,11 +9,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -40,16 +37,6 @@ std::vector<std::string> entries(const fs::path &folder) {
     for (const auto &e : fs::directory_iterator(folder))
         if (e.path().filename().string()[0] != '.') names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Cases the loader is known not to refuse yet: listed in the corpus, one per line.
-std::set<std::string> not_refused_yet() {
-    std::set<std::string> names;
-    std::ifstream in(kCorpus / "not-refused-yet.txt");
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') names.insert(line);
     return names;
 }
 
@@ -153,13 +140,6 @@ TEST_P(SavedCorpus, LoadsOrIsRefusedWithNothingChanged) {
         return;
     }
     const bool refused = c.result.exit_status == 1;
-    if (not_refused_yet().count(name)) {
-        if (refused) {
-            std::printf("%s is refused now: take it off not-refused-yet.txt\n", name.c_str());
-            return;
-        }
-        GTEST_SKIP() << name << ": the loader does not refuse this file yet";
-    }
     EXPECT_TRUE(refused) << "exit status " << c.result.exit_status << ", loaded: " << c.loaded;
     EXPECT_NE(c.result.message.find(file), std::string::npos) << c.result.message;
     EXPECT_NE(c.report.find(file), std::string::npos) << "screen: " << c.report;

@@ -220,11 +220,30 @@ void compare_with_snapshot() {
             fail("continued with slot " + std::to_string(k) + " changed");
 }
 
+// The entry field waiting for a key, known as a player knows it: by where its
+// cursor stands. Mode 0 when the cursor is in no field.
+struct Field {
+    int mode;
+    bool typed; // something stands typed in it
+};
+Field waiting_field() {
+    struct Place {
+        int mode, row, column, length;
+    };
+    static const Place kPlaces[] = {
+        {1, 23, 48, 1}, {2, 22, 55, 1}, {3, 22, 50, 1}, {4, 22, 47, 2}, {6, 18, 50, 1}};
+    for (const auto &p : kPlaces)
+        if (screen.row == p.row && screen.col >= p.column && screen.col <= p.column + p.length)
+            return {p.mode, screen.col > p.column};
+    return {0, false};
+}
+
 // The answer to an entry field.
 std::string entry_key() {
     Random &r = soak->random;
-    const int mode = static_cast<int>(gs.entry_mode);
-    if (!gs.entry_text.empty()) {
+    const Field field = waiting_field();
+    const int mode = field.mode;
+    if (field.typed) {
         if (r.chance(0.85)) return kEnter;
         if (r.chance(0.6)) return kBackspace;
         return r.pick({"1", "2", "Y", "x"});
@@ -375,9 +394,9 @@ std::string next_key() {
     }
 
     if (screen.cursor_visible) {
-        if (gs.entry_mode == 1) {
-            if (gs.entry_text.empty() && gs.slot_count > s.last_menu_slots &&
-                s.last_menu_slots >= 0) {
+        const Field field = waiting_field();
+        if (field.mode == 1) {
+            if (!field.typed && gs.slot_count > s.last_menu_slots && s.last_menu_slots >= 0) {
                 if (s.negative_holding) {
                     ++s.fig.skipped_checks;
                 } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "state/game_state.h"
+#include "support/case_names.h"
 #include "support/harness.h"
 
 namespace cap::test {
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SlotRoundTrip,
                                            RoundTrip{12345678, " 1.234568E+07", 12345680},
                                            RoundTrip{-80000, "-80000", -80000},
                                            RoundTrip{0.108f, " .108", 0.108f},
-                                           RoundTrip{0, " 0", 0}));
+                                           RoundTrip{0, " 0", 0}),
+                         [](const auto &info) { return number_name(info.param.text); });
 
 TEST_F(AssetSlots, StoreWritesEveryFieldAsItsText) {
     SlotRecord &r = gs.slot;

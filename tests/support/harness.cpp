@@ -48,6 +48,10 @@ void test_bell() {
 
 } // namespace
 
+void reset_screen() {
+    restore_screen(ScreenModel{});
+}
+
 void reset_everything() {
     reset_screen();
     clear_keys();
@@ -61,6 +65,7 @@ void reset_everything() {
     platform.await_input = test_await_input;
     platform.await_input_for = test_await_input_for;
     platform.present = test_present;
+    platform.key_wait = nullptr;
     platform.check_stop = nullptr;
     platform.time_of_day = test_time_of_day;
     platform.tone = test_tone;

@@ -40,6 +40,9 @@ extern int waits;            // how often the game waited for a key
 // test front-end. Called by GameTest.
 void reset_everything();
 
+// The screen as at program start: blank cells in light grey on black, cursor home.
+void reset_screen();
+
 // Each string one key.
 void press(std::initializer_list<std::string> keys);
 // Each character one key.

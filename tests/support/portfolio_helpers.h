@@ -69,7 +69,8 @@ inline void add_holding(const Holding &h) {
 inline void start_game(bool colour = true) {
     set_new_game_values();
     gs.year = 3;
-    gs.monitor_choice = colour ? "2" : "1";
+    // A string made, not a literal assigned: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+    gs.monitor_choice = std::string(1, colour ? '2' : '1');
     gs.colour_monitor = colour ? 1 : 0;
     if (colour)
         set_colors(15, 1, 1);
@@ -98,7 +99,9 @@ class PortfolioTest : public GameTest {
 inline void add_named_holdings(int count) {
     for (int i = 1; i <= count; ++i) {
         Holding h;
-        h.name = "A" + std::to_string(i);
+        // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at
+        // -O3.
+        h.name = std::string("A").append(std::to_string(i));
         h.category = 2;
         h.market_value = 1000.0f * static_cast<float>(i);
         add_holding(h);

@@ -56,11 +56,8 @@ inline std::string first_non_finite(bool texts = true) {
     CAP_CHECK_FIELD(million_done);
     CAP_CHECK_FIELD(chart_scale);
     CAP_CHECK_FIELD(current_slot);
-    CAP_CHECK_FIELD(entry_mode);
     CAP_CHECK_FIELD(offers_made);
     CAP_CHECK_FIELD(bought_marks_valid);
-    CAP_CHECK_FIELD(cash_before_check);
-    CAP_CHECK_FIELD(cash_after_purchase);
     CAP_CHECK_FIELD(last_event_row);
     CAP_CHECK_FIELD(progress_counter);
     CAP_CHECK_FIELD(reserved1);

@@ -27,7 +27,7 @@ struct EntryCase {
     int mode;
     std::vector<std::string> keys;
     Outcome outcome;
-    std::string text; // entry_text on return
+    std::string text; // the answer returned; the cases that end the program return none
     int bells;
 };
 
@@ -38,7 +38,7 @@ const EntryCase kCases[] = {
     {"LeadingZeroBeeps", 4, {"0", kEnter}, Outcome::Returned, "", 1},
     {"ZeroAfterBackspacedDigit", 4, {"1", kBackspace, "0", kEnter}, Outcome::Returned, "0", 0},
     {"ThirdDigitIgnoredSilently", 4, {"1", "2", "3", kEnter}, Outcome::Returned, "12", 0},
-    {"SixSavesMidAnswer", 4, {"2", "6"}, Outcome::EndProgram, "2", 0},
+    {"SixSavesMidAnswer", 4, {"2", "6"}, Outcome::EndProgram, "", 0},
     {"MenuSevenBeepsThenZeroIsTaken", 1, {"7", "0", kEnter}, Outcome::Returned, "0", 1},
     {"MenuLeadingZeroBeeps", 1, {"0", "5", kEnter}, Outcome::Returned, "5", 1},
     {"MenuSixSaves", 1, {"6"}, Outcome::EndProgram, "", 0},
@@ -57,11 +57,11 @@ class EntryField : public GameTest, public ::testing::WithParamInterface<EntryCa
 
 TEST_P(EntryField, Answer) {
     const EntryCase &c = GetParam();
-    gs.entry_mode = static_cast<float>(c.mode);
     for (const auto &k : c.keys) press({k});
-    RunResult r = run(read_entry);
+    std::string answer = "(none)";
+    RunResult r = run([&] { answer = read_entry(static_cast<Entry>(c.mode)); });
     EXPECT_EQ(r.outcome, c.outcome);
-    EXPECT_EQ(gs.entry_text, c.text);
+    EXPECT_EQ(answer, c.outcome == Outcome::Returned ? c.text : "(none)");
     EXPECT_EQ(bells, c.bells);
     // The cases that end the program do it with "6", which saves the game first.
     EXPECT_EQ(std::filesystem::exists("CAPI.DAT"), c.outcome == Outcome::EndProgram);
@@ -83,11 +83,12 @@ TEST_F(EntryFieldModes, EchoAtTheModesPositionInTheCurrentColours) {
     for (const auto &p : kPositions) {
         reset_everything();
         set_colors(0, 7);
-        gs.entry_mode = static_cast<float>(p.mode);
         const std::string key = p.mode == 1 || p.mode == 4 ? "3" : "y";
         press({key});
         // The scripted keys run out while the field waits for the next one.
-        EXPECT_EQ(run(read_entry).outcome, Outcome::ScriptEnded) << "mode " << p.mode;
+        EXPECT_EQ(run([&] { read_entry(static_cast<Entry>(p.mode)); }).outcome,
+                  Outcome::ScriptEnded)
+            << "mode " << p.mode;
         EXPECT_EQ(text_at(p.row, p.column, 2), key + " ") << "mode " << p.mode;
         EXPECT_EQ(cell(p.row, p.column).fg, 0);
         EXPECT_EQ(cell(p.row, p.column).bg, 7);
@@ -99,22 +100,26 @@ TEST_F(EntryFieldModes, EchoAtTheModesPositionInTheCurrentColours) {
 }
 
 TEST_F(EntryFieldModes, BackspaceBlanksTheEcho) {
-    gs.entry_mode = 4;
     press({"1", "2", kBackspace});
-    EXPECT_EQ(run(read_entry).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(run([] { read_entry(Entry::ItemNumber); }).outcome, Outcome::ScriptEnded);
     EXPECT_EQ(text_at(22, 47, 3), "1  ");
     EXPECT_EQ(screen.col, 48);
-    EXPECT_EQ(gs.entry_text, "1");
+    // The answer is the text left after the backspace.
+    press({"1", "2", kBackspace, kEnter});
+    std::string answer;
+    EXPECT_EQ(run([&] { answer = read_entry(Entry::ItemNumber); }).outcome, Outcome::Returned);
+    EXPECT_EQ(answer, "1");
 }
 
 TEST_F(EntryFieldModes, FunctionAndCursorKeysBeepInEveryMode) {
     for (const auto &p : kPositions) {
         reset_everything();
-        gs.entry_mode = static_cast<float>(p.mode);
         press({kF1, kUp, kEnter});
-        EXPECT_EQ(run(read_entry).outcome, Outcome::Returned);
+        std::string answer = "(none)";
+        EXPECT_EQ(run([&] { answer = read_entry(static_cast<Entry>(p.mode)); }).outcome,
+                  Outcome::Returned);
         EXPECT_EQ(bells, 2) << "mode " << p.mode;
-        EXPECT_EQ(gs.entry_text, "");
+        EXPECT_EQ(answer, "");
     }
 }
 
@@ -123,9 +128,8 @@ TEST_F(EntryFieldModes, EscapeEndsWithoutSavingInEveryMode) {
         reset_everything();
         move_cursor(5, 5);
         write_line("SOMETHING ON SCREEN");
-        gs.entry_mode = static_cast<float>(p.mode);
         press({kEsc, "y"});
-        RunResult r = run(read_entry);
+        RunResult r = run([&] { read_entry(static_cast<Entry>(p.mode)); });
         EXPECT_EQ(r.outcome, Outcome::EndProgram) << "mode " << p.mode;
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_EQ(row_trimmed(5), "");
@@ -135,12 +139,13 @@ TEST_F(EntryFieldModes, EscapeEndsWithoutSavingInEveryMode) {
 }
 
 TEST_F(EntryFieldModes, DigitRuleStartsAfreshWithEachUse) {
-    gs.entry_mode = 4;
     press({"1", kEnter, "0", kEnter});
-    EXPECT_EQ(run(read_entry).outcome, Outcome::Returned);
-    EXPECT_EQ(gs.entry_text, "1");
-    EXPECT_EQ(run(read_entry).outcome, Outcome::Returned);
-    EXPECT_EQ(gs.entry_text, "");
+    std::string answer;
+    const auto read_item = [&] { answer = read_entry(Entry::ItemNumber); };
+    EXPECT_EQ(run(read_item).outcome, Outcome::Returned);
+    EXPECT_EQ(answer, "1");
+    EXPECT_EQ(run(read_item).outcome, Outcome::Returned);
+    EXPECT_EQ(answer, "");
     EXPECT_EQ(bells, 1);
 }
 
@@ -168,10 +173,9 @@ class StopRequest : public GameTest {
 // Keys typed ahead of the request are not answers any more: a "6" among them
 // saves nothing.
 TEST_F(StopRequest, ComesBeforeEveryKeyTypedAhead) {
-    gs.entry_mode = 1;
     press({"6", "5", kEnter});
     stop_requested = true;
-    RunResult r = run(read_entry);
+    RunResult r = run([] { read_entry(Entry::MenuChoice); });
     EXPECT_EQ(r.outcome, Outcome::EndProgram);
     EXPECT_EQ(r.exit_status, 130);
     EXPECT_FALSE(std::filesystem::exists("CAPI.DAT"));

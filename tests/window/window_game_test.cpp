@@ -5,11 +5,15 @@
 // resizing, full screen, and the ways out.
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/window/console_font.h"
 #include "render/text_screen.h"
@@ -26,25 +30,62 @@ const Glyphs &font() {
     return f.glyphs;
 }
 
+// What window pixel (x, y) of the screen's rectangle shows in sharp scaling:
+// the image enlarged by the frame's factor, sampled at the pixel's centre with
+// linear filtering.
+Rgb sharp_pixel(const std::vector<std::uint8_t> &image, const Frame &f, int x, int y) {
+    const int k = f.scale;
+    auto axis = [k](int at, int shown, int length, int &a, int &b, double &t) {
+        const double u = std::max(0.0, (at + 0.5) * length * k / shown - 0.5);
+        const int i = static_cast<int>(u);
+        t = u - i;
+        a = std::min(i, length * k - 1) / k;
+        b = std::min(i + 1, length * k - 1) / k;
+    };
+    int x0, x1, y0, y1;
+    double tx, ty;
+    axis(x, f.screen_width, kScreenWidth, x0, x1, tx);
+    axis(y, f.screen_height, kScreenHeight, y0, y1, ty);
+    auto at = [&](int ix, int iy, int channel) {
+        return image[(static_cast<std::size_t>(iy) * kScreenWidth + ix) * 4 + channel];
+    };
+    std::uint8_t c[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        const double top = at(x0, y0, ch) * (1 - tx) + at(x1, y0, ch) * tx;
+        const double bottom = at(x0, y1, ch) * (1 - tx) + at(x1, y1, ch) * tx;
+        c[ch] = static_cast<std::uint8_t>(top * (1 - ty) + bottom * ty + 0.5);
+    }
+    return {c[0], c[1], c[2]};
+}
+
 // Pixels of the screenshot that differ from what the frame's model looks
 // like in the given phases: the text screen scaled and placed as the frame
-// says, the rest of the window in the border colour.
+// says, the rest of the window in the border colour. Blends may differ by
+// their rounding.
 long wrong_pixels(const Image &shot, const Frame &f, bool blink, bool cursor) {
     const std::vector<std::uint8_t> image = render_text_screen(f.model, font(), blink, cursor);
     const Rgb border = border_colour(f.model);
+    const int tolerance = f.smooth ? 3 : 0;
     long wrong = 0;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
             const std::uint8_t *p = &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
             const int sx = x - f.x, sy = y - f.y;
             Rgb want = border;
-            if (sx >= 0 && sy >= 0 && sx < kScreenWidth * f.scale && sy < kScreenHeight * f.scale) {
-                const std::uint8_t *q =
-                    &image[(static_cast<std::size_t>(sy / f.scale) * kScreenWidth + sx / f.scale) *
-                           4];
-                want = {q[0], q[1], q[2]};
+            if (sx >= 0 && sy >= 0 && sx < f.screen_width && sy < f.screen_height) {
+                if (f.smooth) {
+                    want = sharp_pixel(image, f, sx, sy);
+                } else {
+                    const std::uint8_t *q =
+                        &image[(static_cast<std::size_t>(sy / f.scale) * kScreenWidth +
+                                sx / f.scale) *
+                               4];
+                    want = {q[0], q[1], q[2]};
+                }
             }
-            if (p[0] != want.r || p[1] != want.g || p[2] != want.b) ++wrong;
+            if (std::abs(p[0] - want.r) > tolerance || std::abs(p[1] - want.g) > tolerance ||
+                std::abs(p[2] - want.b) > tolerance)
+                ++wrong;
         }
     return wrong;
 }
@@ -150,28 +191,48 @@ TEST_F(WindowPlay, FromTheTitleToTheYearMenuOfYearTwoPixelByPixel) {
 
 using Window = WindowTest;
 
-TEST_F(Window, ScalesByWholeFactorsCentredWithTheBorderAround) {
-    Game g(x);
-    ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
-    g.keys({"shift"});
+TEST_F(Window, FillsTheWindowSharpCentredWithTheBorderAround) {
     const struct {
-        int w, h, scale, x, y;
-    } sizes[] = {{1600, 1000, 2, 160, 100}, {700, 450, 1, 30, 25}, {1300, 1000, 2, 10, 100}};
-    for (const auto &s : sizes) {
-        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        g.resize(s.w, s.h);
-        ASSERT_TRUE(g.wait_for([&](const Frame &f) { return f.width == s.w && f.height == s.h; },
-                               "the new size"));
-        const Frame f = g.frame();
-        EXPECT_EQ(f.scale, s.scale);
-        EXPECT_EQ(f.x, s.x);
-        EXPECT_EQ(f.y, s.y);
-        const Image shot = expect_window_shows_frame(g);
-        // The title's blue border in the margin.
-        ASSERT_FALSE(shot.rgb.empty());
-        EXPECT_EQ(shot.rgb[0], 0);
-        EXPECT_EQ(shot.rgb[1], 0);
-        EXPECT_EQ(shot.rgb[2], 170);
+        bool whole_only;
+        int w, h, scale;
+        bool smooth;
+        int x, y, screen_w, screen_h;
+    } sizes[] = {
+        {false, 1600, 1000, 3, true, 0, 0, 1600, 1000},
+        {false, 700, 450, 1, false, 30, 25, 640, 400},
+        {false, 1300, 1000, 2, false, 10, 100, 1280, 800},
+        {false, 1001, 777, 2, true, 0, 76, 1001, 625},
+        {true, 1600, 1000, 2, false, 160, 100, 1280, 800},
+        {true, 1001, 777, 1, false, 180, 188, 640, 400},
+    };
+    for (bool whole_only : {false, true}) {
+        GameSetup setup;
+        if (whole_only) setup.args.push_back("--scale=whole");
+        Game g(x, setup);
+        ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+        g.keys({"shift"});
+        for (const auto &s : sizes) {
+            if (s.whole_only != whole_only) continue;
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) +
+                         (whole_only ? " whole" : ""));
+            g.resize(s.w, s.h);
+            ASSERT_TRUE(g.wait_for(
+                [&](const Frame &f) { return f.width == s.w && f.height == s.h; }, "the new size"));
+            const Frame f = g.frame();
+            EXPECT_EQ(f.scale, s.scale);
+            EXPECT_EQ(f.smooth, s.smooth);
+            EXPECT_EQ(f.x, s.x);
+            EXPECT_EQ(f.y, s.y);
+            EXPECT_EQ(f.screen_width, s.screen_w);
+            EXPECT_EQ(f.screen_height, s.screen_h);
+            const Image shot = expect_window_shows_frame(g);
+            // The title's blue border in the margin.
+            ASSERT_FALSE(shot.rgb.empty());
+            if (s.x == 0 && s.y == 0) continue;
+            EXPECT_EQ(shot.rgb[0], 0);
+            EXPECT_EQ(shot.rgb[1], 0);
+            EXPECT_EQ(shot.rgb[2], 170);
+        }
     }
 }
 
@@ -187,9 +248,11 @@ TEST_F(Window, F11AndAltEnterAskForTheFullScreen) {
         g.keys({key});
         ASSERT_TRUE(g.wait_for([](const Frame &f) { return f.width == 1600 && f.height == 1000; },
                                "the size of the display"));
+        // The display is 16:10: the screen fills it, sharp.
         const Frame f = g.frame();
-        EXPECT_EQ(f.x, 160);
-        EXPECT_EQ(f.y, 100);
+        EXPECT_EQ(f.x, 0);
+        EXPECT_EQ(f.y, 0);
+        EXPECT_TRUE(f.smooth);
         EXPECT_EQ(f.text(23, 26, 27), "(press any key to continue)");
     }
 }
@@ -217,11 +280,39 @@ TEST_F(WindowLeaving, SixSavesAndEnds) {
 TEST_F(WindowLeaving, AltKeysAndFunctionKeysAreNoEsc) {
     Game g(x);
     ASSERT_TRUE(reach_year_menu(g));
-    g.keys({"alt+x", "F1", "Up", "ctrl+c"});
+    g.keys({"alt+x", "F1", "Up", "ctrl+a"});
     g.keys({"Escape"});
     // Only the Esc ended it.
     EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
 }
+
+struct CtrlCPlace {
+    const char *name;
+    bool at_year_menu; // else at the title's key wait
+};
+
+void PrintTo(const CtrlCPlace &p, std::ostream *os) {
+    *os << p.name;
+}
+
+class WindowCtrlC : public WindowTest, public ::testing::WithParamInterface<CtrlCPlace> {};
+
+// Ctrl-C ends the game as in the terminal: nothing saved, the status of SIGINT.
+TEST_P(WindowCtrlC, EndsTheGameWithoutSaving) {
+    Game g(x);
+    if (GetParam().at_year_menu)
+        ASSERT_TRUE(reach_year_menu(g));
+    else
+        ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    g.keys({"ctrl+c"});
+    EXPECT_EQ(g.wait_for_exit(), 128 + SIGINT) << g.stderr_text();
+    EXPECT_FALSE(fs::exists(g.folder() / "CAPI.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowCtrlC,
+                         ::testing::Values(CtrlCPlace{"AtTheTitle", false},
+                                           CtrlCPlace{"AtTheYearMenu", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 class WindowStopSignals : public WindowTest, public ::testing::WithParamInterface<int> {};
 
@@ -233,7 +324,129 @@ TEST_P(WindowStopSignals, EndTheGameWithoutSaving) {
     EXPECT_FALSE(fs::exists(g.folder() / "CAPI.DAT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGXCPU),
+                         [](const auto &info) {
+                             return std::string("SIG") + sigabbrev_np(info.param);
+                         });
+
+// A saved game of year 1 with $600,000 in cash and no assets: continued, it
+// plays the $500,000 fanfare first, and its first purchase finds cash short.
+std::string crlf_lines(const std::vector<std::string> &lines) {
+    std::string out;
+    for (const std::string &l : lines) out += l + "\r\n";
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> rich_but_short_of_cash() {
+    std::vector<std::string> game = {
+        "1,1,0,0,0,0,600000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0"};
+    for (int i = 0; i < 20; ++i) game.push_back("0");
+    std::vector<std::string> assets;
+    for (int slot = 0; slot < 62; ++slot) {
+        for (int line = 0; line < 4; ++line) assets.push_back("\"\",\"\",\"\",\"\"");
+        assets.push_back("\"\"");
+    }
+    return {{"CAPI.DAT", crlf_lines(game)}, {"ASSET.DAT", crlf_lines(assets)}};
+}
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+enum class Tune { Fanfare, CashWarning };
+enum class During { Close, Escape, Resize, Terminate };
+
+struct TuneCase {
+    const char *name;
+    Tune tune;
+    During action;
+};
+
+void PrintTo(const TuneCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class WindowDuringATune : public WindowTest, public ::testing::WithParamInterface<TuneCase> {};
+
+// Continues the saved game up to the tune, while it plays.
+bool reach_tune(Game &g, Tune tune) {
+    if (!g.wait_for_text(23, 26, "(press any key to continue)")) return false;
+    answer(g, {"space"});
+    if (!g.wait_for_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? ")) return false;
+    g.type("y");
+    // The fanfare plays on a cleared screen.
+    if (tune == Tune::Fanfare)
+        return g.wait_for(
+            [](const Frame &f) {
+                for (int r = 1; r <= kRows; ++r)
+                    if (f.text(r, 1, kCols) != std::string(kCols, ' ')) return false;
+                return true;
+            },
+            "the fanfare's blank screen");
+    if (!g.wait_for_text(21, 28, "PRESS ANY KEY TO CONTINUE")) return false;
+    g.keys({"space"});
+    if (!g.wait_for_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  ")) return false;
+    g.type("2");
+    if (!g.wait_for_text(23, 30, "ENTER SELECTION ?")) return false;
+    g.type("1");
+    g.keys({"Return"});
+    return g.wait_for_text(22, 10, "CASH REQUIRED !!");
+}
+
+TEST_P(WindowDuringATune, TheWindowAnswersAndTypedKeysWaitForTheNextPrompt) {
+    const TuneCase &c = GetParam();
+    const auto files = rich_but_short_of_cash();
+    Game g(x, {.files = files});
+    ASSERT_TRUE(reach_tune(g, c.tune));
+    switch (c.action) {
+    case During::Close:
+        g.close_window();
+        EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
+        break;
+    case During::Terminate:
+        g.signal(SIGTERM);
+        EXPECT_EQ(g.wait_for_exit(), 128 + SIGTERM) << g.stderr_text();
+        break;
+    case During::Escape: {
+        // Not taken by the tune: the prompt after it reads the Esc and ends the
+        // game. The cash warning shows its text again after the first tune.
+        const unsigned long warned = g.frame().number;
+        g.keys({"Escape"});
+        EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
+        const Frame last = g.frame();
+        if (c.tune == Tune::CashWarning) {
+            EXPECT_GE(last.number, warned + 2) << last.dump();
+            EXPECT_EQ(last.text(22, 10, 16), "CASH REQUIRED !!") << last.dump();
+        }
+        break;
+    }
+    case During::Resize:
+        g.resize(1300, 1000);
+        ASSERT_TRUE(g.wait_for([](const Frame &f) { return f.width == 1300 && f.height == 1000; },
+                               "the new size"));
+        expect_window_shows_frame(g);
+        g.keys({"Escape"});
+        EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
+        break;
+    }
+    EXPECT_EQ(g.stderr_text(), ""); // no complaint, from Xlib or anyone
+    // Nothing was written.
+    EXPECT_EQ(read_file(g.folder() / "CAPI.DAT"), files[0].second);
+    EXPECT_EQ(read_file(g.folder() / "ASSET.DAT"), files[1].second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunes, WindowDuringATune,
+    ::testing::Values(TuneCase{"CloseDuringTheFanfare", Tune::Fanfare, During::Close},
+                      TuneCase{"EscDuringTheFanfare", Tune::Fanfare, During::Escape},
+                      TuneCase{"CloseDuringTheCashWarning", Tune::CashWarning, During::Close},
+                      TuneCase{"EscDuringTheCashWarning", Tune::CashWarning, During::Escape},
+                      TuneCase{"ResizeDuringTheCashWarning", Tune::CashWarning, During::Resize},
+                      TuneCase{"SignalDuringTheCashWarning", Tune::CashWarning, During::Terminate}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 using WindowStart = WindowTest;
 

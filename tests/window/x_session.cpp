@@ -143,6 +143,12 @@ bool parse_frame(const std::string &text, Frame &f) {
             f.width = static_cast<int>(value);
         else if (name == "height")
             f.height = static_cast<int>(value);
+        else if (name == "smooth")
+            f.smooth = value != 0;
+        else if (name == "screen_width")
+            f.screen_width = static_cast<int>(value);
+        else if (name == "screen_height")
+            f.screen_height = static_cast<int>(value);
     }
     for (int r = 0; r < kRows; ++r) {
         std::string line;
@@ -244,6 +250,8 @@ std::string Frame::dump() const {
 Game::Game(const XServer &x, const GameSetup &setup) : display_(x.display()) {
     char name[] = "/tmp/capitolium-window-XXXXXX";
     folder_ = mkdtemp(name) ? fs::path(name) : fs::temp_directory_path();
+    for (const auto &[file, contents] : setup.files)
+        std::ofstream(folder_ / file, std::ios::binary) << contents;
     std::vector<std::string> argv = {CAPITOLIUM_BINARY};
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
     std::vector<std::string> env = base_environment();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "console/screen.h"
@@ -41,7 +42,11 @@ class XServer {
 struct Frame {
     unsigned long number = 0;
     bool blink = false, cursor = false, fullscreen = false;
+    // The screen: enlarged `scale` times (then reduced to screen_width x
+    // screen_height with smoothing when `smooth`) at x, y; the window's size.
     int scale = 0, x = 0, y = 0, width = 0, height = 0;
+    bool smooth = false;
+    int screen_width = 0, screen_height = 0;
     ScreenModel model{};
     std::string text(int row, int col, int length) const;
     std::string dump() const;
@@ -56,6 +61,8 @@ struct GameSetup {
     std::vector<std::string> args = {"--window"};
     std::vector<std::string> env = {}; // more, as NAME=value
     bool with_display = true;
+    // Files in the game's folder before it starts: name and contents.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 class Game {

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The speaker through SDL's audio (no window), SDL being loaded only when the
-// machine may have a sound device.
+// The speaker through SDL's audio (no window), SDL being loaded only when a tone
+// is due on a machine that may have a sound device.
 //
 // A thread of the speaker's own starts SDL and opens and closes the device, so
 // that a slow or missing sound server never holds up the game: a tone waits a
 // little for the device and is otherwise silent but keeps its length, because
 // the game's flashing warning takes its rhythm from the tones. The device is
-// opened only when a tone is due and closed again after a moment of silence: an
-// open device plays silence all the time, which costs a share of a core in SDL
-// and in the sound server and keeps the sound hardware from powering down.
+// opened only when a tone is due and closed again after a moment of silence, and
+// SDL's audio is shut down with it: an open device plays silence all the time,
+// which costs a share of a core in SDL and in the sound server and keeps the sound
+// hardware from powering down, and SDL's audio, even without a device, keeps
+// threads of its own that wake up several times a second.
 #include "frontend/audio/audio.h"
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/screen.h"
 #include "frontend/audio/sdl_loader.h"
 #include "frontend/audio/tone_render.h"
 
@@ -55,8 +58,14 @@ constexpr double kOpenWaitSeconds = 0.25;  // what a tone waits for the device t
 constexpr double kCloseWaitSeconds = 0.05; // what leaving waits for the speaker's thread
 constexpr double kStallSeconds = 0.25;     // a device late by this much with a tone has failed
 constexpr double kIdleCloseSeconds = 1.5;  // silence after which the device is closed
-constexpr int kFailuresToGiveUp = 3;       // in a row: the game goes on without the device
-constexpr double kPollSeconds = 0.01;      // how often waits look at the interruption
+constexpr int kFailuresToRest = 3;         // in a row: the speaker rests before trying again
+constexpr double kRestSeconds = 2.0;       // tones meanwhile are silent, without waiting
+// From a sample leaving SDL's queue to its sounding: SDL's own buffer, then what the
+// sound server holds before its output (PulseAudio and PipeWire alike, measured on
+// their null sinks).
+constexpr double kServerSeconds = 0.06;
+constexpr double kFreshStreamAfter = 0.1; // silence after which a tone gets a new stream
+constexpr double kPollSeconds = 0.01;     // how often waits look at the interruption
 
 enum class Phase { Closed, Opening, Open };
 
@@ -67,8 +76,11 @@ struct AudioState {
     std::condition_variable changed;
     bool thread_running = false;
     bool ending = false;    // close_audio was called: the thread closes the device and ends
-    bool sdl_ready = false; // SDL started with a real driver
-    bool given_up = false;  // no SDL, no driver, or a device that keeps failing
+    bool sdl_ready = false; // SDL's audio started with a real driver
+    bool no_sdl = false;    // no device may exist, or SDL is not installed: silent for good
+    Clock::time_point resting_until{}; // after failures, tones are silent until then
+    bool quit_due = false;             // the device closed after its silence: SDL's audio goes too
+    int closers = 0;                   // devices being closed on threads of their own
     Phase phase = Phase::Closed;
     bool want_open = false;
     bool in_use = false; // a tone is being played on the device
@@ -76,7 +88,9 @@ struct AudioState {
     int failures = 0;    // failed opens and tones in a row
     unsigned opens_done = 0;
     Clock::time_point idle_until{};
-    Clock::time_point silent_from{}; // when the open device will have played all it was given
+    Clock::time_point silent_from{};  // when the open device will have played all it was given
+    Clock::time_point heard_by{};     // when what was queued will have sounded
+    unsigned long screen_at_tone = 0; // the screen model's version when the last tone was queued
     double idle_close_seconds = kIdleCloseSeconds;
     const sdl::Audio *sdl = nullptr;
     sdl::AudioDeviceID device = 0;
@@ -145,21 +159,23 @@ bool is_real_driver(const char *name) {
     return name && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0;
 }
 
-// Loads and starts SDL's audio; nullptr without a driver that plays to a speaker.
-const sdl::Audio *start_sdl() {
+enum class Started { Ready, NoLibrary, NoDriver };
+
+// Loads SDL (once) and starts its audio.
+Started start_sdl(const sdl::Audio *&sdl) {
     // Without the library (not installed) the game is silent, still in time.
-    const sdl::Audio *sdl = load_sdl_audio();
-    if (!sdl) return nullptr;
+    sdl = load_sdl_audio();
+    if (!sdl) return Started::NoLibrary;
     sdl->LogSetOutputFunction(quiet_log, nullptr);
     // The terminal keeps Ctrl-C and friends; SDL is only here for sound.
     sdl->SetHint(sdl::kHintNoSignalHandlers, "1");
-    if (sdl->InitSubSystem(sdl::kInitAudio) != 0) return nullptr;
+    if (sdl->InitSubSystem(sdl::kInitAudio) != 0) return Started::NoDriver;
     // A driver that plays into nothing (or into a file) is no speaker.
     if (!is_real_driver(sdl->GetCurrentAudioDriver())) {
         sdl->QuitSubSystem(sdl::kInitAudio);
-        return nullptr;
+        return Started::NoDriver;
     }
-    return sdl;
+    return Started::Ready;
 }
 
 struct Opened {
@@ -221,52 +237,88 @@ bool start_detached(void (*run)(const sdl::Audio *, sdl::AudioDeviceID), const s
 
 void close_device(const sdl::Audio *sdl, sdl::AudioDeviceID device) {
     sdl->CloseAudioDevice(device);
+    AudioState &s = state();
+    std::lock_guard lock(s.mutex);
+    --s.closers;
+    s.changed.notify_all();
 }
 
 // Closing can take SDL a second or two (its thread waits for the sound server to
 // ask for more), so it is done on a thread of its own: the speaker is free at once
-// to open the device again, and the program to end.
-void shut_device(const sdl::Audio &sdl, sdl::AudioDeviceID device) {
-    sdl.ClearQueuedAudio(device);
-    if (!start_detached(close_device, &sdl, device)) sdl.CloseAudioDevice(device);
+// to open the device again, and the program to end. Called with the mutex held.
+void shut_device(AudioState &s) {
+    s.sdl->ClearQueuedAudio(s.device);
+    ++s.closers;
+    if (!start_detached(close_device, s.sdl, s.device)) {
+        s.sdl->CloseAudioDevice(s.device);
+        --s.closers;
+    }
+    s.device = 0;
+    s.phase = Phase::Closed;
 }
 
+// A device that cannot be opened or stops playing again and again (a sound server
+// that went away, say) is left alone for a while, then tried again at the next tone:
+// the sound comes back with the server.
 void note_failure(AudioState &s) {
-    if (++s.failures >= kFailuresToGiveUp) s.given_up = true;
+    if (++s.failures >= kFailuresToRest) s.resting_until = after(Clock::now(), kRestSeconds);
 }
 
-// The speaker's thread: starts SDL, then opens the device when a tone wants it and
-// closes it after the silence that follows (or when it failed, or at the end).
+bool resting(const AudioState &s) {
+    return s.no_sdl || Clock::now() < s.resting_until;
+}
+
+// The speaker's thread: starts SDL's audio when a tone wants the device, opens it,
+// closes it after the silence that follows (or when it failed, or at the end) and
+// then shuts SDL's audio down.
 void speaker_thread() {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
     for (;;) {
-        if (!s.sdl_ready && !s.given_up && !s.ending) {
-            silence_stderr(s);
-            lock.unlock();
-            const sdl::Audio *sdl = start_sdl();
-            lock.lock();
-            s.sdl = sdl;
-            s.sdl_ready = sdl != nullptr;
-            if (!sdl) {
-                s.given_up = true;
-                ++s.opens_done;
-                s.want_open = false;
-            }
-            s.changed.notify_all();
-            continue;
-        }
         const bool idle = s.phase == Phase::Open && !s.in_use;
         if (idle && (s.ending || s.failed || Clock::now() >= s.idle_until)) {
-            shut_device(*s.sdl, s.device);
-            s.device = 0;
+            s.quit_due = !s.failed || s.ending;
+            shut_device(s);
             s.failed = false;
-            s.phase = Phase::Closed;
             s.changed.notify_all();
             continue;
         }
-        if (s.ending && s.phase == Phase::Closed) break;
-        if (s.phase == Phase::Closed && s.want_open && s.sdl_ready && !s.given_up && !s.ending) {
+        if (s.phase == Phase::Closed && s.sdl_ready && (s.quit_due || s.ending) && !s.want_open &&
+            s.closers == 0) {
+            lock.unlock();
+            s.sdl->QuitSubSystem(sdl::kInitAudio);
+            lock.lock();
+            s.sdl_ready = false;
+            s.quit_due = false;
+            continue;
+        }
+        if (s.ending && s.phase == Phase::Closed && (!s.sdl_ready || s.closers > 0)) break;
+        if (s.phase == Phase::Closed && s.want_open && !s.ending) {
+            s.quit_due = false;
+            if (!s.sdl_ready) {
+                // SDL's audio cannot start again while a device of the last run is closing.
+                if (s.closers > 0) {
+                    s.changed.wait(lock);
+                    continue;
+                }
+                silence_stderr(s);
+                lock.unlock();
+                const sdl::Audio *sdl = nullptr;
+                const Started started = start_sdl(sdl);
+                lock.lock();
+                s.sdl = sdl;
+                s.sdl_ready = started == Started::Ready;
+                if (!s.sdl_ready) {
+                    if (started == Started::NoLibrary)
+                        s.no_sdl = true;
+                    else
+                        note_failure(s);
+                    ++s.opens_done;
+                    s.want_open = false;
+                    s.changed.notify_all();
+                    continue;
+                }
+            }
             s.phase = Phase::Opening;
             std::vector<float> first;
             if (s.tone_waiting) {
@@ -289,6 +341,7 @@ void speaker_thread() {
                 s.idle_until = after(Clock::now(), s.idle_close_seconds);
             } else {
                 s.phase = Phase::Closed;
+                s.quit_due = true;
                 note_failure(s);
             }
             s.changed.notify_all();
@@ -307,18 +360,15 @@ void run_speaker(const sdl::Audio *, sdl::AudioDeviceID) {
     speaker_thread();
 }
 
-void start_thread(AudioState &s) {
-    if (s.thread_running) return;
-    if (start_detached(run_speaker, nullptr, 0))
-        s.thread_running = true;
-    else
-        s.given_up = true;
+bool start_thread(AudioState &s) {
+    if (!s.thread_running && start_detached(run_speaker, nullptr, 0)) s.thread_running = true;
+    return s.thread_running;
 }
 
 // Waits until the device has nearly played what was queued. It returns while the
 // lead is still queued, so that the next tone is queued before this one runs dry:
-// notes follow each other without a gap, a few hundredths of a second ahead of the
-// ear. False for a device that has stopped taking samples.
+// notes follow each other without a gap. False for a device that has stopped
+// taking samples.
 bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, std::uint32_t lead_bytes,
            double bytes_per_second, Clock::time_point deadline) {
     for (;;) {
@@ -332,21 +382,22 @@ bool drain(const sdl::Audio &sdl, sdl::AudioDeviceID device, std::uint32_t lead_
     }
 }
 
-// Queues the tone in parts, the first one small: the device starts on it while the
-// rest (slow for a low note, rich in harmonics) is rendered.
+// Queues the tone in parts from sample `next` on, the first part small: the device
+// starts on it while the rest (slow for a low note, rich in harmonics) is rendered.
+// `next` ends behind the last sample queued.
 bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
-                int rate, bool start_device, std::size_t first) {
+                int rate, bool start_device, std::size_t &next) {
     const std::size_t total = tone_samples(seconds, rate);
     std::size_t count = std::max<std::size_t>(1, static_cast<std::size_t>(rate) / 50);
-    while (first < total) {
-        const std::vector<float> part = render_tone_part(frequency, seconds, rate, first, count);
+    while (next < total) {
+        const std::vector<float> part = render_tone_part(frequency, seconds, rate, next, count);
         if (part.empty()) break;
         if (sdl.QueueAudio(device, part.data(),
                            static_cast<std::uint32_t>(part.size() * sizeof(float))) != 0)
             return false;
         if (start_device) sdl.PauseAudioDevice(device, 0);
         start_device = false;
-        first += part.size();
+        next += part.size();
         // Each part twice the last (up to a quarter of a second): one is rendered long
         // before the device has played what is queued, however busy the machine.
         count = std::min(2 * count, static_cast<std::size_t>(rate) / 4);
@@ -354,19 +405,31 @@ bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequen
     return true;
 }
 
+// A tone cut short by a stop: what is still queued of it gives way to the short fade
+// every note ends with, so that it stops without a click.
+void fade_out(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
+              int rate, std::size_t queued_to) {
+    const std::size_t left = sdl.GetQueuedAudioSize(device) / sizeof(float);
+    if (left == 0 || left > queued_to) return;
+    sdl.ClearQueuedAudio(device);
+    const std::vector<float> ending =
+        render_tone_ending(frequency, seconds, rate, queued_to - left);
+    sdl.QueueAudio(device, ending.data(),
+                   static_cast<std::uint32_t>(ending.size() * sizeof(float)));
+}
+
 // Plays the tone on the device, opening it first when needed; false when there was
 // no device to play it on (the time is then the caller's to keep).
 bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
-    if (!s.thread_running || s.given_up || s.ending) return false;
+    if (s.ending || resting(s) || !start_thread(s)) return false;
     // A device that has been playing silence has a buffer of it at the server: a new
     // stream (opened in a few milliseconds) sounds the tone sooner than the old one.
-    if (s.phase == Phase::Open && s.started && !s.failed && Clock::now() > s.silent_from) {
-        shut_device(*s.sdl, s.device);
-        s.device = 0;
-        s.phase = Phase::Closed;
-    }
+    // (Not before the last tone has surely sounded whole: closing drops what is left.)
+    if (s.phase == Phase::Open && s.started && !s.failed &&
+        Clock::now() > after(s.heard_by, kFreshStreamAfter))
+        shut_device(s);
     const unsigned opens_before = s.opens_done;
     if (s.phase != Phase::Open || s.failed) {
         s.want_open = true;
@@ -377,16 +440,16 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     s.changed.notify_all();
     const auto give_up = after(start, kOpenWaitSeconds);
     auto ready = [&] {
-        return (s.phase == Phase::Open && !s.failed) || s.given_up || s.ending ||
+        return (s.phase == Phase::Open && !s.failed) || s.no_sdl || s.ending ||
                (s.phase == Phase::Closed && s.opens_done != opens_before && !s.want_open);
     };
     while (!ready() && Clock::now() < give_up && !interrupted())
         s.changed.wait_for(lock, std::chrono::duration<double>(kPollSeconds));
     // Waited for or not, the tone is no longer the next device's to start on.
     s.tone_waiting = false;
-    const std::size_t already = s.first_samples;
+    std::size_t queued_to = s.first_samples;
     s.first_samples = 0;
-    if (s.phase != Phase::Open || s.failed || s.given_up || s.ending || interrupted()) return false;
+    if (s.phase != Phase::Open || s.failed || s.ending || interrupted()) return false;
     // From here until the tone is queued the device is the tone's: the thread leaves it open.
     s.in_use = true;
     const sdl::Audio &sdl = *s.sdl;
@@ -394,20 +457,26 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     const bool start_device = !s.started;
     s.started = true;
     const int rate = s.rate;
+    const double bytes_per_second = static_cast<double>(rate) * sizeof(float);
     const auto lead = static_cast<std::uint32_t>((s.buffer + kLeadSeconds * rate) * sizeof(float));
     lock.unlock();
 
-    const bool played = queue_tone(sdl, device, frequency, seconds, rate, start_device, already) &&
-                        drain(sdl, device, lead, static_cast<double>(rate) * sizeof(float),
-                              after(Clock::now(), seconds + kStallSeconds));
+    bool played =
+        queue_tone(sdl, device, frequency, seconds, rate, start_device, queued_to) &&
+        drain(sdl, device, lead, bytes_per_second, after(Clock::now(), seconds + kStallSeconds));
+    if (played && interrupted()) fade_out(sdl, device, frequency, seconds, rate, queued_to);
+    const double queued = sdl.GetQueuedAudioSize(device) / bytes_per_second;
 
     lock.lock();
     s.in_use = false;
     if (played) {
         s.failures = 0;
-        const double queued = lead / (static_cast<double>(rate) * sizeof(float));
-        s.silent_from = after(Clock::now(), queued + static_cast<double>(s.buffer) / rate);
+        const auto now = Clock::now();
+        const double buffer = static_cast<double>(s.buffer) / rate;
+        s.silent_from = after(now, queued + buffer);
+        s.heard_by = after(now, queued + buffer + kServerSeconds);
         s.idle_until = after(s.silent_from, s.idle_close_seconds);
+        s.screen_at_tone = screen.version;
     } else {
         // Unplugged, say, or a server that stopped: the thread closes the device and
         // the next tone opens it again.
@@ -418,38 +487,33 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     return played;
 }
 
+// Sleeps until the time without looking at the interruption.
+void sleep_through(Clock::time_point end) {
+    const auto now = Clock::now();
+    if (now < end) std::this_thread::sleep_for(end - now);
+}
+
 } // namespace
 
 void start_audio() {
     AudioState &s = state();
     std::lock_guard lock(s.mutex);
     s.ending = false;
-    if (s.thread_running || s.given_up) return;
-    // No device to be had: nothing is loaded, and the game is silent from the start.
-    if (!sound_device_may_exist()) {
-        s.given_up = true;
-        return;
-    }
-    start_thread(s);
-}
-
-bool open_audio() {
-    start_audio();
-    AudioState &s = state();
-    std::unique_lock lock(s.mutex);
-    if (!s.thread_running || s.given_up) return false;
-    const unsigned opens_before = s.opens_done;
-    if (s.phase != Phase::Open) s.want_open = true;
-    s.changed.notify_all();
-    s.changed.wait_for(lock, std::chrono::duration<double>(kOpenWaitSeconds), [&] {
-        return s.phase == Phase::Open || s.given_up || s.opens_done != opens_before;
-    });
-    return s.phase == Phase::Open;
+    // No device to be had: nothing is ever loaded, and the game is silent.
+    if (!s.thread_running && !s.no_sdl && !sound_device_may_exist()) s.no_sdl = true;
 }
 
 void close_audio() {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
+    // A tone cut short by a stop fades out within a few hundredths of a second: the
+    // device is left open for that long.
+    const auto faded = std::min(s.heard_by, after(Clock::now(), 0.15));
+    if (s.phase == Phase::Open && !s.failed) {
+        lock.unlock();
+        sleep_through(faded);
+        lock.lock();
+    }
     s.ending = true;
     s.want_open = false;
     s.changed.notify_all();
@@ -460,12 +524,6 @@ void close_audio() {
     restore_stderr(s);
 }
 
-bool audio_available() {
-    AudioState &s = state();
-    std::lock_guard lock(s.mutex);
-    return s.phase == Phase::Open && !s.failed && !s.ending;
-}
-
 void play_tone(double frequency, double seconds) {
     if (!(seconds > 0)) return;
     const auto start = Clock::now();
@@ -473,11 +531,55 @@ void play_tone(double frequency, double seconds) {
 }
 
 bool play_beep() {
-    return play_on_device(800, 0.25, Clock::now());
+    return play_on_device(kBeepFrequency, kBeepSeconds, Clock::now());
+}
+
+void await_sound() {
+    AudioState &s = state();
+    Clock::time_point until;
+    {
+        std::lock_guard lock(s.mutex);
+        until = s.heard_by;
+    }
+    sleep_until(until);
+}
+
+void await_sound_before_change() {
+    AudioState &s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.screen_at_tone == screen.version) return;
+    }
+    await_sound();
 }
 
 void set_audio_interruption(bool (*check)()) {
     interruption.store(check);
+}
+
+} // namespace cap
+
+#ifdef CAPITOLIUM_TEST_HOOKS
+namespace cap {
+
+bool open_audio() {
+    start_audio();
+    AudioState &s = state();
+    std::unique_lock lock(s.mutex);
+    if (s.ending || resting(s) || !start_thread(s)) return false;
+    const unsigned opens_before = s.opens_done;
+    if (s.phase != Phase::Open) s.want_open = true;
+    s.changed.notify_all();
+    s.changed.wait_for(lock, std::chrono::duration<double>(kOpenWaitSeconds), [&] {
+        return s.phase == Phase::Open || s.no_sdl || s.opens_done != opens_before;
+    });
+    return s.phase == Phase::Open;
+}
+
+bool audio_available() {
+    AudioState &s = state();
+    std::lock_guard lock(s.mutex);
+    return s.phase == Phase::Open && !s.failed && !s.ending;
 }
 
 void set_audio_idle_close_for_testing(double seconds) {
@@ -487,3 +589,4 @@ void set_audio_idle_close_for_testing(double seconds) {
 }
 
 } // namespace cap
+#endif

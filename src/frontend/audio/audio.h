@@ -5,31 +5,40 @@
 
 namespace cap {
 
-// Gets the speaker ready beside the game, printing nothing: where a sound device
-// may exist, SDL is loaded and started on a thread of its own. No device is opened
-// yet; that waits for the first tone, and the device is closed again after a moment
-// of silence, so that a game waiting for the player costs nothing.
+// Gets the speaker ready beside the game: looks whether a sound device may exist,
+// loading nothing. SDL is loaded and its audio started when the first tone is due;
+// the device is closed again after a moment of silence, SDL's audio with it, so
+// that a game waiting for the player costs nothing.
 void start_audio();
-// Opens the device now, waiting a little for it; false without one.
-bool open_audio();
-// Ends the speaker at once (the last few hundredths of a second of a tone may be
-// cut) and gives standard error back, whatever state the device is in.
+// Ends the speaker (a tone cut short by a stop is given the moment its fade takes)
+// and gives standard error back, whatever state the device is in.
 void close_audio();
-// Whether the device is open at this moment.
-bool audio_available();
 
-// Plays a tone (frequency 0 is silence) and returns when it has been played;
-// without a device it waits for the tone's length. Returns early when the
-// interruption (below) asks it to.
+// Plays a tone (frequency 0 is silence) and returns when it has nearly been played:
+// the next tone is queued behind it without a gap. Without a device it waits for
+// the tone's length. Returns early when the interruption (below) asks it to.
 void play_tone(double frequency, double seconds);
 // The short warning beep; false when there is no device to play it on (and so
 // no time spent), for the caller to ring the terminal's bell instead.
 bool play_beep();
+// Waits until what has been played has sounded: before the game waits for a key,
+// so that it goes on when its tune has been heard.
+void await_sound();
+// The same when the screen model has changed since the last tone: a change of the
+// screen is shown when the sound before it has been heard, and tones that follow
+// each other with no change between them are not held apart.
+void await_sound_before_change();
 // A check made every few milliseconds while a tone plays: when it says true the
 // tone stops at once (a signal asking the game to end, say).
 void set_audio_interruption(bool (*interrupted)());
 
-// For tests: how long the device stays open after the last tone, in seconds.
+#ifdef CAPITOLIUM_TEST_HOOKS
+// Opens the device now, waiting a little for it; false without one.
+bool open_audio();
+// Whether the device is open at this moment.
+bool audio_available();
+// How long the device stays open after the last tone, in seconds.
 void set_audio_idle_close_for_testing(double seconds);
+#endif
 
 } // namespace cap

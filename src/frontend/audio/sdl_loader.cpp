@@ -115,12 +115,14 @@ bool exists(const std::string &path) {
 }
 
 template <class Function> bool find(void *library, const char *name, Function &function) {
-    void *address = dlsym(library, name);
-    function = reinterpret_cast<Function>(address);
-    return address != nullptr;
+    return find_sdl_function(library, name, function);
 }
 
 } // namespace
+
+void *find_sdl_symbol(void *library, const char *name) {
+    return dlsym(library, name);
+}
 
 bool sound_device_may_exist() {
     std::string alsa_folder;
@@ -157,6 +159,18 @@ void *sdl_library(Loader &l) {
 
 } // namespace
 
+void *sdl_library() {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    return sdl_library(l);
+}
+
+const char *sdl_library_name() {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    return l.library.c_str();
+}
+
 const sdl::Audio *load_sdl_audio() {
     Loader &l = loader();
     std::lock_guard lock(l.mutex);
@@ -179,19 +193,24 @@ const sdl::Audio *load_sdl_audio() {
                           find(library, "SDL_UnlockAudioDevice", a.UnlockAudioDevice) &&
                           find(library, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
                           find(library, "SDL_SetHint", a.SetHint);
-    // Too old to have them all: the library stays loaded (it does not unload
-    // safely), but the game plays without sound.
+    // Too old to have them all: the game plays without sound.
     if (!complete) return nullptr;
     l.audio = a;
     l.audio_loaded = true;
     return &l.audio;
 }
 
+#ifdef CAPITOLIUM_TEST_HOOKS
 void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_library) {
     Loader &l = loader();
     std::lock_guard lock(l.mutex);
     if (alsa_folder) l.alsa_folder = alsa_folder;
-    if (sdl_library) l.library = sdl_library;
+    if (sdl_library && l.library != sdl_library) {
+        // Another library from now on; the one loaded stays in memory.
+        l.library = sdl_library;
+        l.handle = nullptr;
+        l.audio_loaded = false;
+    }
 }
 
 void set_system_sound_folder_for_testing(const char *folder) {
@@ -200,5 +219,7 @@ void set_system_sound_folder_for_testing(const char *folder) {
     l.system_folders =
         folder ? std::vector<std::string>{folder} : std::vector<std::string>{"/run", "/var/run"};
 }
+
+#endif
 
 } // namespace cap

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// SDL's audio, loaded from its shared library only when there may be a sound
-// device to play on. Linked in, SDL brings some fifty libraries with it at every
-// start, which costs the title screen its speed and the game most of its memory,
+// SDL, loaded from its shared library only when a tone is due on a machine that
+// may have a sound device, or when a window is to open. Linked in, SDL brings some fifty libraries
+// with it at every start, which costs the title screen its speed and the game most of its memory,
 // and a machine without SDL installed could not start the game at all.
 //
 // The few SDL types and functions the speaker uses are declared here as SDL 2
@@ -64,22 +64,40 @@ struct Audio {
 
 } // namespace sdl
 
+void *find_sdl_symbol(void *library, const char *name);
+
 // Whether this machine may have somewhere to play sound: an ALSA playback device,
 // or a PulseAudio or PipeWire server to talk to (the user's own, one named in the
 // environment, or one run for the whole system). Cheap, and loads nothing.
 bool sound_device_may_exist();
 
-// SDL's audio functions, the library being loaded the first time any of SDL is
-// asked for (another table of functions can be added beside this one);
-// nullptr when it is not installed (or too old to have them all). Once loaded it
-// stays loaded: the sound servers' libraries it brings do not all unload safely.
+// SDL's shared library, for the speaker and the window alike: loaded the first
+// time any part of SDL is wanted, and never unloaded, whatever was found in it.
+// The libraries SDL brings (the sound servers', the display's) start threads and
+// register handlers that do not all go away safely with them. nullptr when SDL is
+// not installed.
+void *sdl_library();
+// Its name, for messages.
+const char *sdl_library_name();
+// A function of that library by name, into `function`; false when it lacks it.
+template <class Function>
+bool find_sdl_function(void *library, const char *name, Function &function) {
+    void *address = find_sdl_symbol(library, name);
+    function = reinterpret_cast<Function>(address);
+    return address != nullptr;
+}
+
+// SDL's audio functions, SDL being loaded if it is not yet; nullptr when it is
+// not installed (or too old to have them all).
 const sdl::Audio *load_sdl_audio();
 
-// For tests: the folder searched for ALSA devices instead of /dev/snd and the
-// library loaded instead of SDL's (nullptr leaves either as it is).
+#ifdef CAPITOLIUM_TEST_HOOKS
+// The folder searched for ALSA devices instead of /dev/snd and the library loaded
+// instead of SDL's (nullptr leaves either as it is).
 void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_library);
-// For tests: the folder searched instead of /run and /var/run for a system-wide
-// sound server's socket (nullptr for those again).
+// The folder searched instead of /run and /var/run for a system-wide sound
+// server's socket (nullptr for those again).
 void set_system_sound_folder_for_testing(const char *folder);
+#endif
 
 } // namespace cap

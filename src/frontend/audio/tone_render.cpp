@@ -70,12 +70,15 @@ std::vector<float> render_tone_part(double frequency, double seconds, int sample
     return samples;
 }
 
-std::vector<float> render_notes(const std::vector<Note> &notes, int sample_rate) {
-    std::vector<float> samples;
-    for (const Note &note : notes) {
-        std::vector<float> part = render_tone(note.frequency, note.seconds, sample_rate);
-        samples.insert(samples.end(), part.begin(), part.end());
-    }
+std::vector<float> render_tone_ending(double frequency, double seconds, int sample_rate,
+                                      std::size_t first) {
+    const std::size_t fade = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::llround(kToneFadeSeconds * sample_rate)));
+    std::vector<float> samples = render_tone_part(frequency, seconds, sample_rate, first, fade);
+    for (std::size_t j = 0; j < samples.size(); ++j)
+        samples[j] *=
+            static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(j + 1) /
+                                                    static_cast<double>(fade)));
     return samples;
 }
 

@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "console/sound.h"
-
 namespace cap {
 
 // No sample of a rendered tone goes beyond this (full scale is 1).
 constexpr float kTonePeak = 0.25f;
 // Length of the fade at each end of a tone, so notes start and stop without a click.
 constexpr double kToneFadeSeconds = 0.004;
+// The warning beep.
+constexpr double kBeepFrequency = 800;
+constexpr double kBeepSeconds = 0.25;
 
 // A square wave of the frequency (0, or one too high to be heard at this
 // sample rate, is silence) lasting round(seconds * sample_rate) samples.
@@ -23,7 +24,9 @@ std::vector<float> render_tone_part(double frequency, double seconds, int sample
                                     std::size_t first, std::size_t count);
 // The number of samples of that tone.
 std::size_t tone_samples(double seconds, int sample_rate);
-// The notes one after another, each with its own fades.
-std::vector<float> render_notes(const std::vector<Note> &notes, int sample_rate);
+// The tone cut short at sample `first`: the fade of its end from there (shorter
+// when the tone ends sooner).
+std::vector<float> render_tone_ending(double frequency, double seconds, int sample_rate,
+                                      std::size_t first);
 
 } // namespace cap

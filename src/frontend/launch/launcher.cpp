@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "frontend/launch/options.h"
+#include "frontend/reader/reader.h"
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/window.h"
 
@@ -62,6 +64,15 @@ bool enter_data_folder(const Options &o) {
     return true;
 }
 
+// Speakup reads the console the game would be drawn on.
+bool speakup_reads(const char *tty_name) {
+    if (tty_name == nullptr) return false;
+    std::ifstream file("/sys/accessibility/speakup/synth");
+    std::string synth;
+    std::getline(file, synth);
+    return screen_reader_in_use(tty_name, synth);
+}
+
 // Help and version go to standard output; a write that fails there (a full
 // disk) is an error, not a silent success.
 int print_out(const std::string &text) {
@@ -86,10 +97,22 @@ int launch(int argc, const char *const *argv) {
     if (o.version) return print_out(version_text());
     if (!enter_data_folder(o)) return 1;
 
-    bool terminal =
-        o.front_end == FrontEndChoice::Terminal ||
-        (o.front_end == FrontEndChoice::Automatic && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
-    return terminal ? run_in_terminal() : run_in_window();
+    const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    FrontEndChoice choice = o.front_end;
+    if (choice == FrontEndChoice::Automatic) {
+        if (tty && speakup_reads(ttyname(STDOUT_FILENO)))
+            choice = FrontEndChoice::ScreenReader;
+        else
+            choice = tty ? FrontEndChoice::Terminal : FrontEndChoice::Window;
+    }
+    switch (choice) {
+    case FrontEndChoice::ScreenReader:
+        return run_with_screen_reader();
+    case FrontEndChoice::Window:
+        return run_in_window(o.whole_scale);
+    default:
+        return run_in_terminal();
+    }
 }
 
 } // namespace cap

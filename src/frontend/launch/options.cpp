@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/launch/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #ifndef CAPITOLIUM_VERSION
@@ -12,13 +14,14 @@ namespace cap {
 ParsedOptions parse_options(int argc, const char *const *argv) {
     ParsedOptions parsed;
     Options &o = parsed.options;
-    bool front_end_given = false;
+    std::string front_end_given; // the option that chose it
     bool folder_given = false;
-    auto choose_front_end = [&](FrontEndChoice choice) {
-        if (front_end_given && o.front_end != choice)
-            parsed.error = "--terminal and --window exclude each other";
+    auto choose_front_end = [&](FrontEndChoice choice, const std::string &option) {
+        if (!front_end_given.empty() && o.front_end != choice)
+            parsed.error = std::min(front_end_given, option) + " and " +
+                           std::max(front_end_given, option) + " exclude each other";
         o.front_end = choice;
-        front_end_given = true;
+        front_end_given = option;
     };
     auto choose_folder = [&]() {
         if (folder_given) parsed.error = "--data-dir and --user-data exclude each other";
@@ -31,9 +34,17 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
         } else if (arg == "-V" || arg == "--version") {
             o.version = true;
         } else if (arg == "--terminal") {
-            choose_front_end(FrontEndChoice::Terminal);
+            choose_front_end(FrontEndChoice::Terminal, arg);
         } else if (arg == "--window") {
-            choose_front_end(FrontEndChoice::Window);
+            choose_front_end(FrontEndChoice::Window, arg);
+        } else if (arg == "--screen-reader") {
+            choose_front_end(FrontEndChoice::ScreenReader, arg);
+        } else if (arg == "--scale=whole") {
+            o.whole_scale = true;
+        } else if (arg == "--scale=sharp") {
+            o.whole_scale = false;
+        } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+            parsed.error = "--scale takes whole or sharp";
         } else if (arg == "--user-data") {
             choose_folder();
             o.user_data = true;
@@ -68,12 +79,29 @@ std::string usage_text() {
            "  --terminal       play in this terminal\n"
            "  --window         play in a window of its own\n"
            "                   (default: the terminal when there is one, else the window)\n"
+           "  --screen-reader  play in this terminal as lines of text, for a screen reader\n"
+           "                   or a braille display: nothing drawn by position, any size,\n"
+           "                   TERM=dumb or a pipe (default on a Linux console that\n"
+           "                   Speakup reads)\n"
+           "  --scale=whole    enlarge the window's screen by whole factors only\n"
+           "                   (default: sharp, filling the window)\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR\n"
            "                   (default: the current folder)\n"
            "  --user-data      keep them in ~/.local/share/capitolium\n"
            "                   ($XDG_DATA_HOME/capitolium when that is set)\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n";
+}
+
+bool screen_reader_in_use(const std::string &tty_name, const std::string &speakup_synth) {
+    const std::string console = "/dev/tty";
+    const bool virtual_console = tty_name.size() > console.size() &&
+                                 tty_name.compare(0, console.size(), console) == 0 &&
+                                 std::isdigit(static_cast<unsigned char>(tty_name[console.size()]));
+    std::string synth = speakup_synth;
+    while (!synth.empty() && std::isspace(static_cast<unsigned char>(synth.back())))
+        synth.pop_back();
+    return virtual_console && !synth.empty() && synth != "none";
 }
 
 std::string version_text() {

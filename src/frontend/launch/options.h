@@ -9,12 +9,14 @@ enum class FrontEndChoice {
     Automatic, // the terminal when standard input and output are one, else the window
     Terminal,
     Window,
+    ScreenReader, // the narration as lines, for a screen reader or a braille display
 };
 
 struct Options {
     FrontEndChoice front_end = FrontEndChoice::Automatic;
     std::string data_dir; // --data-dir; empty: the current folder
     bool user_data = false;
+    bool whole_scale = false; // --scale=whole: the window enlarges by whole factors only
     bool help = false;
     bool version = false;
 };
@@ -25,6 +27,12 @@ struct ParsedOptions {
 };
 
 ParsedOptions parse_options(int argc, const char *const *argv);
+
+// Whether a screen reader is known to read the terminal of tty_name: Speakup
+// (the Linux console's own) with a synthesizer set (speakup_synth, the text of
+// /sys/accessibility/speakup/synth, "" when there is none) reads the virtual
+// consoles, /dev/ttyN.
+bool screen_reader_in_use(const std::string &tty_name, const std::string &speakup_synth);
 
 std::string usage_text();
 std::string version_text();

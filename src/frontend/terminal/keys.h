@@ -15,14 +15,4 @@ std::string key_from_char(char32_t ch, bool utf8);
 // An ncurses key code (KEY_...); "" for a key the game does not know.
 std::string key_from_code(int code);
 
-// What followed an Esc that ncurses could not match to a key, read without
-// waiting: nothing for the Esc key itself ("\x1b"); one letter or digit for
-// Alt with it (its PC Alt code); any other sequence is a key the game does not
-// know (""), never an Esc that would end the game.
-std::string key_from_escape(const std::u32string &rest);
-
-// Whether an escape sequence that has brought these characters so far goes
-// on: a CSI ("[" up to its final byte) or an SS3 ("O" and one character).
-bool escape_sequence_continues(const std::u32string &rest);
-
 } // namespace cap

@@ -3,6 +3,7 @@
 #define NCURSES_NOMACROS
 #include "frontend/terminal/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -19,10 +20,12 @@
 
 #include "console/keyboard.h"
 #include "frontend/audio/audio.h"
+#include "frontend/common/run_game.h"
+#include "frontend/common/stop_signals.h"
+#include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/terminal_display.h"
 #include "frontend/terminal/terminal_signals.h"
-#include "game/program.h"
 #include "platform/frontend.h"
 #include "platform/utf8.h"
 #include "prompt/flow.h"
@@ -32,8 +35,7 @@ namespace cap {
 namespace {
 
 bool utf8 = false;
-// The speaker gets ready (SDL loaded and started, on a thread of its own) beside
-// the title screen; the device itself is opened when a tone is due.
+// The speaker gets ready beside the title screen; SDL is loaded when a tone is due.
 void start_speaker() {
     set_audio_interruption([] { return pending_stop_signal() != 0; });
     start_audio();
@@ -87,24 +89,41 @@ bool terminal_hung_up() {
 
 enum class Read { Key, Nothing, Resized };
 
-// An Esc that ncurses did not match: what came with it (within the Esc delay)
-// is already waiting, so it is read without waiting. Alt with a key, or a key
-// the terminal description lacks, must not end the game as Esc does.
+// An Esc that ncurses did not match. What came with it (within the Esc delay)
+// is already waiting: nothing more is the Esc key, at once. Once a control
+// sequence has begun, its rest is awaited, for a link that delivers it in
+// pieces; a sequence the game has no key for is dropped whole. Alt with a key,
+// or a key the terminal description lacks, must not end the game as Esc does.
 std::string escape_key() {
-    std::u32string rest;
-    wtimeout(stdscr, 0);
-    while (rest.size() < 32) {
-        int c = wgetch(stdscr);
-        if (c == ERR) break;
-        if (c > 255) {
-            // Alt with a key ncurses knows (Alt-Up arrives as Esc and Up).
-            if (c == KEY_RESIZE) display_resized();
-            return "";
+    EscapeSequence sequence;
+    long long deadline = 0;
+    for (;;) {
+        int timeout = 0;
+        if (sequence.awaiting_sequence()) {
+            if (deadline == 0) deadline = now_ms() + kEscapeSequenceMs;
+            timeout = static_cast<int>(std::max(0LL, deadline - now_ms()));
         }
-        rest.push_back(static_cast<char32_t>(c));
-        if (!escape_sequence_continues(rest)) break;
+        wtimeout(stdscr, timeout);
+        errno = 0;
+        const int c = wgetch(stdscr);
+        if (c == ERR) {
+            // A signal that asks for nothing (the window's size) leaves the wait on.
+            if (errno == EINTR && pending_stop_signal() == 0 && sequence.awaiting_sequence() &&
+                now_ms() < deadline)
+                continue;
+            return sequence.cut_short();
+        }
+        if (c > 255) {
+            if (c == KEY_RESIZE) {
+                display_resized();
+                return "";
+            }
+            // Alt with a key ncurses knows (Alt-Up arrives as Esc and Up) is no
+            // key of the game's; after a broken sequence it is the next key.
+            return sequence.awaiting_sequence() ? key_from_code(c) : "";
+        }
+        if (sequence.take(static_cast<char32_t>(c)) == EscapeSequence::Done) return sequence.key();
     }
-    return key_from_escape(rest);
 }
 
 // The rest of a UTF-8 character whose first byte has come. The bytes of one
@@ -156,19 +175,23 @@ Read read_key(int timeout_ms) {
     }
     if (key.empty()) return Read::Nothing;
     if (display_fits())
-        push_key(key);
+        type_key(key);
     else if (is_escape(key))
         escape_while_small = true;
     return Read::Key;
 }
 
-// Takes in whatever was typed meanwhile, without waiting.
+// Takes in whatever was typed meanwhile, without waiting: the key queue keeps
+// what it has room for, and the rest is dropped now, as the keyboard of the
+// PC drops keys while the game is busy. Bounded by what a terminal buffers,
+// so that a storm of keys cannot hold the game here.
 void take_typed_keys() {
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 4096; ++i)
         if (read_key(0) == Read::Nothing) break;
 }
 
 void terminal_await_input() {
+    await_sound();
     for (;;) {
         terminal_check_stop();
         if (escape_while_small) quit_on_escape();
@@ -184,6 +207,7 @@ void terminal_await_input() {
 
 // A timed wait (for another game's lock): keys that come are taken in.
 void terminal_await_input_for(double seconds) {
+    await_sound();
     terminal_check_stop();
     if (escape_while_small) quit_on_escape();
     if (key_waiting()) return;
@@ -192,6 +216,7 @@ void terminal_await_input_for(double seconds) {
 }
 
 void terminal_present() {
+    await_sound_before_change();
     take_typed_keys();
     show();
 }
@@ -203,6 +228,15 @@ void terminal_bell() {
 bool can_address_cursor() {
     const char *cup = tigetstr(const_cast<char *>("cup"));
     return cup != nullptr && cup != reinterpret_cast<const char *>(-1);
+}
+
+SCREEN *terminal_screen = nullptr;
+
+void close_terminal() {
+    endwin();
+    forget_terminal_reset();
+    delscreen(terminal_screen);
+    close_audio();
 }
 
 bool locale_is_utf8() {
@@ -257,23 +291,15 @@ int run_in_terminal() {
     }
     display_start(utf8);
 
-    install_default_platform(); // the time of day from the clock
-    platform.await_input = terminal_await_input;
-    platform.await_input_for = terminal_await_input_for;
-    platform.check_stop = terminal_check_stop;
-    platform.present = terminal_present;
-    platform.tone = play_tone; // ends early on a stop request
-    platform.bell = terminal_bell;
-
-    int status = run_program();
-    std::string message = last_exit_message();
-
-    endwin();
-    forget_terminal_reset();
-    delscreen(term);
-    close_audio();
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    return status;
+    terminal_screen = term;
+    Platform calls;
+    calls.await_input = terminal_await_input;
+    calls.await_input_for = terminal_await_input_for;
+    calls.check_stop = terminal_check_stop;
+    calls.present = terminal_present;
+    calls.tone = play_tone; // ends early on a stop request
+    calls.bell = terminal_bell;
+    return run_game(calls, close_terminal);
 }
 
 } // namespace cap

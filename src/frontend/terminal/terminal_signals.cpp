@@ -2,6 +2,8 @@
 #define NCURSES_NOMACROS
 #include "frontend/terminal/terminal_signals.h"
 
+#include "frontend/common/stop_signals.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
@@ -14,7 +16,6 @@ namespace cap {
 
 namespace {
 
-volatile std::sig_atomic_t stop_signal = 0;
 volatile std::sig_atomic_t reset_armed = 0;
 
 termios saved_termios{};
@@ -24,27 +25,20 @@ bool have_termios = false;
 char reset_sequence[512];
 std::size_t reset_length = 0;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-void die_of(int sig) {
-    emergency_terminal_reset();
-    std::signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);
-}
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 void on_stop(int sig) {
-    if (stop_signal != 0) die_of(sig); // asked twice: the game is not listening
-    stop_signal = sig;
+    if (note_stop_signal(sig)) return;
+    emergency_terminal_reset(); // asked twice: the game is not listening
+    die_of_signal(sig);
 }
 
+// Dies as the crash would have, with its core dump, once the terminal is back.
 void on_crash(int sig) {
-    die_of(sig);
+    emergency_terminal_reset();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
 }
 
 void append_cap(const char *name) {
@@ -64,11 +58,9 @@ void reset_at_exit() {
 
 void install_terminal_signals() {
     have_termios = tcgetattr(STDIN_FILENO, &saved_termios) == 0;
+    handle_stop_signals(on_stop);
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_stop;
-    sa.sa_flags = 0; // no restart: a blocked read returns so the wait can end
-    for (int sig : kStopSignals) sigaction(sig, &sa, nullptr);
     sa.sa_handler = on_crash;
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
@@ -92,10 +84,6 @@ void forget_terminal_reset() {
     reset_armed = 0;
 }
 
-int pending_stop_signal() {
-    return stop_signal;
-}
-
 void emergency_terminal_reset() {
     if (!reset_armed) return;
     reset_armed = 0;
@@ -109,19 +97,6 @@ void emergency_terminal_reset() {
         if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
     }
     if (have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-}
-
-SignalsHeld::SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kStopSignals) sigaddset(&set, sig);
-    sigaddset(&set, SIGWINCH);
-    sigaddset(&set, SIGTSTP);
-    pthread_sigmask(SIG_BLOCK, &set, &previous_);
-}
-
-SignalsHeld::~SignalsHeld() {
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 } // namespace cap

@@ -88,7 +88,7 @@ void take_keys() {
     for (;;) {
         int modifiers = js_take_key(name, sizeof name);
         if (modifiers < 0) return;
-        push_key(key_from_dom(name, modifiers & 1, modifiers & 2, modifiers & 4));
+        type_key(key_from_dom(name, modifiers & 1, modifiers & 2, modifiers & 4));
     }
 }
 
@@ -116,9 +116,9 @@ void page_tone(double frequency, double seconds) {
     js_tone(frequency, seconds, kTonePeak, kToneFadeSeconds);
 }
 
-// The warning beep of the native speaker: 800 Hz for a quarter of a second.
+// The warning beep of the native speaker.
 void page_bell() {
-    js_tone(800, 0.25, kTonePeak, kToneFadeSeconds);
+    js_tone(kBeepFrequency, kBeepSeconds, kTonePeak, kToneFadeSeconds);
 }
 
 } // namespace
@@ -182,11 +182,12 @@ int main() {
     glyphs = cp437_glyphs(font.font);
     js_load_files();
 
-    install_default_platform(); // the time of day from the clock
-    platform.await_input = page_await_input;
-    platform.present = page_present;
-    platform.tone = page_tone;
-    platform.bell = page_bell;
+    Platform calls;
+    calls.await_input = page_await_input;
+    calls.present = page_present;
+    calls.tone = page_tone;
+    calls.bell = page_bell;
+    install_platform(calls);
 
     int status = run_program();
     // The program is over: its last screen stays, without the cursor.

@@ -3,9 +3,10 @@
 #include "frontend/window/sdl_video.h"
 
 #include <cstddef>
-#include <dlfcn.h>
 #include <mutex>
 #include <string>
+
+#include "frontend/audio/sdl_loader.h"
 
 #ifdef CAPITOLIUM_SDL_HEADERS
 #include <SDL.h>
@@ -57,6 +58,7 @@ static_assert(sizeof(sdlv::Event) == sizeof(SDL_Event));
 static_assert(sdlv::kInitVideo == SDL_INIT_VIDEO);
 static_assert(std::string_view(sdlv::kHintFramebufferAcceleration) ==
               SDL_HINT_FRAMEBUFFER_ACCELERATION);
+static_assert(std::string_view(sdlv::kHintVideoDriver) == SDL_HINT_VIDEODRIVER);
 static_assert(std::string_view(sdlv::kHintAllowScreensaver) == SDL_HINT_VIDEO_ALLOW_SCREENSAVER);
 static_assert(std::string_view(sdlv::kHintBypassCompositor) ==
               SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR);
@@ -69,6 +71,13 @@ static_assert(sdlv::kWindowPosCentered == static_cast<int>(SDL_WINDOWPOS_CENTERE
 static_assert(sdlv::kQuit == SDL_QUIT && sdlv::kWindowEvent == SDL_WINDOWEVENT);
 static_assert(sdlv::kKeyDown == SDL_KEYDOWN && sdlv::kTextInput == SDL_TEXTINPUT);
 static_assert(sdlv::kUserEvent == SDL_USEREVENT);
+static_assert(sdlv::kAudioDeviceAdded == SDL_AUDIODEVICEADDED);
+static_assert(sdlv::kAudioDeviceRemoved == SDL_AUDIODEVICEREMOVED && sdlv::kIgnore == SDL_IGNORE);
+static_assert(sdlv::kWindowEventShown == SDL_WINDOWEVENT_SHOWN);
+static_assert(sdlv::kWindowEventHidden == SDL_WINDOWEVENT_HIDDEN);
+static_assert(sdlv::kWindowEventMinimized == SDL_WINDOWEVENT_MINIMIZED);
+static_assert(sdlv::kWindowEventMaximized == SDL_WINDOWEVENT_MAXIMIZED);
+static_assert(sdlv::kWindowEventRestored == SDL_WINDOWEVENT_RESTORED);
 static_assert(sdlv::kWindowEventExposed == SDL_WINDOWEVENT_EXPOSED);
 static_assert(sdlv::kWindowEventSizeChanged == SDL_WINDOWEVENT_SIZE_CHANGED);
 static_assert(sdlv::kWindowEventClose == SDL_WINDOWEVENT_CLOSE);
@@ -83,12 +92,12 @@ CAP_SAME_TYPE(GetError, SDL_GetError);
 CAP_SAME_TYPE(GetCurrentVideoDriver, SDL_GetCurrentVideoDriver);
 CAP_SAME_TYPE(StartTextInput, SDL_StartTextInput);
 CAP_SAME_TYPE(StopTextInput, SDL_StopTextInput);
+CAP_SAME_TYPE(EventState, SDL_EventState);
 #undef CAP_SAME_TYPE
 #endif
 
 struct Loader {
     std::mutex mutex;
-    std::string library = "libSDL2-2.0.so.0";
     bool loaded = false;
     sdlv::Video video{};
 };
@@ -99,25 +108,21 @@ Loader &loader() {
 }
 
 template <class Function> bool find(void *library, const char *name, Function &function) {
-    void *address = dlsym(library, name);
-    function = reinterpret_cast<Function>(address);
-    return address != nullptr;
+    return find_sdl_function(library, name, function);
 }
 
 } // namespace
 
 const char *sdl_video_library() {
-    Loader &l = loader();
-    std::lock_guard lock(l.mutex);
-    return l.library.c_str();
+    return sdl_library_name();
 }
 
 const sdlv::Video *load_sdl_video() {
     Loader &l = loader();
     std::lock_guard lock(l.mutex);
     if (l.loaded) return &l.video;
-    // The same library the speaker loads: dlopen hands both the one copy.
-    void *library = dlopen(l.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The one copy the speaker loads too, kept for the rest of the run.
+    void *library = sdl_library();
     if (!library) return nullptr;
     sdlv::Video v{};
     const bool complete =
@@ -140,20 +145,12 @@ const sdlv::Video *load_sdl_video() {
         find(library, "SDL_PollEvent", v.PollEvent) &&
         find(library, "SDL_PushEvent", v.PushEvent) &&
         find(library, "SDL_StartTextInput", v.StartTextInput) &&
-        find(library, "SDL_StopTextInput", v.StopTextInput);
-    if (!complete) {
-        dlclose(library);
-        return nullptr;
-    }
+        find(library, "SDL_StopTextInput", v.StopTextInput) &&
+        find(library, "SDL_EventState", v.EventState);
+    if (!complete) return nullptr;
     l.video = v;
     l.loaded = true;
     return &l.video;
-}
-
-void set_sdl_video_library_for_testing(const char *library) {
-    Loader &l = loader();
-    std::lock_guard lock(l.mutex);
-    if (library) l.library = library;
 }
 
 } // namespace cap

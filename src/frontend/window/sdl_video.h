@@ -93,8 +93,17 @@ constexpr std::uint32_t kKeyDown = 0x300;
 constexpr std::uint32_t kTextInput = 0x303;
 constexpr std::uint32_t kUserEvent = 0x8000;
 
+constexpr std::uint32_t kAudioDeviceAdded = 0x1100;
+constexpr std::uint32_t kAudioDeviceRemoved = 0x1101;
+constexpr int kIgnore = 0;
+
+constexpr std::uint8_t kWindowEventShown = 1;
+constexpr std::uint8_t kWindowEventHidden = 2;
 constexpr std::uint8_t kWindowEventExposed = 3;
 constexpr std::uint8_t kWindowEventSizeChanged = 6;
+constexpr std::uint8_t kWindowEventMinimized = 7;
+constexpr std::uint8_t kWindowEventMaximized = 8;
+constexpr std::uint8_t kWindowEventRestored = 9;
 constexpr std::uint8_t kWindowEventClose = 14;
 
 constexpr std::uint16_t kModShift = 0x0003;
@@ -108,6 +117,7 @@ constexpr const char *kHintAllowScreensaver = "SDL_VIDEO_ALLOW_SCREENSAVER";
 constexpr const char *kHintBypassCompositor = "SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR";
 constexpr const char *kHintAppName = "SDL_APP_NAME";
 constexpr const char *kHintFramebufferAcceleration = "SDL_FRAMEBUFFER_ACCELERATION";
+constexpr const char *kHintVideoDriver = "SDL_VIDEODRIVER";
 
 // The functions the window calls, found in the loaded library.
 struct Video {
@@ -132,6 +142,7 @@ struct Video {
     int (*PushEvent)(Event *event);
     void (*StartTextInput)();
     void (*StopTextInput)();
+    std::uint8_t (*EventState)(std::uint32_t type, int state);
 };
 
 } // namespace sdlv
@@ -142,8 +153,5 @@ const char *sdl_video_library();
 // SDL's video functions, the library loaded the first time; nullptr when it
 // is not installed (or lacks one of them).
 const sdlv::Video *load_sdl_video();
-
-// For tests: the library loaded instead of SDL's.
-void set_sdl_video_library_for_testing(const char *library);
 
 } // namespace cap

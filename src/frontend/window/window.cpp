@@ -16,7 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -26,13 +29,15 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "frontend/audio/audio.h"
+#include "frontend/common/run_game.h"
+#include "frontend/common/stop_signals.h"
 #include "frontend/window/console_font.h"
 #include "frontend/window/sdl_video.h"
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
-#include "game/program.h"
 #include "platform/frontend.h"
 #include "prompt/flow.h"
+#include "render/screen_fit.h"
 #include "render/text_screen.h"
 
 namespace cap {
@@ -52,43 +57,33 @@ double now_ms() {
 // first) and taken by one thread of their own with sigwait, which wakes the
 // event wait through SDL's queue: a signal handler could not.
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-std::atomic<int> stop_signal{0};
-std::atomic<bool> events_ready{false};
+// SDL wakes its event wait by a request to the window: none may be made while
+// or after the window goes, so the waking and the closing take turns.
+std::mutex events_mutex;
+bool events_ready = false;
 
-sigset_t stop_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kStopSignals) sigaddset(&set, sig);
-    return set;
+// Wakes the event wait, so that a stop request acts at once.
+void wake_events() {
+    std::lock_guard lock(events_mutex);
+    if (events_ready) {
+        sdlv::Event e{};
+        e.type = sdlv::kUserEvent;
+        sdl->PushEvent(&e);
+    }
 }
 
 void wait_for_signals() {
-    const sigset_t set = stop_set();
+    const sigset_t set = stop_signal_set();
     for (;;) {
         int sig = 0;
         if (sigwait(&set, &sig) != 0) continue;
-        if (stop_signal.load() != 0) {
-            // Asked twice: the game is not listening. Die of the signal.
-            std::signal(sig, SIG_DFL);
-            sigset_t one;
-            sigemptyset(&one);
-            sigaddset(&one, sig);
-            pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-            raise(sig);
-            _exit(128 + sig);
-        }
-        stop_signal.store(sig);
-        if (events_ready.load()) {
-            sdlv::Event e{};
-            e.type = sdlv::kUserEvent;
-            sdl->PushEvent(&e);
-        }
+        if (!note_stop_signal(sig)) die_of_signal(sig);
+        wake_events();
     }
 }
 
 void take_stop_signals() {
-    const sigset_t set = stop_set();
+    const sigset_t set = stop_signal_set();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     // A file-size limit makes a write fail like a full disk (reported, the old
     // files kept) instead of killing the game.
@@ -97,7 +92,7 @@ void take_stop_signals() {
 }
 
 void end_if_stopped() {
-    int sig = stop_signal.load();
+    int sig = pending_stop_signal();
     if (sig != 0) throw EndProgram{128 + sig, ""};
 }
 
@@ -122,7 +117,7 @@ void log_line(const char *what, unsigned long n) {
     if (log_file) std::fprintf(log_file, "%s %.3f %lu\n", what, now_ms(), n);
 }
 
-void write_state(unsigned long frame, bool blink, bool cursor, const ScreenPlace &place, int w,
+void write_state(unsigned long frame, bool blink, bool cursor, const ScreenFit &place, int w,
                  int h) {
     if (state_path.empty()) return;
     // Written when the model or the window changed, not at every blink: the
@@ -137,14 +132,16 @@ void write_state(unsigned long frame, bool blink, bool cursor, const ScreenPlace
     written_w = w;
     written_h = h;
     written_full = full;
-    std::string text = "frame " + std::to_string(frame) + " blink " + std::to_string(blink) +
-                       " cursor " + std::to_string(cursor) + " border " +
-                       std::to_string(screen.border & 15) + " fullscreen " + std::to_string(full) +
-                       " cursor_visible " + std::to_string(screen.cursor_visible) + " row " +
-                       std::to_string(screen.row) + " col " + std::to_string(screen.col) +
-                       " scale " + std::to_string(place.scale) + " x " + std::to_string(place.x) +
-                       " y " + std::to_string(place.y) + " width " + std::to_string(w) +
-                       " height " + std::to_string(h) + "\n";
+    std::string text =
+        "frame " + std::to_string(frame) + " blink " + std::to_string(blink) + " cursor " +
+        std::to_string(cursor) + " border " + std::to_string(screen.border & 15) + " fullscreen " +
+        std::to_string(full) + " cursor_visible " + std::to_string(screen.cursor_visible) +
+        " row " + std::to_string(screen.row) + " col " + std::to_string(screen.col) + " scale " +
+        std::to_string(place.factor) + " smooth " + std::to_string(place.smooth) +
+        " screen_width " + std::to_string(place.width) + " screen_height " +
+        std::to_string(place.height) + " x " + std::to_string(place.x) + " y " +
+        std::to_string(place.y) + " width " + std::to_string(w) + " height " + std::to_string(h) +
+        "\n";
     static const char kHex[] = "0123456789abcdef";
     for (const auto &row : screen.cells) {
         for (const Cell &c : row)
@@ -163,23 +160,29 @@ void write_state(unsigned long frame, bool blink, bool cursor, const ScreenPlace
 }
 
 // ---- Drawing -----------------------------------------------------------------
+// The screen is drawn as colour numbers (one byte a pixel) and turned into the
+// window's pixels through the 16 colours mapped once for the window's format.
 
 struct View {
     Glyphs glyphs{};
+    bool whole_only = false;
     sdlv::Surface *surface = nullptr;
-    ScreenPlace place;
+    ScreenFit fit;
     std::uint32_t mapped[16] = {};
     bool full = true; // the next frame draws the whole window, margin and all
-    std::vector<std::uint8_t> image = std::vector<std::uint8_t>(kImageBytes);
-    std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(kImageBytes);
+    bool hidden = false;
+    // What the screen shows now and what the window last showed, in colour
+    // numbers: sized when the window opens (a terminal game never has them).
+    std::vector<std::uint8_t> image, shown;
     bool drawn_any = false;
     unsigned long drawn_version = 0;
     bool drawn_blink = false, drawn_cursor = false;
     int drawn_border = -1;
     unsigned long frames = 0;
-    int failures = 0;                // frames in a row the window refused
-    std::vector<int> touched;        // cells (row * 80 + column, from 0) drawn anew this frame
-    std::vector<std::uint32_t> line; // one scaled scan line in the window's pixels
+    int failures = 0;                    // frames in a row the window refused
+    std::vector<int> touched;            // cells (row * 80 + column, from 0) drawn anew this frame
+    std::vector<std::uint32_t> line;     // one scaled scan line in the window's pixels
+    std::vector<ScaleTap> columns, rows; // sharp scaling, across the screen's rectangle
 };
 
 View view;
@@ -202,22 +205,19 @@ bool get_surface() {
         throw EndProgram{1, "capitolium: the window cannot be drawn: its pixels have " +
                                 std::to_string(bytes) + " bytes"};
     }
-    view.place = place_screen(view.surface->w, view.surface->h);
+    // Blends are made a byte at a time, which is right for 8 bits a channel
+    // only: other formats keep whole factors.
+    view.fit = fit_screen(view.surface->w, view.surface->h, view.whole_only || bytes != 4);
+    if (view.fit.smooth) {
+        view.columns = sharp_taps(kScreenWidth, view.fit.factor, view.fit.width);
+        view.rows = sharp_taps(kScreenHeight, view.fit.factor, view.fit.height);
+    }
     for (int i = 0; i < 16; ++i) {
         const Rgb c = text_colour(i);
         view.mapped[i] = sdl->MapRGB(view.surface->format, c.r, c.g, c.b);
     }
     view.full = true;
     return true;
-}
-
-// The window's pixel for an image pixel (always one of the 16 colours).
-std::uint32_t window_pixel(const std::uint8_t *rgba) {
-    for (int i = 0; i < 16; ++i) {
-        const Rgb c = text_colour(i);
-        if (c.r == rgba[0] && c.g == rgba[1] && c.b == rgba[2]) return view.mapped[i];
-    }
-    return view.mapped[0];
 }
 
 void store(std::uint8_t *to, std::uint32_t pixel, int bytes) {
@@ -237,25 +237,73 @@ void fill(int x, int y, int w, int h, std::uint32_t pixel) {
     }
 }
 
+// Each byte of two pixels mixed, `weight` of 256 on the second.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t even = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * weight) >> 8);
+    const std::uint32_t odd =
+        ((((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * weight) >> 8);
+    return (even & 0x00ff00ffu) | ((odd & 0x00ff00ffu) << 8);
+}
+
+// Sharp scaling of image columns [cx0, cx1) of image rows [iy0, iy1): the
+// window pixels whose blends read them, clipped to the window.
+sdlv::Rect blit_sharp(int cx0, int cx1, int iy0, int iy1) {
+    sdlv::Surface *s = view.surface;
+    const ScreenFit &f = view.fit;
+    // One window pixel more each side: its blend reaches into the area.
+    const auto first_out = [](int image_at, int shown, int length) {
+        return static_cast<int>(static_cast<long long>(image_at) * shown / length) - 1;
+    };
+    const int ox0 = std::max({0, first_out(cx0, f.width, kScreenWidth), -f.x});
+    const int ox1 = std::min({f.width, first_out(cx1, f.width, kScreenWidth) + 3, s->w - f.x});
+    const int oy0 = std::max({0, first_out(iy0, f.height, kScreenHeight), -f.y});
+    const int oy1 = std::min({f.height, first_out(iy1, f.height, kScreenHeight) + 3, s->h - f.y});
+    if (ox1 <= ox0 || oy1 <= oy0) return {0, 0, 0, 0};
+    const std::uint8_t *image = view.image.data();
+    const std::uint32_t *mapped = view.mapped;
+    for (int oy = oy0; oy < oy1; ++oy) {
+        const ScaleTap &r = view.rows[static_cast<std::size_t>(oy)];
+        const std::uint8_t *upper = image + static_cast<std::size_t>(r.first) * kScreenWidth;
+        const std::uint8_t *lower = image + static_cast<std::size_t>(r.second) * kScreenWidth;
+        auto *out =
+            reinterpret_cast<std::uint32_t *>(static_cast<std::uint8_t *>(s->pixels) +
+                                              static_cast<std::ptrdiff_t>(f.y + oy) * s->pitch) +
+            f.x;
+        for (int ox = ox0; ox < ox1; ++ox) {
+            const ScaleTap &c = view.columns[static_cast<std::size_t>(ox)];
+            std::uint32_t pixel = mapped[upper[c.first]];
+            if (c.weight != 0) pixel = mix(pixel, mapped[upper[c.second]], c.weight);
+            if (r.weight != 0) {
+                std::uint32_t below = mapped[lower[c.first]];
+                if (c.weight != 0) below = mix(below, mapped[lower[c.second]], c.weight);
+                pixel = mix(pixel, below, r.weight);
+            }
+            out[ox] = pixel;
+        }
+    }
+    return {f.x + ox0, f.y + oy0, ox1 - ox0, oy1 - oy0};
+}
+
 // Sends image columns [cx0, cx1) of image rows [iy0, iy1) to the window,
 // scaled; returns the window rectangle they cover (clipped).
 sdlv::Rect blit(int cx0, int cx1, int iy0, int iy1) {
+    if (view.fit.smooth) return blit_sharp(cx0, cx1, iy0, iy1);
     sdlv::Surface *s = view.surface;
     const int bytes = s->format->BytesPerPixel;
-    const int k = view.place.scale;
-    const int wx0 = view.place.x + cx0 * k;
-    const int x0 = std::max(0, wx0), x1 = std::min(s->w, view.place.x + cx1 * k);
+    const int k = view.fit.factor;
+    const int wx0 = view.fit.x + cx0 * k;
+    const int x0 = std::max(0, wx0), x1 = std::min(s->w, view.fit.x + cx1 * k);
     if (x1 <= x0) return {0, 0, 0, 0};
     view.line.resize(static_cast<std::size_t>(x1 - x0));
     int top = s->h, bottom = 0;
     for (int iy = iy0; iy < iy1; ++iy) {
-        const std::uint8_t *src =
-            view.image.data() + (static_cast<std::size_t>(iy) * kScreenWidth) * 4;
+        const std::uint8_t *src = view.image.data() + static_cast<std::size_t>(iy) * kScreenWidth;
         for (int x = x0; x < x1; ++x)
             view.line[static_cast<std::size_t>(x - x0)] =
-                window_pixel(src + static_cast<std::size_t>((x - view.place.x) / k) * 4);
+                view.mapped[src[static_cast<std::size_t>((x - view.fit.x) / k)]];
         for (int r = 0; r < k; ++r) {
-            const int y = view.place.y + iy * k + r;
+            const int y = view.fit.y + iy * k + r;
             if (y < 0 || y >= s->h) continue;
             top = std::min(top, y);
             bottom = std::max(bottom, y + 1);
@@ -274,22 +322,21 @@ sdlv::Rect blit(int cx0, int cx1, int iy0, int iy1) {
 }
 
 std::size_t cell_line_offset(int row, int col, int line) {
-    return ((static_cast<std::size_t>(row) * kGlyphHeight + line) * kScreenWidth +
-            static_cast<std::size_t>(col) * kGlyphWidth) *
-           4;
+    return (static_cast<std::size_t>(row) * kGlyphHeight + line) * kScreenWidth +
+           static_cast<std::size_t>(col) * kGlyphWidth;
 }
 
 void copy_cell_to_shown(int row, int col) {
     for (int line = 0; line < kGlyphHeight; ++line) {
         const std::size_t at = cell_line_offset(row, col, line);
-        std::memcpy(view.shown.data() + at, view.image.data() + at, kGlyphWidth * 4);
+        std::memcpy(view.shown.data() + at, view.image.data() + at, kGlyphWidth);
     }
 }
 
 bool cell_changed(int row, int col) {
     for (int line = 0; line < kGlyphHeight; ++line) {
         const std::size_t at = cell_line_offset(row, col, line);
-        if (std::memcmp(view.image.data() + at, view.shown.data() + at, kGlyphWidth * 4) != 0)
+        if (std::memcmp(view.image.data() + at, view.shown.data() + at, kGlyphWidth) != 0)
             return true;
     }
     return false;
@@ -306,6 +353,8 @@ void draw() {
     const bool phase_turned =
         (blinks && blink != view.drawn_blink) || (cursor_blinks && cursor != view.drawn_cursor);
     if (!view.full && !model_changed && !phase_turned && view.surface != nullptr) return;
+    // Nobody sees a minimised window: it is drawn whole when it shows again.
+    if (view.hidden) return;
     if (view.surface == nullptr && !get_surface()) lost_window("no surface");
 
     // The cells to compare with what the window shows: all after a change of
@@ -313,8 +362,11 @@ void draw() {
     std::vector<int> &touched = view.touched;
     touched.clear();
     if (model_changed || view.full) {
-        render_text_screen(screen, view.glyphs, blink, cursor, view.image.data());
-        for (int i = 0; i < kRows * kCols; ++i) touched.push_back(i);
+        for (int i = 0; i < kRows * kCols; ++i) {
+            render_cell_colours(screen, view.glyphs, i / kCols + 1, i % kCols + 1, blink, cursor,
+                                view.image.data());
+            touched.push_back(i);
+        }
     } else {
         for (int r = 1; r <= kRows; ++r)
             for (int c = 1; c <= kCols; ++c)
@@ -323,8 +375,8 @@ void draw() {
             touched.push_back((std::clamp(screen.row, 1, kRows) - 1) * kCols +
                               std::clamp(screen.col, 1, kCols) - 1);
         for (int i : touched)
-            render_cell(screen, view.glyphs, i / kCols + 1, i % kCols + 1, blink, cursor,
-                        view.image.data());
+            render_cell_colours(screen, view.glyphs, i / kCols + 1, i % kCols + 1, blink, cursor,
+                                view.image.data());
     }
     const int border = screen.border & 15;
     if (border != view.drawn_border) view.full = true;
@@ -376,13 +428,13 @@ void draw() {
     view.drawn_border = border;
     ++view.frames;
     log_line("frame", view.frames);
-    write_state(view.frames, blink, cursor, view.place, view.surface->w, view.surface->h);
+    write_state(view.frames, blink, cursor, view.fit, view.surface->w, view.surface->h);
 }
 
 // ---- Events ----------------------------------------------------------------
 
 bool swallow_text = false;
-bool closed = false;
+std::atomic<bool> closed{false};
 int keys_taken = 0;
 
 void toggle_fullscreen() {
@@ -393,7 +445,7 @@ void toggle_fullscreen() {
 }
 
 void take_key(const std::string &key) {
-    push_key(key);
+    type_key(key);
     ++keys_taken;
     log_line("key", static_cast<unsigned long>(keys_taken));
 }
@@ -404,17 +456,35 @@ void handle(const sdlv::Event &e) {
         closed = true;
         break;
     case sdlv::kWindowEvent:
-        if (e.window.event == sdlv::kWindowEventClose) closed = true;
-        if (e.window.event == sdlv::kWindowEventSizeChanged) view.surface = nullptr;
-        if (e.window.event == sdlv::kWindowEventExposed ||
-            e.window.event == sdlv::kWindowEventSizeChanged)
+        switch (e.window.event) {
+        case sdlv::kWindowEventClose:
+            closed = true;
+            break;
+        case sdlv::kWindowEventSizeChanged:
+            view.surface = nullptr;
             view.full = true;
+            break;
+        case sdlv::kWindowEventHidden:
+        case sdlv::kWindowEventMinimized:
+            view.hidden = true;
+            break;
+        case sdlv::kWindowEventShown:
+        case sdlv::kWindowEventRestored:
+        case sdlv::kWindowEventMaximized:
+        case sdlv::kWindowEventExposed:
+            view.hidden = false;
+            view.full = true;
+            break;
+        default:
+            break;
+        }
         break;
     case sdlv::kKeyDown: {
         const sdlv::Keysym &k = e.key.keysym;
         WindowKey key = key_from_sdl_press(k.scancode, k.sym, k.mod, e.key.repeat != 0);
         swallow_text = key.swallow_text;
         if (key.fullscreen) toggle_fullscreen();
+        if (key.stop) note_stop_signal(SIGINT); // Ctrl-C, as in the terminal
         if (!key.key.empty()) take_key(key.key);
         break;
     }
@@ -442,15 +512,19 @@ void end_if_closed() {
 }
 
 void window_await_input() {
+    await_sound();
     for (;;) {
         end_if_stopped();
         end_if_closed();
-        if (key_waiting()) return;
+        // The prompt shows before a key typed ahead answers it.
         draw();
+        if (key_waiting()) return;
         const int before = keys_taken;
         sdlv::Event e;
-        const int timeout =
-            view.full ? 0 : ms_to_next_phase_turn(screen, static_cast<long long>(now_ms()));
+        const int timeout = view.hidden ? -1
+                            : view.full
+                                ? 0
+                                : ms_to_next_phase_turn(screen, static_cast<long long>(now_ms()));
         if (sdl->WaitEventTimeout(&e, timeout) == 1) {
             handle(e);
             pump();
@@ -463,22 +537,33 @@ void window_await_input() {
 }
 
 void window_present() {
+    await_sound_before_change();
     pump();
     end_if_closed();
     draw();
 }
+
+// What went wrong while a tone played, for the stop check after it.
+std::thread::id game_thread;
+std::optional<EndProgram> failed_during_tone;
 
 // ---- Sound -------------------------------------------------------------------
 
 // Looked at before every key is taken and during every wait, so that a stop
 // request acts at once, whatever was typed ahead.
 void window_check_stop() {
+    if (failed_during_tone) {
+        const EndProgram e = *failed_during_tone;
+        failed_during_tone.reset();
+        throw e;
+    }
     end_if_stopped();
     end_if_closed();
 }
 
 // A timed wait (for another game's lock): what comes meanwhile is taken in.
 void window_await_input_for(double seconds) {
+    await_sound();
     window_check_stop();
     if (key_waiting()) return;
     draw();
@@ -494,7 +579,83 @@ void window_bell() {
     play_beep();
 }
 
+// While a tone plays the window keeps answering: the speaker asks this every
+// few milliseconds. Keys typed meanwhile wait in the queue for the next
+// prompt; a close or a stop signal cuts the tone short, and the console's
+// stop check after it ends the game.
+bool tone_interrupted() {
+    if (pending_stop_signal() != 0 || closed.load()) return true;
+    if (std::this_thread::get_id() != game_thread || failed_during_tone) return false;
+    try {
+        pump();
+        draw();
+    } catch (const EndProgram &e) {
+        failed_during_tone = e;
+    }
+    return closed.load() || failed_during_tone.has_value();
+}
+
 // ---- Opening -----------------------------------------------------------------
+
+// The display variables a window was looked for through, as NAME=value.
+std::string displays_tried() {
+    std::string tried;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        if (!tried.empty()) tried += ", ";
+        tried += std::string(name) + "=" + value;
+    }
+    return tried;
+}
+
+// Xlib ends the program itself when the X server goes away, with lines of
+// its own; the game says it in one line with its own status instead.
+std::string watched_display;
+
+int display_gone(void *) {
+    std::fprintf(stderr, "capitolium: the window's display went away (%s)\n",
+                 watched_display.c_str());
+    _exit(1);
+}
+
+// Xlib's report of a failed request, as Xlib defines it.
+struct XErrorReport {
+    int type;
+    void *display;
+    unsigned long resource;
+    unsigned long serial;
+    unsigned char error_code, request_code, minor_code;
+};
+using XErrorHandler = int (*)(void *, XErrorReport *);
+XErrorHandler xlib_error_handler = nullptr;
+
+// SDL wakes its own event wait by sending an event to the window through a
+// second connection; the server may take the window's destruction from the
+// first connection before that event, and then refuses it. Harmless: the
+// wait it was to end is over. Every other error goes to Xlib's handler.
+int x_error(void *display, XErrorReport *report) {
+    constexpr unsigned char kBadWindow = 3, kSendEvent = 25;
+    if (report->error_code == kBadWindow && report->request_code == kSendEvent) return 0;
+    return xlib_error_handler != nullptr ? xlib_error_handler(display, report) : 0;
+}
+
+void watch_display(const char *driver) {
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    const char *x = std::getenv("DISPLAY");
+    watched_display = std::string("DISPLAY=") + (x != nullptr ? x : "");
+    // The X library SDL loaded; the game links none of its own.
+    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    using IoHandler = int (*)(void *);
+    auto set_io_handler =
+        reinterpret_cast<IoHandler (*)(IoHandler)>(dlsym(x11, "XSetIOErrorHandler"));
+    if (set_io_handler != nullptr) set_io_handler(display_gone);
+    auto set_handler =
+        reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+    if (set_handler != nullptr) xlib_error_handler = set_handler(x_error);
+    dlclose(x11);
+}
 
 bool say_cannot_open(const std::string &cause) {
     std::fprintf(stderr, "capitolium: cannot open the window: %s\n", cause.c_str());
@@ -523,6 +684,13 @@ bool open_window() {
     sdl->SetHint(sdlv::kHintAllowScreensaver, "1");
     sdl->SetHint(sdlv::kHintBypassCompositor, "0");
     sdl->SetHint(sdlv::kHintAppName, "CAPITOLIUM");
+    // X11 first where both are there (XWayland): there the window takes its
+    // pixels as they are, and the compositor draws its title bar; SDL's
+    // Wayland window needs OpenGL for the same frames and libdecor's plug-in for
+    // a title bar. SDL_VIDEODRIVER still picks one by name.
+    const char *asked_driver = std::getenv("SDL_VIDEODRIVER");
+    const bool asked = asked_driver != nullptr && *asked_driver != '\0';
+    if (!asked) sdl->SetHint(sdlv::kHintVideoDriver, "x11,wayland");
     // The display libraries SDL tries write their complaints to standard error
     // (Wayland's when there is no Wayland): the one line below says it all.
     std::fflush(stderr);
@@ -536,25 +704,18 @@ bool open_window() {
         dup2(saved_stderr, STDERR_FILENO);
         close(saved_stderr);
     }
-    if (initialised != 0) {
-        const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
-        if ((x == nullptr || *x == '\0') && (w == nullptr || *w == '\0'))
-            return say_cannot_open("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)");
-        return say_cannot_open("no display can be opened: " + sdl_error());
-    }
-    // Where no display answers, SDL falls back to drivers that draw into
+    // Where no display answers, SDL may fall back to drivers that draw into
     // memory only: no window a player could see. Unless asked for by name.
-    const char *driver = sdl->GetCurrentVideoDriver();
-    const char *asked = std::getenv("SDL_VIDEODRIVER");
-    if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-         std::strcmp(driver, "evdev") == 0)) {
-        sdl->QuitSubSystem(sdlv::kInitVideo);
-        const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
-        if ((x == nullptr || *x == '\0') && (w == nullptr || *w == '\0'))
+    const char *driver = initialised == 0 ? sdl->GetCurrentVideoDriver() : nullptr;
+    const bool unseen = driver != nullptr && !asked &&
+                        (std::strcmp(driver, "offscreen") == 0 ||
+                         std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0);
+    if (initialised != 0 || unseen) {
+        if (initialised == 0) sdl->QuitSubSystem(sdlv::kInitVideo);
+        const std::string tried = displays_tried();
+        if (tried.empty())
             return say_cannot_open("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)");
-        return say_cannot_open("no display can be opened (DISPLAY=" + std::string(x ? x : "") +
-                               ")");
+        return say_cannot_open("no display can be opened (" + tried + ")");
     }
     // X11 takes the pixels as they are (shared memory); SDL would otherwise put
     // an OpenGL renderer between, which on a machine without a graphics card
@@ -563,23 +724,37 @@ bool open_window() {
     if (driver != nullptr && std::strcmp(driver, "x11") == 0)
         sdl->SetHint(sdlv::kHintFramebufferAcceleration, "0");
     sdlv::Rect usable{0, 0, 0, 0};
-    int scale = 1;
-    if (sdl->GetDisplayUsableBounds(0, &usable) == 0) scale = opening_scale(usable.w, usable.h);
+    WindowSize size{kScreenWidth, kScreenHeight};
+    if (sdl->GetDisplayUsableBounds(0, &usable) == 0)
+        size = opening_size(usable.w, usable.h, view.whole_only);
     window = sdl->CreateWindow("CAPITOLIUM", sdlv::kWindowPosCentered, sdlv::kWindowPosCentered,
-                               kScreenWidth * scale, kScreenHeight * scale, sdlv::kWindowResizable);
+                               size.width, size.height, sdlv::kWindowResizable);
     if (window == nullptr) {
         const std::string why = sdl_error();
         sdl->QuitSubSystem(sdlv::kInitVideo);
         return say_cannot_open(why);
     }
-    sdl->SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    sdl->SetWindowMinimumSize(window, std::min(size.width, kScreenWidth),
+                              std::min(size.height, kScreenHeight));
     sdl->StartTextInput();
-    events_ready.store(true);
+    // SDL would post the sound devices coming and going from the speaker's
+    // threads, waking the event wait through the window at any moment, even as
+    // it closes: the game has no use for them.
+    sdl->EventState(sdlv::kAudioDeviceAdded, sdlv::kIgnore);
+    sdl->EventState(sdlv::kAudioDeviceRemoved, sdlv::kIgnore);
+    watch_display(driver);
+    view.image.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+    view.shown = view.image;
+    std::lock_guard lock(events_mutex);
+    events_ready = true;
     return true;
 }
 
 void close_window() {
-    events_ready.store(false);
+    {
+        std::lock_guard lock(events_mutex);
+        events_ready = false;
+    }
     if (window != nullptr) {
         sdl->StopTextInput();
         sdl->DestroyWindow(window);
@@ -590,29 +765,27 @@ void close_window() {
 
 } // namespace
 
-int run_in_window() {
+int run_in_window(bool whole_scale) {
+    view.whole_only = whole_scale;
     open_test_outputs();
     if (!open_window()) return 1;
     // The speaker gets ready beside the game, as in the terminal.
-    set_audio_interruption([] { return stop_signal.load() != 0; });
+    game_thread = std::this_thread::get_id();
+    set_audio_interruption(tone_interrupted);
     start_audio();
 
-    install_default_platform(); // the time of day from the clock
-    platform.await_input = window_await_input;
-    platform.await_input_for = window_await_input_for;
-    platform.check_stop = window_check_stop;
-    platform.present = window_present;
-    platform.tone = play_tone; // ends early on a stop signal
-    platform.bell = window_bell;
-
-    int status = run_program();
-    std::string message = last_exit_message();
-
-    close_window();
-    close_audio();
-    if (log_file) std::fclose(log_file);
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    return status;
+    Platform calls;
+    calls.await_input = window_await_input;
+    calls.await_input_for = window_await_input_for;
+    calls.check_stop = window_check_stop;
+    calls.present = window_present;
+    calls.tone = play_tone; // ends early on a stop signal
+    calls.bell = window_bell;
+    return run_game(calls, [] {
+        close_window();
+        close_audio();
+        if (log_file) std::fclose(log_file);
+    });
 }
 
 } // namespace cap

@@ -62,44 +62,54 @@ static_assert(kKeypadEnter == SDL_SCANCODE_KP_ENTER && kKeypad1 == SDL_SCANCODE_
               kKeypadPeriod == SDL_SCANCODE_KP_PERIOD);
 #endif
 
-// The PC scan codes of the keys with no character, as the terminal reports them.
-int pc_scan_code(int scancode, bool num_lock) {
-    if (scancode >= kF1 && scancode <= kF10) return 59 + scancode - kF1;
-    switch (scancode) {
-    case kF11:
-        return 133;
-    case kF12:
-        return 134;
-    case kUp:
-        return 72;
-    case kDown:
-        return 80;
-    case kLeft:
-        return 75;
-    case kRight:
-        return 77;
-    case kHome:
-        return 71;
-    case kEnd:
-        return 79;
-    case kPageUp:
-        return 73;
-    case kPageDown:
-        return 81;
-    case kInsert:
-        return 82;
-    case kDelete:
-        return 83;
-    default:
-        break;
-    }
-    // The keypad without Num Lock is the cursor block (its digits come as text
-    // with it).
-    if (!num_lock && scancode >= kKeypad1 && scancode <= kKeypadPeriod) {
-        static const int kKeypad[] = {79, 80, 81, 75, 76, 77, 71, 72, 73, 82, 83}; // 1-9, 0, .
-        return kKeypad[scancode - kKeypad1];
-    }
-    return 0;
+struct ScanKey {
+    int scancode;
+    NamedKey key;
+};
+
+// The keys with no character, as the terminal reports them.
+const ScanKey kScanKeys[] = {
+    {kReturn, NamedKey::Enter},
+    {kKeypadEnter, NamedKey::Enter},
+    {kBackspace, NamedKey::Backspace},
+    {kEscape, NamedKey::Escape},
+    {kF1, NamedKey::F1},
+    {kF1 + 1, NamedKey::F2},
+    {kF1 + 2, NamedKey::F3},
+    {kF1 + 3, NamedKey::F4},
+    {kF1 + 4, NamedKey::F5},
+    {kF1 + 5, NamedKey::F6},
+    {kF1 + 6, NamedKey::F7},
+    {kF1 + 7, NamedKey::F8},
+    {kF1 + 8, NamedKey::F9},
+    {kF10, NamedKey::F10},
+    {kF11, NamedKey::F11},
+    {kF12, NamedKey::F12},
+    {kUp, NamedKey::Up},
+    {kDown, NamedKey::Down},
+    {kLeft, NamedKey::Left},
+    {kRight, NamedKey::Right},
+    {kHome, NamedKey::Home},
+    {kEnd, NamedKey::End},
+    {kPageUp, NamedKey::PageUp},
+    {kPageDown, NamedKey::PageDown},
+    {kInsert, NamedKey::Insert},
+    {kDelete, NamedKey::Delete},
+};
+
+// The keypad without Num Lock is the cursor block (its digits come as text
+// with it): 1 to 9, 0 and the point.
+const NamedKey kKeypadKeys[] = {NamedKey::End,    NamedKey::Down,   NamedKey::PageDown,
+                                NamedKey::Left,   NamedKey::Centre, NamedKey::Right,
+                                NamedKey::Home,   NamedKey::Up,     NamedKey::PageUp,
+                                NamedKey::Insert, NamedKey::Delete};
+
+std::string named_press(int scancode, bool num_lock) {
+    for (const ScanKey &k : kScanKeys)
+        if (k.scancode == scancode) return named_key(k.key);
+    if (!num_lock && scancode >= kKeypad1 && scancode <= kKeypadPeriod)
+        return named_key(kKeypadKeys[scancode - kKeypad1]);
+    return "";
 }
 
 } // namespace
@@ -113,27 +123,12 @@ WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, 
         k.fullscreen = !repeat;
         return k;
     }
-    switch (scancode) {
-    case kReturn:
-    case kKeypadEnter:
-        k.key = "\r";
-        return k;
-    case kBackspace:
-        k.key = "\b";
-        return k;
-    case kEscape:
-        k.key = "\x1b";
-        return k;
-    case kTab:
-        k.key = (mod & sdlv::kModShift) ? scan_key(15) : "\t";
-        return k;
-    default:
-        break;
-    }
-    if (int pc = pc_scan_code(scancode, mod & sdlv::kModNum)) {
-        k.key = scan_key(pc);
+    if (scancode == kTab) {
+        k.key = named_key((mod & sdlv::kModShift) ? NamedKey::BackTab : NamedKey::Tab);
         return k;
     }
+    k.key = named_press(scancode, mod & sdlv::kModNum);
+    if (!k.key.empty()) return k;
     // Left Alt with a letter or digit of the layout (Alt Gr makes characters).
     if ((mod & sdlv::kModLeftAlt) && !ctrl && sym >= 0 && sym < 128) {
         if (int code = alt_scan_code(static_cast<char32_t>(sym))) {
@@ -142,14 +137,17 @@ WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, 
             return k;
         }
     }
-    // Ctrl with a letter is its control code, as a terminal sends it.
     if (ctrl && !alt) {
-        if (sym >= 'a' && sym <= 'z') {
-            const char c = static_cast<char>(sym - 'a' + 1);
-            k.key = c == 8 ? "\b" : c == 10 || c == 13 ? "\r" : std::string(1, c);
-        } else if (scancode == kSpace || sym == '2' || sym == '@') {
-            k.key = scan_key(3); // Ctrl-@
+        // Ctrl-C asks the game to end, as in the terminal.
+        if (sym == 'c' || sym == 'C') {
+            k.stop = true;
+            return k;
         }
+        // Ctrl with a letter is its control code, as a terminal sends it.
+        if (scancode == kSpace)
+            k.key = ctrl_key(' ');
+        else if (sym >= 0 && sym < 128)
+            k.key = ctrl_key(static_cast<char32_t>(sym));
     }
     return k;
 }

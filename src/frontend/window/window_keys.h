@@ -14,6 +14,7 @@ struct WindowKey {
     std::string key;           // "" when the press is no key of its own (its text follows)
     bool fullscreen = false;   // F11 or Alt+Enter: the window changes, the game sees nothing
     bool swallow_text = false; // the system may report the press as text too: drop that
+    bool stop = false;         // Ctrl-C: the game ends as on a stop signal, nothing saved
 };
 
 // A key press: SDL's scan code (the key's place), key code (what the layout

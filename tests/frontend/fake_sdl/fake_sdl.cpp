@@ -70,9 +70,16 @@ void fake_sdl_set(int refuse_opens, int open_hang_ms, bool stalled) {
 int SDL_InitSubSystem(std::uint32_t) {
     // What ALSA and the sound servers do: the speaker must keep it off the screen.
     std::fputs("fake SDL: starting the audio\n", stderr);
+    std::lock_guard lock(mutex);
+    ++control.audio_starts;
+    ++control.audio_running;
     return 0;
 }
-void SDL_QuitSubSystem(std::uint32_t) {}
+void SDL_QuitSubSystem(std::uint32_t) {
+    std::lock_guard lock(mutex);
+    ++control.audio_quits;
+    --control.audio_running;
+}
 void SDL_Quit() {}
 const char *SDL_GetCurrentAudioDriver() {
     return "fake";

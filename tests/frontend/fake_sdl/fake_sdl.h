@@ -11,6 +11,9 @@ struct FakeSdl {
     // Counted by the stand-in:
     int opens = 0; // attempts
     int closes = 0;
+    int audio_starts = 0; // SDL_InitSubSystem of the audio
+    int audio_quits = 0;
+    int audio_running = 0; // started and not quit
     int open_devices = 0;
     long queued_bytes = 0;
 };

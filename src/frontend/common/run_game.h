@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// The game played through a native front-end, from its first screen to the
+// program's end, alike for the terminal and the window.
+#pragma once
+#include "platform/frontend.h"
+
+namespace cap {
+
+// Installs the front-end's calls (install_platform) and plays until the
+// program ends; then `close` puts the terminal or the window back, the
+// message of a run error goes to standard error, and a pending stop signal
+// ends the program of that signal. Returns the exit status otherwise.
+int run_game(const Platform &front_end, void (*close)());
+
+} // namespace cap

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The narration read straight from the screen model: what a row says, what a
+// wait says, and what it leaves unsaid.
+#include <string>
+#include <vector>
+
+#include "console/narration.h"
+#include "console/screen.h"
+#include "support/harness.h"
+
+namespace cap {
+namespace {
+
+using namespace cap::test;
+using Lines = std::vector<std::string>;
+
+void put(int row, int col, const std::string &text) {
+    move_cursor(row, col);
+    write_text(text);
+}
+
+struct RowCase {
+    const char *name;
+    std::string cells; // written from column 1
+    std::string words;
+};
+
+class RowWords : public GameTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(RowWords, SaysTheRowAsPlainText) {
+    put(4, 1, GetParam().cells);
+    EXPECT_EQ(row_words(screen, 4), GetParam().words);
+}
+
+const std::string kBlock(1, static_cast<char>(219));
+const std::string kHalfBlock(1, static_cast<char>(220));
+const std::string kShade(1, static_cast<char>(177));
+const std::string kBoxCorner(1, static_cast<char>(201));
+const std::string kBoxLine(1, static_cast<char>(205));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowWords,
+    ::testing::Values(
+        RowCase{"Blank", "", ""}, RowCase{"TrimmedAtBothEnds", "      YEAR 1       ", "YEAR 1"},
+        RowCase{"InnerGapsBecomeTwoBlanks", "CASH      REAL ESTATE    DEBT",
+                "CASH  REAL ESTATE  DEBT"},
+        RowCase{"OneBlankStays", "ECON CLMT: EQUILIBRIUM", "ECON CLMT: EQUILIBRIUM"},
+        RowCase{"DotLeadersGo", "CASH................................$  +25000", "CASH  $  +25000"},
+        RowCase{"RulesGo", "-------------CAPITOLIUM-------------", "CAPITOLIUM"},
+        RowCase{"DollarFramesGo", "$$$$$       WELCOME TO CAPITOLIUM       $$$$$",
+                "WELCOME TO CAPITOLIUM"},
+        RowCase{"TwoDotsStay", "1.5 .. 2", "1.5 .. 2"},
+        RowCase{"BlocksAreNotRead", kBlock + kBlock + " 400,000 " + kHalfBlock + kShade, "400,000"},
+        RowCase{"BoxGlyphsAreNotRead", kBoxCorner + kBoxLine + kBoxLine + "MENU" + kBoxLine,
+                "MENU"},
+        RowCase{"OtherGlyphsAsUnicode", "CAF" + std::string(1, static_cast<char>(130)),
+                "CAF\xC3\xA9"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class Narration : public GameTest {
+  protected:
+    Narrator narrator;
+    cap::Narration wait() { return narrator.at_wait(screen); }
+};
+
+TEST_F(Narration, TheFirstWaitSaysTheScreenInReadingOrderWithThePromptLast) {
+    put(23, 26, "(press any key to continue)");
+    put(2, 30, "TITLE");
+    put(3, 30, "SUBTITLE");
+    put(10, 5, "BODY");
+    move_cursor(23, 55);
+    const auto n = wait();
+    EXPECT_TRUE(n.changed);
+    EXPECT_EQ(n.lines, (Lines{"TITLE", "SUBTITLE", "", "BODY"}));
+    EXPECT_EQ(n.prompt, "(press any key to continue)");
+}
+
+TEST_F(Narration, AWaitWithNothingNewSaysNothingNewButKnowsThePrompt) {
+    put(20, 1, "SELL (Y/N) ?");
+    wait();
+    const auto n = wait();
+    EXPECT_FALSE(n.changed);
+    EXPECT_TRUE(n.lines.empty());
+    EXPECT_EQ(n.prompt, "SELL (Y/N) ?");
+}
+
+TEST_F(Narration, OnlyTheRowsThatChangedAreSaid) {
+    put(1, 1, "HEADER");
+    put(5, 1, "OLD");
+    put(22, 1, "CHOICE ?");
+    wait();
+    put(5, 1, "NEW");
+    put(7, 1, "MORE");
+    move_cursor(22, 10);
+    const auto n = wait();
+    EXPECT_EQ(n.lines, (Lines{"NEW", "", "MORE"}));
+    EXPECT_EQ(n.prompt, "CHOICE ?");
+    EXPECT_FALSE(n.only_prompt_changed);
+}
+
+TEST_F(Narration, TypingChangesOnlyThePrompt) {
+    put(23, 1, "HOW MANY ? ");
+    EXPECT_TRUE(wait().prompt_gap);
+    put(23, 12, "3");
+    const auto n = wait();
+    EXPECT_FALSE(n.prompt_gap);
+    EXPECT_TRUE(n.changed);
+    EXPECT_TRUE(n.only_prompt_changed);
+    EXPECT_EQ(n.prompt, "HOW MANY ? 3");
+}
+
+TEST_F(Narration, APromptOnABlankCursorRowIsTheLowestNewText) {
+    put(2, 1, "RULES");
+    put(24, 19, "CONTINUE (Y/N) ? ");
+    move_cursor(21, 54);
+    const auto n = wait();
+    EXPECT_EQ(n.lines, (Lines{"RULES"}));
+    EXPECT_EQ(n.prompt, "CONTINUE (Y/N) ?");
+}
+
+TEST_F(Narration, WithoutAQuestionThePromptIsTheNewTextNearestTheCursor) {
+    put(3, 1, "YEAR 1");
+    put(10, 24, "PLEASE INDICATE MONITOR TYPE:");
+    put(17, 24, "ENTER 1 OR 2");
+    put(25, 3, "ECON CLMT: EQUILIBRIUM");
+    move_cursor(19, 1);
+    const auto n = wait();
+    EXPECT_EQ(n.lines,
+              (Lines{"YEAR 1", "", "PLEASE INDICATE MONITOR TYPE:", "", "ECON CLMT: EQUILIBRIUM"}));
+    EXPECT_EQ(n.prompt, "ENTER 1 OR 2");
+}
+
+TEST_F(Narration, AFlashingTextIsSaidOnceAndBlinkingChangesNothing) {
+    put(24, 1, "PROMPT ?");
+    wait();
+    for (int i = 0; i < 3; ++i) {
+        put(22, 10, "CASH REQUIRED !!");
+        narrator.observe(screen);
+        put(22, 10, std::string(16, ' '));
+        narrator.observe(screen);
+    }
+    set_colors(31, 0);
+    put(12, 1, "HIGH SCORE !");
+    move_cursor(24, 9);
+    const auto n = wait();
+    EXPECT_EQ(n.lines, (Lines{"HIGH SCORE !", "", "CASH REQUIRED !!"}));
+}
+
+TEST_F(Narration, ADrawingIsSaidByItsFiguresAndForgottenWithTheScreen) {
+    put(1, 20, "REPORT");
+    for (int r = 6; r <= 18; ++r) put(r, 5, std::string(30, ' ') + kBlock + kBlock);
+    put(18, 5, " 5 ");
+    describe_drawing(6, 20, {"YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456"});
+    put(25, 28, "PRESS ANY KEY TO CONTINUE");
+    const auto n = wait();
+    EXPECT_EQ(n.lines,
+              (Lines{"REPORT", "", "YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456"}));
+    EXPECT_EQ(n.prompt, "PRESS ANY KEY TO CONTINUE");
+    EXPECT_EQ(whole_screen(screen),
+              (Lines{"REPORT", "", "YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456", "",
+                     "PRESS ANY KEY TO CONTINUE"}));
+
+    clear_screen();
+    put(10, 5, "AFTER");
+    put(25, 28, "PRESS ANY KEY TO CONTINUE");
+    EXPECT_EQ(wait().lines, (Lines{"AFTER"}));
+}
+
+TEST_F(Narration, AScreenPutBackIsSaidAgainWithItsDrawing) {
+    describe_drawing(3, 3, {"FIGURE"});
+    const ScreenModel kept = screen;
+    wait();
+    clear_screen();
+    put(10, 1, "A MESSAGE");
+    wait();
+    restore_screen(kept);
+    EXPECT_EQ(wait().lines, (Lines{"FIGURE"}));
+}
+
+TEST_F(Narration, TheWholeScreenOnDemandChangesNothingThatIsSaid) {
+    put(3, 1, "ONE");
+    put(9, 1, "TWO");
+    EXPECT_EQ(whole_screen(screen), (Lines{"ONE", "", "TWO"}));
+    const auto n = wait();
+    EXPECT_EQ(n.lines, (Lines{"ONE"}));
+    EXPECT_EQ(n.prompt, "TWO");
+}
+
+} // namespace
+} // namespace cap

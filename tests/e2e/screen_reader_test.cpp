@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// The screen-reader mode where its players meet it: a narrow terminal, a
+// terminal that cannot place the cursor, and a pipe. It writes lines only:
+// no escape sequence, no colour, no alternate screen.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tmux_terminal.h"
+
+namespace cap::e2e {
+namespace {
+
+bool ends_with(const std::string &s, const std::string &end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The last row with text on the terminal, and the cursor's row and column there.
+struct LastLine {
+    std::string text;
+    int row = 0;
+};
+LastLine last_line(const ShownScreen &s) {
+    for (int r = static_cast<int>(s.rows.size()); r >= 1; --r) {
+        std::string row = s.row(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (!row.empty()) return {row, r};
+    }
+    return {};
+}
+
+bool prompt_is(Terminal &t, const std::string &end) {
+    return t.wait_until([&](const ShownScreen &s) { return ends_with(last_line(s).text, end); });
+}
+
+// The cursor stands just behind the prompt, or a blank behind it.
+void expect_cursor_behind_prompt(Terminal &t) {
+    const LastLine line = last_line(t.shown());
+    const std::string at = t.pane_format("#{cursor_y} #{cursor_x}");
+    const std::string row = std::to_string(line.row - 1) + " ";
+    const auto size = line.text.size();
+    EXPECT_TRUE(at == row + std::to_string(size) || at == row + std::to_string(size + 1))
+        << at << "\n"
+        << t.shown().dump();
+}
+
+void expect_no_colours(const ShownScreen &s) {
+    for (const auto &row : s.rows)
+        for (const auto &cell : row) {
+            EXPECT_EQ(cell.fg, -1) << s.dump();
+            EXPECT_EQ(cell.bg, -1) << s.dump();
+            if (cell.fg != -1 || cell.bg != -1) return;
+        }
+}
+
+TEST(ScreenReader, PlaysInAFortyColumnTerminalWithTypingEchoedAndTakenBack) {
+    Terminal t({.width = 40, .height = 25, .args = {"--screen-reader"}});
+    ASSERT_TRUE(prompt_is(t, "(press any key to continue)"));
+    expect_cursor_behind_prompt(t);
+    t.keys({"Space"});
+    ASSERT_TRUE(prompt_is(t, "/N) ?"));
+    t.type("n");
+    ASSERT_TRUE(prompt_is(t, "ENTER 1 OR 2"));
+    t.type("2");
+    ASSERT_TRUE(prompt_is(t, "ENTER SELECTION ?"));
+    expect_cursor_behind_prompt(t);
+    // The offers were said above the prompt, wrapped by the terminal itself.
+    EXPECT_TRUE(t.expect_somewhere("5. REVIEW EXISTING INVESTMENTS"));
+
+    t.type("5");
+    ASSERT_TRUE(prompt_is(t, "ENTER SELECTION ? 5"));
+    expect_cursor_behind_prompt(t);
+    t.keys({"BSpace"});
+    ASSERT_TRUE(prompt_is(t, "ENTER SELECTION ?"));
+    expect_cursor_behind_prompt(t);
+    t.keys({"C-c"});
+    EXPECT_EQ(t.wait_exit(), 128 + SIGINT);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+    EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
+    expect_no_colours(t.shown());
+}
+
+TEST(ScreenReader, PlaysOnADumbTerminalAndSavesWithSix) {
+    Terminal t({.term = "dumb", .args = {"--screen-reader"}});
+    ASSERT_TRUE(prompt_is(t, "(press any key to continue)"));
+    t.keys({"Enter"});
+    ASSERT_TRUE(prompt_is(t, "(Y/N) ?"));
+    t.type("N");
+    ASSERT_TRUE(prompt_is(t, "ENTER 1 OR 2"));
+    t.type("1");
+    ASSERT_TRUE(prompt_is(t, "ENTER SELECTION ?"));
+    t.type("6");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(t.folder() / "CAPI.DAT"));
+    EXPECT_TRUE(std::filesystem::exists(t.folder() / "ASSET.DAT"));
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+// The program with both ends a pipe: keys written in, lines read out.
+class Piped {
+  public:
+    Piped() {
+        char pattern[] = "/tmp/capitolium-reader-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            close(in[1]);
+            close(out[0]);
+            if (chdir(folder_.c_str()) != 0) _exit(126);
+            char *const argv[] = {const_cast<char *>(CAPITOLIUM_BINARY),
+                                  const_cast<char *>("--screen-reader"), nullptr};
+            char *const envp[] = {const_cast<char *>("LANG=C.UTF-8"),
+                                  const_cast<char *>("PATH=/usr/bin:/bin"), nullptr};
+            execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~Piped() {
+        if (to_ >= 0) close(to_);
+        if (from_ >= 0) close(from_);
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    void send(const std::string &bytes) {
+        ASSERT_EQ(write(to_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void close_input() {
+        close(to_);
+        to_ = -1;
+    }
+    // Reads until the output ends with the text; false at the deadline.
+    bool until_ends_with(const std::string &text) {
+        const auto end = std::chrono::steady_clock::now() + kDeadline;
+        while (!ends_with(output, text)) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            pollfd p{from_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(from_, buffer, sizeof buffer);
+            if (n <= 0) return ends_with(output, text);
+            output.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    int exit_status() {
+        const auto end = std::chrono::steady_clock::now() + kDeadline;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) return -1;
+            std::this_thread::sleep_for(10ms);
+        }
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string output;
+
+  private:
+    std::string folder_;
+    pid_t pid_ = 0;
+    int to_ = -1, from_ = -1;
+};
+
+TEST(ScreenReader, ThroughAPipeEveryScreenIsSaidWithoutAnEscapeSequence) {
+    Piped p;
+    ASSERT_TRUE(p.until_ends_with("(press any key to continue) ")) << p.output;
+    // Typed ahead at once: every screen between is said all the same.
+    p.send(" n2");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? ")) << p.output;
+    for (const char *said : {"DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?\n", "ENTER 1 OR 2\n",
+                             "6. EXIT AND SAVE CURRENT GAME\nENTER SELECTION ? "})
+        EXPECT_NE(p.output.find(said), std::string::npos) << said << "\n" << p.output;
+    p.send("7");
+    ASSERT_TRUE(p.until_ends_with("\a")) << p.output; // refused: a beep, nothing echoed
+    p.send("5\b4");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? \a5\b \b4"))
+        << p.output.substr(p.output.size() - 60);
+    p.send("\x1b");
+    EXPECT_EQ(p.exit_status(), 0);
+    EXPECT_EQ(p.output.find('\x1b'), std::string::npos) << p.output;
+}
+
+TEST(ScreenReader, TheEndOfTheInputEndsTheGameAfterItsLastKey) {
+    Piped p;
+    p.send(" n1");
+    p.close_input();
+    EXPECT_TRUE(p.until_ends_with("ENTER SELECTION ? \n")) << p.output;
+    EXPECT_EQ(p.exit_status(), 128 + SIGHUP);
+}
+
+} // namespace
+} // namespace cap::e2e

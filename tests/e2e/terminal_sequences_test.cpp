@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// The keys whose bytes a terminal sends as a control sequence: a sequence
+// that comes in pieces (a slow remote link) is still one key, and one the game
+// has no key for is dropped whole: no byte of it is ever typed.
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "tmux_terminal.h"
+
+namespace cap::e2e {
+namespace {
+
+const std::string kSelection = "ENTER SELECTION ?";
+
+bool reach_year_menu(Terminal &t) {
+    if (!t.expect_text(23, 26, "(press any key to continue)")) return false;
+    t.keys({"Space"});
+    if (!t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? ")) return false;
+    t.type("n");
+    if (!t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  ")) return false;
+    t.type("2");
+    return t.expect_text(23, 30, kSelection);
+}
+
+struct Pieces {
+    const char *name;
+    // Each piece is one write of these bytes (hexadecimal), 60 ms after the one before.
+    std::vector<std::vector<std::string>> writes;
+};
+
+void PrintTo(const Pieces &p, std::ostream *os) {
+    *os << p.name;
+}
+
+class SequenceAtTheYearMenu : public ::testing::TestWithParam<Pieces> {};
+
+// At the year menu "6" would save and end the program, "5" open the review.
+TEST_P(SequenceAtTheYearMenu, TypesNothing) {
+    Terminal t;
+    ASSERT_TRUE(reach_year_menu(t));
+    const std::string answer_row = t.shown().row(23);
+    bool first = true;
+    for (const auto &write : GetParam().writes) {
+        if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        first = false;
+        t.bytes(write);
+    }
+    // Longer than a sequence may take: whatever it typed would be on the row now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_NE(t.game_pid(), 0) << "the game ended";
+    EXPECT_EQ(t.shown().row(23), answer_row) << t.shown().dump();
+    // Still answering, with nothing typed before: "5" opens the review.
+    t.type("5");
+    t.keys({"Enter"});
+    EXPECT_TRUE(t.expect_text(22, 28, "PRESS ANY KEY TO CONTINUE"));
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(t.folder())) << "nothing saved";
+}
+
+const Pieces kPieces[] = {
+    {"PageDownSplitAfterCsi", {{"1b", "5b"}, {"36", "7e"}}},
+    {"PageUpSplitAfterCsi", {{"1b", "5b"}, {"35", "7e"}}},
+    {"PageDownByteByByteAfterCsi", {{"1b", "5b"}, {"36"}, {"7e"}}},
+    {"F5SplitInItsNumber", {{"1b", "5b", "31"}, {"35", "7e"}}},
+    {"F1SplitAfterSs3", {{"1b", "4f"}, {"50"}}},
+    {"MalformedThenUnknownInOneWrite", {{"1b", "5b", "bf", "1b", "5b", "36", "33", "7c"}}},
+    {"MalformedSplit", {{"1b", "5b", "bf"}, {"36", "7e"}}},
+    {"UnknownSplit", {{"1b", "5b", "39"}, {"39", "7e"}}},
+    {"ModifiedArrowSplit", {{"1b", "5b", "31", "3b"}, {"35", "41"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminal, SequenceAtTheYearMenu, ::testing::ValuesIn(kPieces),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A key that comes in pieces is still that key: at a key wait a split
+// PageDown is any key.
+TEST(SplitSequence, IsStillAKeyAtAKeyWait) {
+    Terminal t;
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.bytes({"1b", "5b"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    t.bytes({"36", "7e"});
+    EXPECT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A lone Esc still ends the game at once, with no wait for more.
+TEST(LoneEsc, EndsTheGameAtOnce) {
+    Terminal t;
+    ASSERT_TRUE(reach_year_menu(t));
+    t.bytes({"1b"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
+}
+
+} // namespace
+} // namespace cap::e2e

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// A whole game played by ear: the player hears only the narration and answers
+// the prompt it ends with. What the first screen of each kind says is checked
+// line by line; the charts say the figures their bars are drawn from.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/narration.h"
+#include "console/number_text.h"
+#include "console/screen.h"
+#include "platform/frontend.h"
+#include "state/game_state.h"
+#include "support/harness.h"
+
+namespace cap::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Heard {
+    Narration said;
+    float year;
+    float history[21];
+};
+
+// Hears every wait and answers by the prompt alone.
+struct Listener {
+    Narrator narrator;
+    std::vector<Heard> heard;
+    std::vector<std::string> keys; // every key pressed, in order
+    bool bought = false, reviewed = false, sold = false, wagered = false;
+    int initials = 0;
+
+    void hear() {
+        Heard h{narrator.at_wait(screen), gs.year, {}};
+        for (int i = 0; i <= 20; ++i) h.history[i] = gs.net_worth_history[i];
+        heard.push_back(h);
+    }
+
+    bool prompt_has(const std::string &what) const {
+        return heard.back().said.prompt.find(what) != std::string::npos;
+    }
+
+    void answer() {
+        if (heard.size() > 400) throw ScriptEnded{};
+        auto press = [this](std::initializer_list<std::string> these) {
+            for (const auto &k : these) keys.push_back(k);
+            cap::test::press(these);
+        };
+        auto entry = [&](const std::string &key) { press({key, kEnter}); };
+        if (prompt_has("CONTINUE THE LAST GAME")) {
+            press({"N"});
+        } else if (prompt_has("ENTER 1 OR 2")) {
+            press({"2"});
+        } else if (prompt_has("ENTER SELECTION ?")) {
+            if (!bought) {
+                bought = true;
+                entry("2");
+            } else if (!reviewed) {
+                reviewed = true;
+                entry("5");
+            } else {
+                entry("4");
+            }
+        } else if (prompt_has("SELL AN INVESTMENT (Y/N) ?")) {
+            entry(reviewed && !sold ? "Y" : "N");
+        } else if (prompt_has("ENTER ITEM NUMBER")) {
+            sold = true;
+            entry("1");
+        } else if (prompt_has("GO TO NEXT PAGE (Y/N)")) {
+            entry("N");
+        } else if (prompt_has("PLACE WAGER (Y/N) ?")) {
+            entry(wagered ? "N" : "Y");
+            wagered = true;
+        } else if (prompt_has("ENTER YOUR INITIALS:")) {
+            press({std::string(1, "ABC"[initials++ % 3])});
+        } else if (prompt_has("NEW FINANCIAL CHALLENGE")) {
+            throw ScriptEnded{};
+        } else if (prompt_has("PRESS ANY KEY") || prompt_has("press any key")) {
+            press({" "});
+        } else {
+            ADD_FAILURE() << "no answer for the prompt \"" << heard.back().said.prompt << "\"";
+            throw ScriptEnded{};
+        }
+    }
+};
+
+Listener *listener = nullptr;
+
+class PlayedByEar : public GameTest {
+  protected:
+    Listener l;
+    void SetUp() override {
+        GameTest::SetUp();
+        listener = &l;
+        platform.key_wait = [] { listener->hear(); };
+        platform.await_input = [] { listener->answer(); };
+    }
+    void TearDown() override {
+        listener = nullptr;
+        GameTest::TearDown();
+    }
+};
+
+// The first wait whose narration holds the text, in its lines or its prompt.
+const Heard *first_with(const std::vector<Heard> &heard, const std::string &text) {
+    for (const Heard &h : heard) {
+        if (h.said.prompt.find(text) != std::string::npos) return &h;
+        for (const auto &line : h.said.lines)
+            if (line.find(text) != std::string::npos) return &h;
+    }
+    return nullptr;
+}
+
+std::string whole_dollars(float worth) {
+    return std::to_string(static_cast<long>(worth));
+}
+
+struct FirstScreen {
+    const char *name;
+    std::string marker; // a text only that kind of screen says
+    Lines lines;
+    std::string prompt;
+};
+
+class FirstScreens : public PlayedByEar, public ::testing::WithParamInterface<FirstScreen> {};
+
+const std::string kSheetOfANewGame =
+    "CASH 105000  REAL ESTATE 0  STKS/BNDS 0  OIL/GAS 0  DEBT 0  NET WORTH 105000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, FirstScreens,
+    ::testing::Values(
+        FirstScreen{"Title",
+                    "RELEASE 1.1",
+                    {"CAPITOLIUM", "", "RELEASE 1.1"},
+                    "(press any key to continue)"},
+        FirstScreen{"Rules",
+                    "WELCOME TO CAPITOLIUM",
+                    {"WELCOME TO CAPITOLIUM", "",
+                     "YOU HAVE JUST INHERITED ONE HUNDRED THOUSAND DOLLARS.  YOUR CURRENT",
+                     "EMPLOYMENT ENABLES YOU TO SAVE $5000 PER YEAR.  YOUR CHALLENGE IS TO",
+                     "BECOME FINANCIALLY INDEPENDENT WITHIN A TWENTY YEAR PERIOD.", "",
+                     "EACH YEAR WILL OFFER THREE INVESTMENT OPPORTUNITIES, A FORTUNET, AND",
+                     "A SUMMARY OF CURRENT INVESTMENTS.  DECISIONS TO BUY AND SELL ASSETS",
+                     "SHOULD BE BASED UPON ECONOMIC CONDITIONS, RISK FACTORS, AND YIELD",
+                     "CHARACTERISTICS.  ALL ACCOUNTS ARE UPDATED ANNUALLY AND AT THE TIME",
+                     "OF TRANSACTION.", "",
+                     "FINANCIAL INDEPENDENCE IS MEASURED BY THE VALUE OF NET WORTH.  NET",
+                     "WORTH IS THE DIFFERENCE BETWEEN ASSETS AND LIABILITIES.  YOU ARE",
+                     "NOW READY TO TEST YOUR INVESTMENT SKILLS."},
+                    "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?"},
+        FirstScreen{"MonitorQuestion",
+                    "ENTER 1 OR 2",
+                    {"YEAR 1", "", kSheetOfANewGame, "", "PLEASE INDICATE MONITOR TYPE:", "",
+                     "1 - Monochrome", "", "2 - Color", "",
+                     "ECON CLMT: EQUILIBRIUM  CERT: 50 %  PRIME: 8.8 %  MNY MKT: 7.6 %"},
+                    "ENTER 1 OR 2"},
+        FirstScreen{"YearMenu",
+                    "ENTER SELECTION ?",
+                    {kSheetOfANewGame, "",
+                     "1. INVEST $ 48806 IN MINERAL RIGHTS FOR OIL THAT YIELDS NET CASH",
+                     "FLOW OF $ 2420.", "RISK: 19 UP 13 AP 9 DWN 9 DEP", "",
+                     "2. PURCHASE 200 SHARES OF ABT STOCK FOR $ 41961 WITH A DIVIDEND",
+                     "OF $ 1826.", "RISK: 16 UP 48 AP 44 DWN 77 DEP", "",
+                     "3. PURCHASE 200 SHARES OF CBS STOCK FOR $ 35116 WITH A DIVIDEND",
+                     "OF $ 1314.", "RISK: 32 UP 31 AP 35 DWN 82 DEP", "", "4. ADVANCE TO YEAR  2",
+                     "", "5. REVIEW EXISTING INVESTMENTS", "", "6. EXIT AND SAVE CURRENT GAME"},
+                    "ENTER SELECTION ?"},
+        // Only the balance sheet changes under the menu after a purchase.
+        FirstScreen{"Purchase",
+                    "STKS/BNDS 41961",
+                    {"CASH 63039  REAL ESTATE 0  STKS/BNDS 41961  OIL/GAS 0  DEBT 0  NET "
+                     "WORTH 105000"},
+                    "ENTER SELECTION ?"},
+        FirstScreen{"Review",
+                    "SELL AN INVESTMENT (Y/N) ?",
+                    {"YEAR 1", "",
+                     "CASH 63039  REAL ESTATE 0  STKS/BNDS 41961  OIL/GAS 0  DEBT 0  NET "
+                     "WORTH 105000",
+                     "ITEM  INVESTMENT  NCF  MKT VAL  LIQ  DEBT  PRICE PD  RISK", "",
+                     "1  ABT STOCK  1826  41961  93%  0  41961  16(48)  44(77)"},
+                    "SELL AN INVESTMENT (Y/N) ?"},
+        FirstScreen{"Sale",
+                    "TRANSACTION SUMMARY",
+                    {"CASH 102062  REAL ESTATE 0  STKS/BNDS 0  OIL/GAS 0  DEBT 0  NET WORTH "
+                     "102062",
+                     "", "TRANSACTION SUMMARY", "", "SALE PRICE  =  $ 39023", "",
+                     "INVESTMENT SOLD  ABT STOCK", "CASH  $  +39023", "DEBT  $  +0",
+                     "STOCKS  $  -41961"},
+                    "PRESS ANY KEY TO CONTINUE"},
+        FirstScreen{"FortunetWithAWager",
+                    "FORTUNET  YEAR 1",
+                    {"FORTUNET  YEAR 1", "", "A. TOUCH-UP AND PAINT OUTSIDE HOUSE TRIM  $ 890", "",
+                     "B. ROOF REPAIR  LEAKS,LEAKS,LEAKS  $ 890", "",
+                     "WAGER  $ 6016  4 TO 1 ODDS  PHILLY VS MILWAUKEE (NBA)"},
+                    "PLACE WAGER (Y/N) ?"},
+        FirstScreen{"WagerLost", "YOU LOSE", {"YOU LOSE  $ 6016 !"}, "PRESS ANY KEY TO CONTINUE"},
+        FirstScreen{"YearTwenty",
+                    "4. ADVANCE TO FINAL SUMMARY",
+                    {}, // the year's offers: checked by the year
+                    "ENTER SELECTION ?"},
+        FirstScreen{"HighScoreTable",
+                    "HIGHEST NET WORTH",
+                    {"CAPITOLIUM", "", "HIGHEST NET WORTH", "", "1  ABC  143778", "2  0", "3  0",
+                     "4  0", "5  0", "6  0", "7  0", "8  0", "9  0", "10  0"},
+                    "PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(FirstScreens, SayTheirLinesThenThePrompt) {
+    run_program_scripted();
+    const FirstScreen &want = GetParam();
+    const Heard *h = first_with(l.heard, want.marker);
+    ASSERT_NE(h, nullptr) << want.marker;
+    if (want.lines.empty()) {
+        EXPECT_EQ(h->year, 20);
+    } else {
+        EXPECT_EQ(h->said.lines, want.lines);
+    }
+    EXPECT_EQ(h->said.prompt, want.prompt);
+    EXPECT_FALSE(h->said.only_prompt_changed);
+}
+
+TEST_F(PlayedByEar, TheChartsSayTheFiguresTheirBarsAreDrawnFrom) {
+    run_program_scripted();
+    for (float closed : {5.0f, 10.0f, 15.0f}) {
+        const Heard *h = first_with(l.heard, "FOR YEARS " + whole_dollars(closed - 4) +
+                                                 " THROUGH " + whole_dollars(closed));
+        ASSERT_NE(h, nullptr) << closed;
+        Lines want = {
+            "FIVE YEAR REPORT OF NET WORTH",
+            "FOR YEARS " + whole_dollars(closed - 4) + " THROUGH " + whole_dollars(closed), ""};
+        for (int y = static_cast<int>(closed) - 4; y <= closed; ++y)
+            want.push_back("YEAR " + std::to_string(y) + "  NET WORTH $ " +
+                           whole_dollars(h->history[y]));
+        EXPECT_EQ(h->said.lines, want);
+        EXPECT_EQ(h->said.prompt, "PRESS ANY KEY TO CONTINUE");
+    }
+
+    const Heard *chart = first_with(l.heard, "FINAL SUMMARY OF NET WORTH");
+    ASSERT_NE(chart, nullptr);
+    Lines want = {"CAPITOLIUM  FINAL SUMMARY OF NET WORTH  CAPITOLIUM", "",
+                  "$ " + whole_dollars(chart->history[20])};
+    for (int y = 1; y <= 20; ++y)
+        want.push_back("YEAR " + std::to_string(y) + "  NET WORTH $ " +
+                       whole_dollars(chart->history[y]));
+    EXPECT_EQ(chart->said.lines, want);
+    // The high score's entry follows under the chart, its initials said as typed.
+    EXPECT_EQ(chart->said.prompt, "HIGH SCORE !  ENTER YOUR INITIALS:");
+    const auto at = static_cast<std::size_t>(chart - l.heard.data());
+    ASSERT_LT(at + 2, l.heard.size());
+    EXPECT_TRUE(l.heard[at + 1].said.only_prompt_changed);
+    EXPECT_EQ(l.heard[at + 1].said.prompt, "HIGH SCORE !  ENTER YOUR INITIALS: A");
+    EXPECT_EQ(l.heard[at + 2].said.prompt, "HIGH SCORE !  ENTER YOUR INITIALS: A B");
+}
+
+std::string file_bytes(const char *name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PlayedByEar, TheSameKeysWithoutTheNarrationPlayTheSameGame) {
+    run_program_scripted();
+    const ScreenModel heard_screen = screen;
+    const GameState heard_state = gs;
+    const std::string heard_scores = file_bytes("SCARE");
+    ASSERT_FALSE(heard_scores.empty());
+
+    std::filesystem::remove("SCARE");
+    reset_everything(); // the plain test front-end: no narration
+    for (const auto &k : l.keys) press({k});
+    run_program_scripted();
+    EXPECT_EQ(file_bytes("SCARE"), heard_scores);
+    EXPECT_EQ(gs.net_worth, heard_state.net_worth);
+    for (int y = 1; y <= 20; ++y)
+        EXPECT_EQ(gs.net_worth_history[y], heard_state.net_worth_history[y]);
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) EXPECT_EQ(screen.at(r, c), heard_screen.at(r, c));
+}
+
+TEST_F(PlayedByEar, TypingIsHeardOnThePromptAlone) {
+    run_program_scripted();
+    const Heard *menu = first_with(l.heard, "ENTER SELECTION ? 2");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->said.only_prompt_changed);
+    EXPECT_TRUE(menu->said.lines.empty());
+}
+
+} // namespace
+} // namespace cap::test
