@@ -9,6 +9,7 @@
 
 namespace cap {
 
+// A file's name and the bytes it is to hold.
 struct FileContents {
     std::string name;
     std::string bytes;
