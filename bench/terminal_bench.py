@@ -180,6 +180,13 @@ class SoundServer:
                                        "--exit-idle-time=-1", "--use-pid-file=no"], self.base_env)
         else:
             self.socket = os.path.join(folder, "runtime", "pulse", "native")
+            # The graph at the game's rate: the monitor holds the game's own samples.
+            conf = os.path.join(folder, "config", "pipewire", "pipewire.conf.d")
+            os.makedirs(conf)
+            with open(os.path.join(conf, "rate.conf"), "w") as f:
+                f.write(f"context.properties = {{ default.clock.rate = {self.RATE} "
+                        f"default.clock.allowed-rates = [ {self.RATE} ] }}\n")
+            self.base_env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
             bus = os.path.join(folder, "bus")
             self._start(["dbus-daemon", "--session", "--nofork", f"--address=unix:path={bus}"],
                         self.base_env)

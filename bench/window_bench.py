@@ -6,7 +6,9 @@
 
 Starts a private X server (Xvfb, 1600x1000, 24-bit) and, in one run, prints:
   - start to the first complete frame (the title screen sent to the X server),
-    over 10 starts,
+    over 10 starts, against the same for a floor program built beside this
+    script (minimal_sdl.c: SDL's video, one window, one frame), started in
+    turn with the game,
   - key to presented frame at the year menu (200 keys typed through the X
     server's test extension, a digit and Backspace in turn; from the key's
     sending to the end of the frame that shows it), median and 99th percentile,
@@ -14,7 +16,15 @@ Starts a private X server (Xvfb, 1600x1000, 24-bit) and, in one run, prints:
     (nothing blinks), at the year menu (the cursor blinks) and at the
     high-score entry after year 20 (its HIGH SCORE ! blinks), each 3 times,
   - peak resident memory of the window, and of the terminal front-end at the
-    same year menu (in a pseudo-terminal of 80x25), and their ratio.
+    same year menu (in a pseudo-terminal of 80x25), and their ratio,
+  - what a whole frame costs (its pixels, and their sending to the X server)
+    at the opening size (1280x800) and full screen on displays of 1600x1000
+    and 1366x768 (sharp scaling) and 3840x2160 (a whole factor), 20 exposures
+    each,
+  - frames drawn in 10 s at the blinking year menu while the window is unmapped
+    (minimised),
+  - during the cash warning's tune: from the close button to the program's
+    end, and from a resize to the frame of the new size, 5 times each.
 The window reports its frames and keys to a log (CAPITOLIUM_WINDOW_LOG) with
 the monotonic clock this script reads too. Every game runs in a fresh
 temporary folder.
@@ -57,10 +67,10 @@ def percentile(values, p):
 
 
 class XServer:
-    def __init__(self):
+    def __init__(self, size="1600x1000"):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp",
              "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
@@ -103,9 +113,66 @@ class Keyboard:
         self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                                 ctypes.c_ulong]
+        self.display = display
         self.d = self.x11.XOpenDisplay(display.encode())
         if not self.d:
             sys.exit("cannot reach the X server")
+
+    def window_of(self, pid, timeout=10):
+        """The game's top-level window, found by its process id."""
+        end = time.time() + timeout
+        while time.time() < end:
+            r = subprocess.run(["xdotool", "search", "--pid", str(pid)], capture_output=True,
+                               text=True, env=dict(os.environ, DISPLAY=self.display))
+            ids = r.stdout.split()
+            if ids:
+                return int(ids[-1])
+            time.sleep(0.05)
+        raise RuntimeError("the game's window was not found")
+
+    def close_window(self, window):
+        """Asks the window to close, as a window manager's close button does;
+        returns the time it was sent (ms)."""
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                        ("pad", ctypes.c_long * 12)]
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_long, ctypes.c_void_p]
+        e = ClientMessage()
+        e.type = 33  # ClientMessage
+        e.window = window
+        e.message_type = self.x11.XInternAtom(self.d, b"WM_PROTOCOLS", 0)
+        e.format = 32
+        e.data[0] = self.x11.XInternAtom(self.d, b"WM_DELETE_WINDOW", 0)
+        sent = ms()
+        self.x11.XSendEvent(self.d, window, 0, 0, ctypes.byref(e))
+        self.x11.XFlush(self.d)
+        return sent
+
+    def resize(self, window, width, height):
+        self.x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                           ctypes.c_uint]
+        sent = ms()
+        self.x11.XResizeWindow(self.d, window, width, height)
+        self.x11.XFlush(self.d)
+        return sent
+
+    def expose(self, window):
+        """Has the X server ask the window to draw itself again, whole."""
+        self.x11.XClearArea.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int]
+        self.x11.XClearArea(self.d, window, 0, 0, 0, 0, 1)
+        self.x11.XFlush(self.d)
+
+    def unmap(self, window):
+        self.x11.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XUnmapWindow(self.d, window)
+        self.x11.XFlush(self.d)
 
     def press(self, name):
         """Sends one key; returns the time it was sent (ms)."""
@@ -146,6 +213,12 @@ class Window:
 
     def frames(self):
         return [float(l[1]) for l in self.lines() if l[0] == "frame"]
+
+    def frame_lines(self):
+        """Each frame: time, cost of its pixels (ms), whole window or not, width,
+        height, cost of sending them (ms)."""
+        return [(float(l[1]), float(l[3]), l[5] == "1", int(l[6]), int(l[7]), float(l[4]))
+                for l in self.lines() if l[0] == "frame" and len(l) >= 8]
 
     def wait_frames(self, count, timeout=10):
         end = time.time() + timeout
@@ -232,6 +305,118 @@ def to_high_score_entry(w, keys):
     raise RuntimeError("never reached the high-score entry:\n" + w.screen_text())
 
 
+def rich_but_short_of_cash():
+    """A saved game of year 1 with $600,000 in cash and no assets: continued,
+    its first purchase finds cash short and plays the cash warning."""
+    game = b'1,1,0,0,0,0,600000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0\r\n'
+    game += b"0\r\n" * 20
+    assets = (b'"","","",""\r\n' * 4 + b'""\r\n') * 62
+    return [("CAPI.DAT", game), ("ASSET.DAT", assets)]
+
+
+def to_cash_warning(w, keys):
+    w.wait_text("(press any key to continue)")
+    keys.press("space")
+    w.wait_text("DO YOU WANT TO CONTINUE")
+    keys.press("y")
+    w.wait_text("PRESS ANY KEY TO CONTINUE")
+    keys.press("space")
+    w.wait_text("PLEASE INDICATE MONITOR TYPE")
+    keys.press("2")
+    w.wait_text("ENTER SELECTION ?")
+    keys.press("1")
+    keys.press("Return")
+    w.wait_text("CASH REQUIRED !!")
+
+
+def build_floor(folder):
+    """The floor program, built beside the benchmark; None without a compiler
+    or SDL's headers."""
+    exe = os.path.join(folder, "minimal_sdl")
+    cc = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], capture_output=True,
+                           text=True)
+    if cc is None or flags.returncode != 0:
+        return None
+    r = subprocess.run([cc, "-O2", "-o", exe, os.path.join(HERE, "minimal_sdl.c")] +
+                       flags.stdout.split(), capture_output=True)
+    return exe if r.returncode == 0 else None
+
+
+def floor_start(floor, x):
+    """Start to the floor program's one frame (ms)."""
+    folder = tempfile.mkdtemp(prefix="capitolium-bench-")
+    log = os.path.join(folder, "log")
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder,
+           "DISPLAY": x.display}
+    started = ms()
+    proc = subprocess.Popen([floor, log], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.time() + 10
+    shown = None
+    while time.time() < end and shown is None:
+        try:
+            with open(log) as f:
+                parts = f.read().split()
+            if len(parts) >= 3:
+                shown = float(parts[1])
+        except OSError:
+            pass
+        if shown is None:
+            time.sleep(0.001)
+    proc.kill()
+    proc.wait()
+    shutil.rmtree(folder, ignore_errors=True)
+    if shown is None:
+        raise RuntimeError("the floor program drew no frame")
+    return shown - started
+
+
+def wait_exit(proc, timeout=10):
+    """The time (ms) the process ended, polled every millisecond."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if proc.poll() is not None:
+            return ms()
+        time.sleep(0.001)
+    raise RuntimeError("the game did not end")
+
+
+def whole_frame_costs(game, size, count=20):
+    """What a whole frame costs (ms) in a window the size of a display of that
+    size (as full screen is): its pixels, and their sending to the X server.
+    The window is resized to it once, then asked to draw itself again (an
+    exposure) `count` times."""
+    width, height = (int(v) for v in size.split("x"))
+    x = XServer(size)
+    keys = Keyboard(x.display)
+    try:
+        w = Window(game, x)
+        w.wait_text("(press any key to continue)")
+        window = keys.window_of(w.pid)
+        keys.resize(window, width, height)
+        end = time.time() + 5
+        while time.time() < end and not any(
+                (fw, fh) == (width, height) for _, _, _, fw, fh, _ in w.frame_lines()):
+            time.sleep(0.005)
+        pixels, sending = [], []
+        for _ in range(count):
+            before = len(w.frame_lines())
+            keys.expose(window)
+            end = time.time() + 5
+            while time.time() < end and len(w.frame_lines()) == before:
+                time.sleep(0.005)
+            time.sleep(0.05)
+            for _, cost, whole, fw, fh, send in w.frame_lines()[before:]:
+                if whole and (fw, fh) == (width, height):
+                    pixels.append(cost)
+                    sending.append(send)
+        w.close()
+        return pixels, sending
+    finally:
+        x.close()
+
+
 def terminal_peak_memory(game):
     """The terminal front-end's peak memory at the year menu, in a pty."""
     folder = tempfile.mkdtemp(prefix="capitolium-bench-")
@@ -283,15 +468,27 @@ def main():
     x = XServer()
     keys = Keyboard(x.display)
     try:
-        # Start to the first complete frame.
-        starts = []
+        # Start to the first complete frame, the game and the floor in turn.
+        folder = tempfile.mkdtemp(prefix="capitolium-bench-")
+        floor = build_floor(folder)
+        starts, floors = [], []
         for _ in range(10):
             w = Window(game, x, with_state=False)
             first = w.wait_frames(1)[0]
             starts.append(first - w.started)
             time.sleep(0.2)
             w.close()
+            if floor:
+                floors.append(floor_start(floor, x))
+                time.sleep(0.2)
         print("start to first complete frame:", spread(starts, "ms"))
+        if floors:
+            print("start to first frame, floor program (minimal_sdl.c):", spread(floors, "ms"))
+            print("game / floor start: %.2f"
+                  % (statistics.median(starts) / statistics.median(floors)))
+        else:
+            print("floor program: not built (no C compiler or no libsdl2-dev)")
+        shutil.rmtree(folder, ignore_errors=True)
 
         # Key to presented frame, CPU at the title and the year menu, memory.
         title_cpu, menu_cpu, rss = [], [], []
@@ -344,6 +541,47 @@ def main():
         print("CPU at the high-score entry (HIGH SCORE ! blinks, the cursor too):",
               spread(blink_cpu, "%", 3))
 
+        # Unmapped (minimised) at the blinking year menu.
+        hidden = []
+        for _ in range(3):
+            w = Window(game, x)
+            to_year_menu(w, keys)
+            keys.unmap(keys.window_of(w.pid))
+            time.sleep(0.3)
+            before = len(w.frames())
+            time.sleep(10)
+            hidden.append(len(w.frames()) - before)
+            w.close()
+        print("frames in 10 s at the year menu, unmapped:", spread(hidden, "frames", 0))
+
+        # During the cash warning's tune: the close button, a resize.
+        closes, resizes = [], []
+        for i in range(10):
+            w = Window(game, x, files=rich_but_short_of_cash())
+            to_cash_warning(w, keys)
+            window = keys.window_of(w.pid)
+            if i % 2 == 0:
+                sent = keys.close_window(window)
+                closes.append(wait_exit(w.proc) - sent)
+            else:
+                size = (1300, 1000)
+                before = len(w.frame_lines())
+                sent = keys.resize(window, *size)
+                end = time.time() + 5
+                shown = None
+                while time.time() < end and shown is None:
+                    for t, _, _, fw, fh, _ in w.frame_lines()[before:]:
+                        if (fw, fh) == size:
+                            shown = t
+                            break
+                    time.sleep(0.001)
+                if shown is None:
+                    raise RuntimeError("no frame of the new size")
+                resizes.append(shown - sent)
+            w.close()
+        print("during a tune, close button to the program's end:", spread(closes, "ms"))
+        print("during a tune, resize to the frame of the new size:", spread(resizes, "ms"))
+
         term = [terminal_peak_memory(game) for _ in range(3)]
         window_mb = statistics.median(rss) / 1024
         term_mb = statistics.median(term) / 1024
@@ -352,6 +590,15 @@ def main():
         print("window / terminal memory: %.2f" % (window_mb / term_mb))
     finally:
         x.close()
+
+    # Whole frames, at the window's opening size and full screen on three displays.
+    for size, what in (("1280x800", "the opening window, factor 2"),
+                       ("1600x1000", "full screen, sharp from factor 3"),
+                       ("1366x768", "full screen, sharp from factor 2"),
+                       ("3840x2160", "full screen 4K, factor 5")):
+        pixels, sending = whole_frame_costs(game, size)
+        print("whole frame %s (%s): pixels %s; sending %s"
+              % (size, what, spread(pixels, "ms", 3), spread(sending, "ms", 3)))
 
 
 if __name__ == "__main__":

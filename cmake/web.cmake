@@ -26,12 +26,12 @@ add_executable(capitolium_web ${WEB_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/font_da
 target_link_libraries(capitolium_web PRIVATE capitolium_core)
 set_target_properties(capitolium_web PROPERTIES
     OUTPUT_NAME capitolium SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CAPITOLIUM_WEB_OUT}
-    LINK_DEPENDS ${WEB_DIR}/page.js)
+    LINK_DEPENDS "${WEB_DIR}/page.js;${WEB_DIR}/narration.js")
 target_link_options(capitolium_web PRIVATE
     -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16MB -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8 -lidbfs.js
-    --pre-js ${WEB_DIR}/page.js)
+    "SHELL:--pre-js ${WEB_DIR}/page.js" "SHELL:--pre-js ${WEB_DIR}/narration.js")
 
 add_custom_command(TARGET capitolium_web POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${CAPITOLIUM_WEB_OUT}/index.html

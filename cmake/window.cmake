@@ -20,3 +20,11 @@ if(SDL2_FOUND)
                  COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
   endforeach()
 endif()
+
+# The window's frame log and state file (CAPITOLIUM_WINDOW_LOG, _STATE) serve the
+# window's tests and its benchmark only: built with the tests, never in the package
+# (scripts/package.sh builds without them).
+if(CAPITOLIUM_TESTS)
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/window.cpp APPEND PROPERTY
+               COMPILE_DEFINITIONS CAPITOLIUM_WINDOW_TEST_OUTPUTS)
+endif()

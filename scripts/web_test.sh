@@ -29,4 +29,5 @@ fi
 doing="running the browser tests"
 step "Running the browser tests"
 timeout -k 10 660 node web_test.mjs "$here/build-web"
+timeout -k 10 330 node narration_test.mjs "$here/build-web"
 doing=""

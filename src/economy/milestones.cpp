@@ -87,7 +87,7 @@ void million_screen() {
         move_cursor(11 + i, 2);
         write_line(kBanner[i]);
     }
-    describe_drawing(11, 18, {"$1,000,000"});
+    describe_drawing(11, 19, {"$1,000,000"}); // each banner row lands one row down
     set_monitor_colors({15, 4, 1}, {0, 7});
     milestone_key_wait();
     gs.half_million_done = 1;

@@ -38,4 +38,12 @@ bool Utf8Decoder::take(unsigned char byte) {
     return true;
 }
 
+char32_t next_code_point(std::string_view text, std::size_t &at) {
+    Utf8Decoder d;
+    while (at < text.size() && d.state() == Utf8Decoder::Incomplete &&
+           d.take(static_cast<unsigned char>(text[at])))
+        ++at;
+    return d.state() == Utf8Decoder::Complete ? d.code_point() : kNoCharacter;
+}
+
 } // namespace cap

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Characters of UTF-8 text, read byte by byte.
 #pragma once
+#include <cstddef>
+#include <string_view>
 
 namespace cap {
 
@@ -24,5 +26,10 @@ class Utf8Decoder {
 
 // What a broken sequence gives: no character at all.
 inline constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// The character that starts at text[at] (at below the size), with at moved
+// past it; kNoCharacter for a broken one, with at moved past its bytes but
+// not past a byte that did not belong to it (that one may start the next).
+char32_t next_code_point(std::string_view text, std::size_t &at);
 
 } // namespace cap

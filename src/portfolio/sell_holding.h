@@ -4,7 +4,11 @@
 
 namespace cap {
 
-// Sells slot k (1 to slot_count) and waits for a key after the summary.
+// Sells slot k (1 to slot_count) at its liquidity's share of the market value:
+// cash gains the price less the debt owed, the category's total and the debt
+// lose the holding's, net worth follows; shows the main screen and the
+// transaction summary, closes the gap in the slot table (slot_count one less)
+// and waits for a key (Esc ends the program).
 void sell_holding(int k);
 
 } // namespace cap

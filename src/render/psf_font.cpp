@@ -2,8 +2,10 @@
 #include "render/psf_font.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/glyphs.h"
+#include "platform/utf8.h"
 
 namespace cap {
 
@@ -106,38 +108,9 @@ PsfResult parse_psf1(std::span<const std::uint8_t> data) {
 // One UTF-8 character from data at 'at' (moved past it); false when the bytes
 // there are not one.
 bool read_utf8(std::span<const std::uint8_t> data, std::size_t &at, char32_t &out) {
-    const std::uint8_t lead = data[at];
-    int more = 0;
-    std::uint32_t cp = 0, least = 0;
-    if (lead < 0x80) {
-        out = lead;
-        ++at;
-        return true;
-    } else if (lead >= 0xc2 && lead <= 0xdf) {
-        more = 1;
-        cp = lead & 0x1f;
-        least = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        more = 2;
-        cp = lead & 0x0f;
-        least = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        more = 3;
-        cp = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return false;
-    }
-    if (data.size() - at <= static_cast<std::size_t>(more)) return false;
-    for (int i = 1; i <= more; ++i) {
-        const std::uint8_t b = data[at + static_cast<std::size_t>(i)];
-        if ((b & 0xc0) != 0x80) return false;
-        cp = cp << 6 | (b & 0x3f);
-    }
-    if (cp < least || !is_character(cp)) return false;
-    at += static_cast<std::size_t>(more) + 1;
-    out = static_cast<char32_t>(cp);
-    return true;
+    const std::string_view text(reinterpret_cast<const char *>(data.data()), data.size());
+    out = next_code_point(text, at);
+    return out != kNoCharacter;
 }
 
 // Version 2: a header of its own size, then the glyphs, then for each glyph

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A PulseAudio server of the test's own, playing into a null sink whose monitor
-// is recorded: what the game plays can be read back sample by sample. The server
-// and the recorder are stopped when the object goes, whatever the test's outcome.
+// A sound server of the test's own, playing into a null sink whose monitor is
+// recorded: what the game plays can be read back sample by sample. PulseAudio
+// itself, or PipeWire with its PulseAudio server and its session manager (on a
+// D-Bus of their own, as a desktop runs them). Everything it started is stopped
+// when the object goes, whatever the test's outcome.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -10,32 +12,43 @@
 
 namespace cap::e2e {
 
+enum class ServerKind { PulseAudio, PipeWire };
+
 class SoundServer {
   public:
     static constexpr int kRate = 44100;
 
-    SoundServer();
+    explicit SoundServer(ServerKind kind = ServerKind::PulseAudio);
     ~SoundServer();
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
 
-    // False (with the reason) when PulseAudio is not installed or did not start.
+    // False (with the reason) when the server is not installed or did not start.
     bool running() const { return server_ > 0; }
     const std::string &problem() const { return problem_; }
-    // What a client puts into its environment to play here.
-    std::string server_variable() const { return "PULSE_SERVER=unix:" + socket_.string(); }
+    // What a client puts into its environment to play here (NAME=value).
+    std::vector<std::string> client_variables() const;
     pid_t server_pid() const { return server_; }
+
+    // Stops the server at once (SIGKILL, as a crash) and starts it again on the
+    // same socket; false when it did not come back.
+    bool restart();
 
     // Records the sink's monitor from now on; stop_recording returns the samples
     // (mono, 32-bit float, kRate a second).
     bool start_recording();
     std::vector<float> stop_recording();
-    // The streams playing into the server but the test's own (pactl's short list).
+    // The streams playing into the server but the test's own (pactl's long list).
     std::string playing_streams() const;
 
   private:
+    bool start();
+    void stop_all();
     std::string pactl(const std::vector<std::string> &args) const;
+    ServerKind kind_;
     std::filesystem::path root_, socket_, recording_;
+    std::vector<std::string> server_env_;
+    pid_t bus_ = 0, pipewire_ = 0, session_ = 0;
     pid_t server_ = 0, recorder_ = 0, keeper_ = 0;
     std::string problem_;
 };

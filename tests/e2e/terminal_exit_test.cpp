@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Every way out of the program leaves the terminal as it was: the same
 // settings, the cursor shown, the normal screen back, keypad mode off.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "tmux_terminal.h"
 
@@ -75,6 +78,72 @@ const WayOut kWaysOut[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, WaysOut, ::testing::ValuesIn(kWaysOut),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct SignalInASave {
+    const char *name;
+    int signal;
+    int times; // sent so often, one after the other
+};
+
+void PrintTo(const SignalInASave &s, std::ostream *os) {
+    *os << s.name;
+}
+
+std::size_t files_in(const std::filesystem::path &folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+class SignalDuringASave : public ::testing::TestWithParam<SignalInASave> {};
+
+// The save's flushes are held back (300 ms each) so that the signal comes
+// while the save is under way: the save is finished whole, and the program
+// then ends with the signal's status, the terminal as it was.
+TEST_P(SignalDuringASave, FinishesTheSaveAndEndsWithTheSignalsStatus) {
+    const SignalInASave &p = GetParam();
+    Terminal t({.under = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
+                          "-e", "inject=fsync,fdatasync:delay_enter=300000"}});
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.keys({"Space"});
+    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.type("n");
+    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    t.type("2");
+    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+    const pid_t pid = t.game_pid();
+    ASSERT_GT(pid, 0);
+    t.type("6");
+    // The save has begun when its first file is in the folder; a signal sent
+    // again is sent when the next file is there (the first has been taken).
+    std::size_t files = 0;
+    for (int i = 0; i < p.times; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (files_in(t.folder()) <= files && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::size_t now = files_in(t.folder());
+        ASSERT_GT(now, files) << "the save did not go on";
+        files = now;
+        kill(pid, p.signal);
+    }
+    EXPECT_EQ(t.wait_exit(), 128 + p.signal);
+    expect_terminal_restored(t);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(t.folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"})) << "the save whole";
+}
+
+const SignalInASave kSignalsInASave[] = {
+    {"Sigterm", SIGTERM, 1},
+    {"SigtermTwice", SIGTERM, 2},
+    {"Sigint", SIGINT, 1},
+    {"Sighup", SIGHUP, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminal, SignalDuringASave, ::testing::ValuesIn(kSignalsInASave),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ClosedTerminal, EndsTheProgramWithoutSaving) {

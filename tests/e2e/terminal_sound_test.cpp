@@ -4,6 +4,7 @@
 // plays them in a terminal, and every note is checked for its pitch and length,
 // the stream for holes (digital silence where a note should sound). Afterwards,
 // at the waiting prompt, the game has closed its stream and uses no CPU.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -123,36 +124,81 @@ double cpu_seconds_of(pid_t pid) {
     return total;
 }
 
-TEST(SoundServer, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
-    SoundServer server;
-    if (!server.running()) {
-        // CI installs PulseAudio (scripts/packages.sh); a developer's machine may lack it.
-        if (std::getenv("CI")) FAIL() << server.problem();
-        GTEST_SKIP() << server.problem();
+class SoundServers : public testing::TestWithParam<ServerKind> {};
+
+std::string server_name(const testing::TestParamInfo<ServerKind> &info) {
+    return info.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
+}
+
+// CI installs both servers (scripts/packages.sh); a developer's machine may lack them.
+#define SKIP_WITHOUT(server)                                                                       \
+    if (!(server).running()) {                                                                     \
+        if (std::getenv("CI")) FAIL() << (server).problem();                                       \
+        GTEST_SKIP() << (server).problem();                                                        \
     }
-    ASSERT_TRUE(server.start_recording());
-    Terminal t({.env = {server.server_variable()}, .files = rich_but_short_of_cash()});
+
+// From the title through the saved game's fanfare (and the $500,000 screen) to its
+// year menu, where "1" then brings the cash warning.
+void to_the_year_menu(Terminal &t) {
     ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
     t.keys({"Space"});
     ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
     t.type("y");
-    // The fanfare, then the $500,000 screen.
     ASSERT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
     t.keys({"Space"});
     ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
     t.type("2");
     ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+}
+
+bool back_at_the_year_menu(const ShownScreen &s) {
+    return s.row(22).find("CASH REQUIRED") == std::string::npos &&
+           s.text(23, 30, 17) == "ENTER SELECTION ?";
+}
+
+// A sound server that goes away in the middle of a tune and comes back: the game
+// plays on in time, and after a pause its sound comes back through the new server.
+TEST_P(SoundServers, SoundComesBackWhenTheServerDoes) {
+    SoundServer server(GetParam());
+    SKIP_WITHOUT(server);
+    Terminal t({.env = server.client_variables(), .files = rich_but_short_of_cash()});
+    to_the_year_menu(t);
+    t.type("1");
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(server.restart()) << server.problem();
+    ASSERT_TRUE(t.wait_until(back_at_the_year_menu, 10s)) << t.shown().dump();
+    // Long enough for the speaker's pause after a failed device.
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(server.start_recording());
+    t.type("x"); // refused: a beep
+    std::this_thread::sleep_for(300ms);
+    t.type("x");
+    std::this_thread::sleep_for(500ms);
+    const std::vector<float> recording = server.stop_recording();
+    std::vector<double> holes;
+    const std::vector<Heard> heard = notes_in(recording, holes);
+    const bool beeped = std::any_of(heard.begin(), heard.end(), [](const Heard &n) {
+        return std::fabs(n.frequency - 800) < 8;
+    });
+    EXPECT_TRUE(beeped) << "heard after the restart:\n" << describe(heard);
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
+    SoundServer server(GetParam());
+    SKIP_WITHOUT(server);
+    ASSERT_TRUE(server.start_recording());
+    Terminal t({.env = server.client_variables(), .files = rich_but_short_of_cash()});
+    // The fanfare, then the $500,000 screen.
+    to_the_year_menu(t);
     t.type("1");
     t.keys({"Enter"});
     ASSERT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
     // The warning's two tunes last about 3 s; then the year menu waits again.
-    ASSERT_TRUE(t.wait_until(
-        [](const ShownScreen &s) {
-            return s.row(22).find("CASH REQUIRED") == std::string::npos &&
-                   s.text(23, 30, 17) == "ENTER SELECTION ?";
-        },
-        10s))
-        << t.shown().dump();
+    ASSERT_TRUE(t.wait_until(back_at_the_year_menu, 10s)) << t.shown().dump();
 
     // A moment of silence later the game has closed its stream.
     const bool closed =
@@ -196,6 +242,10 @@ TEST(SoundServer, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
     const double rest = static_cast<double>(heard[4].first - heard[3].end) / SoundServer::kRate;
     EXPECT_NEAR(rest, 2.4 / kTicks, 0.0005);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundServers,
+                         testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+                         server_name);
 
 } // namespace
 } // namespace cap::e2e

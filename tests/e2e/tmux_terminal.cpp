@@ -267,7 +267,9 @@ Terminal::Terminal(const TerminalSetup &setup) {
     std::string run = quoted(run_.string());
     std::string exports;
     for (const std::string &e : setup.env) exports += "export " + quoted(e) + "\n";
-    std::string command = quoted(CAPITOLIUM_BINARY);
+    std::string command;
+    for (const std::string &u : setup.under) command.append(quoted(u)).append(" ");
+    command.append(quoted(CAPITOLIUM_BINARY));
     // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at -O3.
     for (const std::string &a : setup.args) command.append(" ").append(quoted(a));
     write_file(run_ / "wrapper.sh",
@@ -363,6 +365,11 @@ bool Terminal::expect_somewhere(const std::string &text, std::chrono::millisecon
 
 pid_t Terminal::game_pid() const {
     if (pane_pid_ <= 0) return 0;
+    struct Process {
+        pid_t pid, parent;
+        bool game;
+    };
+    std::vector<Process> all;
     for (const auto &entry : fs::directory_iterator("/proc")) {
         std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -373,11 +380,18 @@ pid_t Terminal::game_pid() const {
         char state = 0;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (parent != pane_pid_ || state == 'Z') continue;
-        std::string exe;
+        if (state == 'Z') continue;
         std::error_code ec;
-        exe = fs::read_symlink(entry.path() / "exe", ec).string();
-        if (exe.find("capitolium") != std::string::npos) return std::atoi(name.c_str());
+        const std::string exe = fs::read_symlink(entry.path() / "exe", ec).string();
+        all.push_back(
+            {std::atoi(name.c_str()), parent, exe.find("capitolium") != std::string::npos});
+    }
+    // The pane's child, or its grandchild when the program runs under another.
+    for (const Process &p : all) {
+        if (p.parent == pane_pid_ && p.game) return p.pid;
+        if (p.parent != pane_pid_) continue;
+        for (const Process &q : all)
+            if (q.parent == p.pid && q.game) return q.pid;
     }
     return 0;
 }

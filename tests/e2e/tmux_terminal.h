@@ -56,6 +56,8 @@ struct TerminalSetup {
     std::vector<std::pair<std::string, std::string>> files = {};
     // The program's command line after its name.
     std::vector<std::string> args = {};
+    // A command the program runs under (strace and its options), none when empty.
+    std::vector<std::string> under = {};
 };
 
 class Terminal {

@@ -13,6 +13,8 @@
 #include "console/narration.h"
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "economy/milestones.h"
+#include "economy/solvency.h"
 #include "platform/frontend.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -290,6 +292,42 @@ TEST_F(PlayedByEar, TypingIsHeardOnThePromptAlone) {
     EXPECT_TRUE(menu->said.only_prompt_changed);
     EXPECT_TRUE(menu->said.lines.empty());
 }
+
+// Screens whose words are drawn in dollar signs, said by their words; each is
+// heard at its wait for a key.
+struct BannerScreen {
+    const char *name;
+    void (*draw)();
+    Lines lines;
+};
+
+class Banners : public GameTest, public ::testing::WithParamInterface<BannerScreen> {};
+
+Narrator banner_narrator;
+Narration banner_heard;
+
+TEST_P(Banners, AreSaidByTheirWords) {
+    banner_narrator.reset();
+    platform.key_wait = [] { banner_heard = banner_narrator.at_wait(screen); };
+    gs.colour_monitor = 1;
+    EXPECT_EQ(run(GetParam().draw).outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(banner_heard.lines, GetParam().lines);
+    EXPECT_EQ(banner_heard.prompt, "PRESS ANY KEY TO CONTINUE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Banners,
+    ::testing::Values(BannerScreen{"Bankruptcy", [] { bankruptcy(); }, {"BANKRUPTCY", "GAME OVER"}},
+                      BannerScreen{
+                          "AMillion", million_screen, {"YOU HAVE JUST EXCEEDED", "", "$1,000,000"}},
+                      BannerScreen{"HalfAMillion",
+                                   half_million_screen,
+                                   {"CONGRATULATIONS!!!  CONGRATULATIONS!!!  CONGRATULATIONS!!!",
+                                    "", "YOU HAVE JUST OBTAINED A NET WORTH OF OVER $500,000.",
+                                    "AS A PROFESSIONAL INVESTOR YOU ARE NOW SELF EMPLOYED",
+                                    "AND THEREFORE AN ANNUAL ADJUSTMENT OF $30,000 WILL",
+                                    "BE MADE FOR GENERAL LIVING EXPENSES."}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace cap::test

@@ -1,141 +1,124 @@
 // SPDX-License-Identifier: MIT
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "invest/catalog.h"
+#include "invest/offers.h"
+#include "support/harness.h"
+#include "support/invest_helpers.h"
 
 namespace cap {
 namespace {
-
-TEST(Catalog, NamesInTableOrder) {
-    const char *names[3][10] = {
-        {"CONDO", "DUPLEX", "TRIPLEX", "BUILDING", "FOURPLEX", "WAREHOUSE", "FARM LAND",
-         "OFFICE-BDG", "STRIP MALL", "HOUSE"},
-        {"CBS STOCK", "ABT STOCK", "IBM STOCK", "ZEB STOCK", "BONDS AA", "ZAO STOCK", "RBG STOCK",
-         "PSI STOCK", "BONDS BB", "LVT STOCK"},
-        {"OIL", "GAS", "OIL", "GAS", "OIL", "OIL", "GAS", "GAS", "GAS", "OIL"},
-    };
-    for (int c = 1; c <= 3; ++c)
-        for (int r = 1; r <= 10; ++r) EXPECT_EQ(catalog_row(c, r).name, names[c - 1][r - 1]);
-}
 
 TEST(Catalog, OnlyTheCondoRowHasBlanksAroundItsPercentSign) {
     EXPECT_EQ(catalog_row(1, 1).rate_piece, " % FOR ");
     for (int r = 2; r <= 10; ++r) EXPECT_EQ(catalog_row(1, r).rate_piece, "% FOR") << r;
 }
 
-TEST(Catalog, PiecesKeepTheirBlanksAtBothEnds) {
-    struct Case {
-        int category, row;
-        CatalogRow expected;
-    } cases[] = {
-        {1, 3, {"PURCHASE A ", "TRIPLEX", "% FOR", "", "", "", "", ""}},
-        {1, 7, {"PURCHASE ", "FARM LAND", "% FOR", "", "", "", "", ""}},
-        {1, 8, {"BUY AN ", "OFFICE-BDG", "% FOR", "", "", "", "", ""}},
-        {2,
-         4,
-         {"PURCHASE 200 SHARES OF ", "ZEB STOCK", "", " FOR $", " WITH A ", "DIVIDEND OF $", "",
-          ""}},
-        {2,
-         5,
-         {"PURCHASE 1000 ", "BONDS AA", "", " RATED FOR $", " WITH ANNUAL ", "INTEREST OF $", "",
-          ""}},
-        {2,
-         8,
-         {"PURCHASE 200 SHARES OF ", "PSI STOCK", "", " FOR $", " WITH AN ANNUAL ", "DIVIDEND OF $",
-          "", ""}},
-        {2,
-         9,
-         {"PURCHASE 1000 ", "BONDS BB", "", " RATED FOR $", " WITH AN ANNUAL ", "INTEREST OF $", "",
-          ""}},
-        {3,
-         2,
-         {"INVEST $", "GAS", "", "", "", "", " IN A PARTNERSHIP THAT WILL PROVIDE ",
-          " PIPELINES TO NORTH EAST FRANCE WITH A NCF OF $"}},
-        {3,
-         7,
-         {"INVEST $", "GAS", "", "", "", "", " IN AN ALASKAN NATURAL ",
-          " FIELD THAT YIELDS A NET CASH FLOW OF $"}},
-        {3,
-         8,
-         {"INVEST $", "GAS", "", "", "", "", " IN A PARTNERSHIP THAT WILL PROVIDE ",
-          " PIPELINES TO NORTH EAST FRANCE WITH AN NCF OF $"}},
-        {3,
-         9,
-         {"INVEST $", "GAS", "", "", "", "", " IN MINERAL RIGHTS FOR ",
-          " DRILLING THAT YIELDS NET CASH FLOW OF $"}},
-    };
-    for (const auto &c : cases) {
-        const CatalogRow &got = catalog_row(c.category, c.row);
-        SCOPED_TRACE(testing::Message() << c.category << "/" << c.row);
-        EXPECT_EQ(got.opening, c.expected.opening);
-        EXPECT_EQ(got.name, c.expected.name);
-        EXPECT_EQ(got.rate_piece, c.expected.rate_piece);
-        EXPECT_EQ(got.price_piece, c.expected.price_piece);
-        EXPECT_EQ(got.link_piece, c.expected.link_piece);
-        EXPECT_EQ(got.income_piece, c.expected.income_piece);
-        EXPECT_EQ(got.middle_piece, c.expected.middle_piece);
-        EXPECT_EQ(got.yield_piece, c.expected.yield_piece);
-    }
+// Every row of the three tables as the player reads it: the sentence of an
+// offer of that row, written out from the rules' pieces and the number texts
+// of a real-estate offer of 45,000 (2,250 down, NCF 123, 10.8 % for 20 years),
+// a stock or bond of 12,345 paying 500, and oil or gas of 20,000 paying 900.
+struct RowSentence {
+    int category, row;
+    const char *name;
+    const char *sentence;
+};
+
+const RowSentence kSentences[] = {
+    {1, 1, "CONDO",
+     "BUY A CONDO FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; THE NCF "
+     "IS $ 123 WITH INTEREST AT 10.8 % FOR  20 YEARS."},
+    {1, 2, "DUPLEX",
+     "BUY A DUPLEX FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; THE "
+     "NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 3, "TRIPLEX",
+     "PURCHASE A TRIPLEX FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; "
+     "THE NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 4, "BUILDING",
+     "BUY A BUILDING FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; THE "
+     "NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 5, "FOURPLEX",
+     "BUY A FOURPLEX FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; THE "
+     "NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 6, "WAREHOUSE",
+     "BUY A WAREHOUSE FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; THE "
+     "NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 7, "FARM LAND",
+     "PURCHASE FARM LAND FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; "
+     "THE NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 8, "OFFICE-BDG",
+     "BUY AN OFFICE-BDG FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; "
+     "THE NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 9, "STRIP MALL",
+     "BUY A STRIP MALL FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; "
+     "THE NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {1, 10, "HOUSE",
+     "PURCHASE A HOUSE FOR $ 45000 WITH A MARKET VALUE OF $ 45000 AND A DOWN PAYMENT OF $ 2250; "
+     "THE NCF IS $ 123 WITH INTEREST AT 10.8% FOR 20 YEARS."},
+    {2, 1, "CBS STOCK", "PURCHASE 200 SHARES OF CBS STOCK FOR $ 12345 WITH A DIVIDEND OF $ 500."},
+    {2, 2, "ABT STOCK", "PURCHASE 200 SHARES OF ABT STOCK FOR $ 12345 WITH A DIVIDEND OF $ 500."},
+    {2, 3, "IBM STOCK", "PURCHASE 200 SHARES OF IBM STOCK FOR $ 12345 WITH A DIVIDEND OF $ 500."},
+    {2, 4, "ZEB STOCK", "PURCHASE 200 SHARES OF ZEB STOCK FOR $ 12345 WITH A DIVIDEND OF $ 500."},
+    {2, 5, "BONDS AA", "PURCHASE 1000 BONDS AA RATED FOR $ 12345 WITH ANNUAL INTEREST OF $ 500."},
+    {2, 6, "ZAO STOCK", "PURCHASE 200 SHARES OF ZAO STOCK FOR $ 12345 WITH A DIVIDEND OF $ 500."},
+    {2, 7, "RBG STOCK", "PURCHASE 200 SHARES OF RBG STOCK FOR $ 12345 WITH A DIVIDEND OF $ 500."},
+    {2, 8, "PSI STOCK",
+     "PURCHASE 200 SHARES OF PSI STOCK FOR $ 12345 WITH AN ANNUAL DIVIDEND OF $ 500."},
+    {2, 9, "BONDS BB",
+     "PURCHASE 1000 BONDS BB RATED FOR $ 12345 WITH AN ANNUAL INTEREST OF $ 500."},
+    {2, 10, "LVT STOCK", "PURCHASE 200 SHARES OF LVT STOCK FOR $ 12345 WITH A DIVIDEND OF $ 500."},
+    {3, 1, "OIL",
+     "INVEST $ 20000 IN A PARTNERSHIP FOR EXPLORATORY DRILLING OF OIL THAT YIELDS NET CASH FLOW OF "
+     "$ 900."},
+    {3, 2, "GAS",
+     "INVEST $ 20000 IN A PARTNERSHIP THAT WILL PROVIDE GAS PIPELINES TO NORTH EAST FRANCE WITH A "
+     "NCF OF $ 900."},
+    {3, 3, "OIL", "INVEST $ 20000 IN MINERAL RIGHTS FOR OIL THAT YIELDS NET CASH FLOW OF $ 900."},
+    {3, 4, "GAS",
+     "INVEST $ 20000 IN A PARTNERSHIP FOR EXPLORATORY DRILLING OF GAS THAT YIELDS A NET CASH FLOW "
+     "OF $ 900."},
+    {3, 5, "OIL",
+     "INVEST $ 20000 IN A PARTNERSHIP FOR EXPLORATORY DRILLING OF OIL THAT YIELDS NET CASH FLOW OF "
+     "$ 900."},
+    {3, 6, "OIL",
+     "INVEST $ 20000 IN A WILDCAT PARTNERSHIP TO FIND OIL THAT YIELDS A NET CASH FLOW OF $ 900."},
+    {3, 7, "GAS",
+     "INVEST $ 20000 IN AN ALASKAN NATURAL GAS FIELD THAT YIELDS A NET CASH FLOW OF $ 900."},
+    {3, 8, "GAS",
+     "INVEST $ 20000 IN A PARTNERSHIP THAT WILL PROVIDE GAS PIPELINES TO NORTH EAST FRANCE WITH AN "
+     "NCF OF $ 900."},
+    {3, 9, "GAS",
+     "INVEST $ 20000 IN MINERAL RIGHTS FOR GAS DRILLING THAT YIELDS NET CASH FLOW OF $ 900."},
+    {3, 10, "OIL",
+     "INVEST $ 20000 IN A PARTNERSHIP FOR EXPLORATORY DRILLING OF OIL THAT YIELDS NET CASH FLOW OF "
+     "$ 900."},
+};
+
+class CatalogSentence : public test::GameTest, public ::testing::WithParamInterface<RowSentence> {};
+
+TEST_P(CatalogSentence, ReadsAsTheRulesGiveIt) {
+    const RowSentence &c = GetParam();
+    EXPECT_EQ(catalog_row(c.category, c.row).name, c.name);
+    const float price = c.category == 1 ? 45000.0f : c.category == 2 ? 12345.0f : 20000.0f;
+    const float income = c.category == 1 ? 123.0f : c.category == 2 ? 500.0f : 900.0f;
+    const float down = c.category == 1 ? 2250.0f : price;
+    test::place_offer(1, {c.category, c.row, c.name, price, price, down, income, 10.8f, 20});
+    load_offer(1);
+    EXPECT_EQ(offer_sentence(), c.sentence);
 }
 
-// Every row of the three tables with every piece, as the offer sentences use
-// them: a changed piece anywhere shows here.
-TEST(Catalog, EveryRowWithAllItsPieces) {
-    const char *const kSharesOf = "PURCHASE 200 SHARES OF ";
-    const char *const kDrilling = " IN A PARTNERSHIP FOR EXPLORATORY DRILLING OF ";
-    const char *const kPipelines = " IN A PARTNERSHIP THAT WILL PROVIDE ";
-    const char *const kYields = " THAT YIELDS NET CASH FLOW OF $";
-    const char *const kYieldsA = " THAT YIELDS A NET CASH FLOW OF $";
-    auto estate = [](const char *opening, const char *name, const char *rate) {
-        return CatalogRow{opening, name, rate, "", "", "", "", ""};
-    };
-    auto stock = [](const char *opening, const char *name, const char *price, const char *link,
-                    const char *income) {
-        return CatalogRow{opening, name, "", price, link, income, "", ""};
-    };
-    auto oil = [](const char *middle, const char *name, const char *yield) {
-        return CatalogRow{"INVEST $", name, "", "", "", "", middle, yield};
-    };
-    const CatalogRow rows[3][10] = {
-        {estate("BUY A ", "CONDO", " % FOR "), estate("BUY A ", "DUPLEX", "% FOR"),
-         estate("PURCHASE A ", "TRIPLEX", "% FOR"), estate("BUY A ", "BUILDING", "% FOR"),
-         estate("BUY A ", "FOURPLEX", "% FOR"), estate("BUY A ", "WAREHOUSE", "% FOR"),
-         estate("PURCHASE ", "FARM LAND", "% FOR"), estate("BUY AN ", "OFFICE-BDG", "% FOR"),
-         estate("BUY A ", "STRIP MALL", "% FOR"), estate("PURCHASE A ", "HOUSE", "% FOR")},
-        {stock(kSharesOf, "CBS STOCK", " FOR $", " WITH A ", "DIVIDEND OF $"),
-         stock(kSharesOf, "ABT STOCK", " FOR $", " WITH A ", "DIVIDEND OF $"),
-         stock(kSharesOf, "IBM STOCK", " FOR $", " WITH A ", "DIVIDEND OF $"),
-         stock(kSharesOf, "ZEB STOCK", " FOR $", " WITH A ", "DIVIDEND OF $"),
-         stock("PURCHASE 1000 ", "BONDS AA", " RATED FOR $", " WITH ANNUAL ", "INTEREST OF $"),
-         stock(kSharesOf, "ZAO STOCK", " FOR $", " WITH A ", "DIVIDEND OF $"),
-         stock(kSharesOf, "RBG STOCK", " FOR $", " WITH A ", "DIVIDEND OF $"),
-         stock(kSharesOf, "PSI STOCK", " FOR $", " WITH AN ANNUAL ", "DIVIDEND OF $"),
-         stock("PURCHASE 1000 ", "BONDS BB", " RATED FOR $", " WITH AN ANNUAL ", "INTEREST OF $"),
-         stock(kSharesOf, "LVT STOCK", " FOR $", " WITH A ", "DIVIDEND OF $")},
-        {oil(kDrilling, "OIL", kYields),
-         oil(kPipelines, "GAS", " PIPELINES TO NORTH EAST FRANCE WITH A NCF OF $"),
-         oil(" IN MINERAL RIGHTS FOR ", "OIL", kYields), oil(kDrilling, "GAS", kYieldsA),
-         oil(kDrilling, "OIL", kYields), oil(" IN A WILDCAT PARTNERSHIP TO FIND ", "OIL", kYieldsA),
-         oil(" IN AN ALASKAN NATURAL ", "GAS", " FIELD THAT YIELDS A NET CASH FLOW OF $"),
-         oil(kPipelines, "GAS", " PIPELINES TO NORTH EAST FRANCE WITH AN NCF OF $"),
-         oil(" IN MINERAL RIGHTS FOR ", "GAS", " DRILLING THAT YIELDS NET CASH FLOW OF $"),
-         oil(kDrilling, "OIL", kYields)},
-    };
-    for (int c = 1; c <= 3; ++c)
-        for (int r = 1; r <= 10; ++r) {
-            SCOPED_TRACE(testing::Message() << c << "/" << r);
-            const CatalogRow &got = catalog_row(c, r);
-            const CatalogRow &want = rows[c - 1][r - 1];
-            EXPECT_EQ(got.opening, want.opening);
-            EXPECT_EQ(got.name, want.name);
-            EXPECT_EQ(got.rate_piece, want.rate_piece);
-            EXPECT_EQ(got.price_piece, want.price_piece);
-            EXPECT_EQ(got.link_piece, want.link_piece);
-            EXPECT_EQ(got.income_piece, want.income_piece);
-            EXPECT_EQ(got.middle_piece, want.middle_piece);
-            EXPECT_EQ(got.yield_piece, want.yield_piece);
-        }
-}
+INSTANTIATE_TEST_SUITE_P(EveryRow, CatalogSentence, ::testing::ValuesIn(kSentences),
+                         [](const auto &info) {
+                             std::string n = std::string("Category")
+                                                 .append(std::to_string(info.param.category))
+                                                 .append("Row")
+                                                 .append(std::to_string(info.param.row));
+                             for (const char *p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
+                             return n;
+                         });
 
 TEST(Catalog, NoNameHasOuterBlanks) {
     for (int c = 1; c <= 3; ++c)

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "invest/catalog.h"
 #include "invest/offers.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -271,93 +271,109 @@ TEST_F(Offers, OffersShownAgainAreUnchanged) {
     EXPECT_NE(fresh, first);
 }
 
-// The draws of an offer in the order the rules give them, written out step by
-// step, so that any change of order or a missing reseed shows as a different
-// offer. The clock moves on between readings, so every reseed matters.
-class DrawOrder : public Offers {
+// Offers worked out by hand from the rules. From a given generator state and
+// a clock that moves on 0.37 s at each reading, the draws of each position in
+// the rules' order (the category d, a reseed, the row; then the offer's own
+// draws) and the records they give, the prime rate at 8.8. A draw taken out
+// of order, a reseed missed or a price misread gives other figures.
+//
+// The second case's first offer, step by step: d = 2 is real estate, the row
+// draw 1 is the CONDO. h 1, a 147, b 18, c 40: the CONDO is of the small class
+// whatever h is, 30,000 + 1,000 x 18 = 48,000. g 22 is below 86: the price is
+// the market value. u 8 is the chance of a rise. In year 3 the term is drawn
+// again: t = 2 gives 20 years; i 37: (8.8 + 2 + 0.74) x 10 = 115.4, truncated
+// and taken a tenth, 11.5 %. q 1: a tenth down, 4,800, the loan 43,200. n 96 is
+// 25 or more: a cash flow of 4,800 x unit x 0.18, here 155.
+struct Drawing {
+    const char *name;
+    float year;
+    std::uint32_t state;
+    double clock;
+    OfferRecord expected[3]; // positions 1 to 3
+    std::uint32_t end_state;
+    int clock_readings; // two for a stock or oil offer, five for real estate
+};
+
+const Drawing kDrawings[] = {
+    {"YearFourteenGasHouseAndStripMall",
+     14,
+     0x59aab,
+     20486.5,
+     {
+         // d 3: GAS, row 7; cash flow 60.25
+         {3, 7, "GAS", 17743, 17743, 17743, 0, 0, 0, 0, 60, 34, 5, 23},
+         // d 2: HOUSE, row 10; h 0, a 23, b 3, c 49: small class; g 35, p 43: adjustment 1000; u
+         // 31; t 0, i 46, q 1, n 36
+         {1, 10, "HOUSE", 33000, 33000, 3300, 29700, 253, 11.7f, 10, 31, 84, 21, 16},
+         // d 1: STRIP MALL, row 9; h 1, a 136, b 0, c 45: large class; g 86, p 85: adjustment
+         // 59000; u 22; t 3, i 30, q 2, n 14
+         {1, 9, "STRIP MALL", 700000, 641000, 128200, 512800, -6115, 11.4f, 25, 22, 45, 35, 55},
+     },
+     0xf43f05,
+     12},
+    {"YearThreeCondoBondsAaAndWarehouse",
+     3,
+     0x74bbd,
+     21848.7,
+     {
+         // d 2: CONDO, row 1; h 1, a 147, b 18, c 40: small class; g 22, p 84: adjustment 4000; u
+         // 8; t 2, i 37, q 1, n 96
+         {1, 1, "CONDO", 48000, 48000, 4800, 43200, 155, 11.5f, 20, 8, 85, 44, 83},
+         // d 4: BONDS AA, row 5; cash flow 181.22
+         {2, 5, "BONDS AA", 2083, 2083, 2083, 0, 0, 0, 0, 10, 5, 10, 10},
+         // d 1: WAREHOUSE, row 6; h 0, a 26, b 39, c 50: medium class; g 97, p 81: adjustment
+         // 10000; u 49; t 3, i 26, q 3, n 57
+         {1, 6, "WAREHOUSE", 126000, 136000, 34000, 102000, 393, 11.3f, 25, 49, 51, 12, 46},
+     },
+     0x107299,
+     12},
+    {"YearThreeFarmLandCondoAndBondsBb",
+     3,
+     0xcf99e,
+     26421.8,
+     {
+         // d 0: FARM LAND, row 7; h 0, a 8, b 46, c 44: small class; g 27, p 72: adjustment 5000; u
+         // 24; t 2, i 33, q 0, n 37
+         {1, 7, "FARM LAND", 76000, 76000, 3800, 72200, 404, 11.4f, 20, 24, 95, 9, 95},
+         // d 2: CONDO, row 1; h 0, a 106, b 33, c 30: small class; g 14, p 79: adjustment 4000; u
+         // 5; t 3, i 44, q 3, n 18
+         {1, 1, "CONDO", 63000, 63000, 15750, 47250, -267, 11.6f, 25, 5, 38, 36, 61},
+         // d 4: BONDS BB, row 9; cash flow 1070.45
+         {2, 9, "BONDS BB", 10923, 10923, 10923, 0, 1070, 0, 0, 10, 5, 15, 20},
+     },
+     0x3a24ea,
+     12},
+    {"YearThreeStockFarmLandAndBuilding",
+     3,
+     0x55ccd,
+     20291.9,
+     {
+         // d 4: ABT STOCK, row 2; cash flow 318.19
+         {2, 2, "ABT STOCK", 7588, 7588, 7588, 0, 318, 0, 0, 57, 10, 10, 55},
+         // d 2: FARM LAND, row 7; h 1, a 61, b 5, c 26: medium class; g 66, p 53: adjustment 8000;
+         // u 20; t 2, i 61, q 1, n 95
+         {1, 7, "FARM LAND", 161000, 161000, 16100, 144900, 1240, 12, 20, 20, 10, 41, 21},
+         // d 0: BUILDING, row 4; h 0, a 84, b 22, c 49: large class; g 26, p 24: adjustment 17000;
+         // u 60; t 4, i 97, q 1, n 74
+         {1, 4, "BUILDING", 740000, 740000, 74000, 666000, 10744, 12.7f, 30, 60, 56, 6, 45},
+     },
+     0xce7fa9,
+     12},
+};
+
+void PrintTo(const Drawing &d, std::ostream *os) {
+    *os << d.name;
+}
+
+class DrawOrder : public Offers, public ::testing::WithParamInterface<Drawing> {
   protected:
-    static float unit_times(float n) { return std::floor(random_unit() * n); }
-
-    static OfferRecord expected_real_estate(float row) {
-        OfferRecord o;
-        o.category = 1;
-        o.row = row;
-        reseed_from_clock();
-        o.name = catalog_row(1, static_cast<int>(row)).name;
-        const float h = unit_times(2), a = unit_times(150), b = unit_times(70), c = unit_times(75);
-        const std::string &n = o.name;
-        if (n == "BUILDING" || n == "STRIP MALL")
-            o.market_value = 250000 + 10000 * c;
-        else if (n == "FOURPLEX" || n == "OFFICE-BDG" || n == "WAREHOUSE" ||
-                 (n == "FARM LAND" && h == 1))
-            o.market_value = 100000 + 1000 * a;
-        else
-            o.market_value = 30000 + 1000 * b;
-        const float g = unit_times(100);
-        float p = unit_times(100);
-        if (p == 0) p = 1;
-        const float adjustment = price_adjustment(o.market_value, p);
-        o.price = g >= 96 ? o.market_value + adjustment
-                          : (g >= 86 ? o.market_value - adjustment : o.market_value);
-        reseed_from_clock();
-        o.risk_up = std::max(unit_times(66), 5.0f);
-        o.risk_dwn = std::trunc(random_unit() * (65 - o.risk_up) + 5);
-        o.risk_ap = unit_times(91) + 5;
-        o.risk_dep = unit_times(91) + 5;
-        reseed_from_clock();
-        float t = unit_times(5);
-        if (gs.year < 11) t = unit_times(3) + 2;
-        o.term_years = 10 + 5 * t;
-        float i = unit_times(100);
-        if (i == 0) i = 1;
-        const float rate = std::trunc((gs.prime_rate + 2 + i * 0.02f) * 10) * 0.1f;
-        o.rate_percent = static_cast<float>(text_to_number(number_to_text(rate)));
-        const float shares[] = {0.05f, 0.1f, 0.2f, 0.25f};
-        o.down_payment = o.price * shares[static_cast<int>(unit_times(4))];
-        o.loan = o.price - o.down_payment;
-        reseed_from_clock();
-        const float chance = unit_times(100);
-        o.net_cash_flow = std::trunc(chance >= 25 ? o.down_payment * random_unit() * 0.18f
-                                                  : -o.down_payment * random_unit() * 0.05f);
-        o.down_payment = std::trunc(o.down_payment);
-        return o;
+    void start(const Drawing &d) {
+        gs.year = d.year;
+        random_state = d.state;
+        clock_seconds = d.clock;
+        clock_step = 0.37;
+        gs.offers_made = 0;
     }
-
-    static OfferRecord expected_stock_oil(float category, float row) {
-        OfferRecord o;
-        o.category = category;
-        o.row = row;
-        o.name = catalog_row(static_cast<int>(category), static_cast<int>(row)).name;
-        o.price = unit_times(49000) + 1000;
-        o.market_value = o.down_payment = o.price;
-        float flow = random_unit() * o.price * 0.05f;
-        if (o.name == "BONDS AA") flow = o.price * (gs.prime_rate - 0.1f) * 0.01f;
-        if (o.name == "BONDS BB") flow = o.price * (1 + gs.prime_rate) * 0.01f;
-        o.net_cash_flow = std::trunc(flow);
-        if (o.net_cash_flow < 200) o.net_cash_flow = 0;
-        reseed_from_clock();
-        o.risk_up = unit_times(66);
-        if (o.risk_up == 0) o.risk_up = 2;
-        o.risk_dwn = std::trunc(random_unit() * (65 - o.risk_up) + 5);
-        o.risk_ap = unit_times(61) + 5;
-        o.risk_dep = unit_times(91) + 5;
-        if (o.name == "BONDS AA") {
-            o.risk_up = 10, o.risk_ap = 5, o.risk_dwn = 10, o.risk_dep = 10;
-        } else if (o.name == "BONDS BB") {
-            o.risk_up = 10, o.risk_ap = 5, o.risk_dwn = 15, o.risk_dep = 20;
-        }
-        return o;
-    }
-
-    // The category and row draws of one position; the row after a reseed.
-    static std::pair<float, float> expected_position_draws() {
-        const float d = unit_times(5);
-        reseed_from_clock();
-        float r = unit_times(10);
-        if (r == 0) r = 10;
-        return {d <= 2 ? 1.0f : (d == 3 ? 3.0f : 2.0f), r};
-    }
-
     static void expect_same(const OfferRecord &got, const OfferRecord &want) {
         SCOPED_TRACE(want.name);
         EXPECT_EQ(got.category, want.category);
@@ -372,58 +388,48 @@ class DrawOrder : public Offers {
         EXPECT_EQ(got.risk_ap, want.risk_ap);
         EXPECT_EQ(got.risk_dwn, want.risk_dwn);
         EXPECT_EQ(got.risk_dep, want.risk_dep);
-        if (want.category == 1) {
-            EXPECT_EQ(got.term_years, want.term_years);
-            EXPECT_EQ(got.rate_percent, want.rate_percent);
-        }
+        EXPECT_EQ(got.term_years, want.term_years);
+        EXPECT_EQ(got.rate_percent, want.rate_percent);
     }
 };
 
-TEST_F(DrawOrder, FreshOffersDrawInTheirOrder) {
-    for (float year : {3.0f, 14.0f}) {
-        gs.year = year;
-        for (int n = 0; n < 60; ++n) {
-            SCOPED_TRACE(testing::Message() << "year " << year << ", drawing " << n);
-            const double start_clock = 20000.0 + 97.3 * n;
-            const std::uint32_t start_state = random_state;
-            clock_step = 0.37;
-
-            clock_seconds = start_clock;
-            OfferRecord want[4];
-            for (int k = 1; k <= 3; ++k) {
-                auto [category, row] = expected_position_draws();
-                want[k] =
-                    category == 1 ? expected_real_estate(row) : expected_stock_oil(category, row);
-            }
-            const std::uint32_t end_state = random_state;
-
-            random_state = start_state;
-            clock_seconds = start_clock;
-            gs.offers_made = 0;
-            show_offers();
-            for (int k = 1; k <= 3; ++k) expect_same(gs.offer_records[k], want[k]);
-            EXPECT_EQ(random_state, end_state);
-        }
-    }
+TEST_P(DrawOrder, FreshOffersAreTheWorkedOnes) {
+    const Drawing &d = GetParam();
+    start(d);
+    show_offers();
+    for (int k = 1; k <= 3; ++k) expect_same(gs.offer_records[k], d.expected[k - 1]);
+    EXPECT_EQ(random_state, d.end_state);
+    EXPECT_NEAR(clock_seconds - d.clock, 0.37 * d.clock_readings, 1e-6);
+    EXPECT_EQ(gs.current_offer.name, d.expected[2].name);
 }
 
-TEST_F(DrawOrder, OffersShownAgainStillMakeTheirPositionDraws) {
+INSTANTIATE_TEST_SUITE_P(Worked, DrawOrder, ::testing::ValuesIn(kDrawings),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Shown again, the records stay as they are and only the three positions'
+// category and row draws are made, each row draw after a reseed: from the
+// second worked drawing's end, state 0x107299, to 0xcc870f.
+TEST_F(Offers, OffersShownAgainStillMakeTheirPositionDraws) {
+    const Drawing &d = kDrawings[1];
+    gs.year = d.year;
+    random_state = d.state;
+    clock_seconds = d.clock;
     clock_step = 0.37;
     show_offers();
     const auto records = gs.offer_records;
-    const std::uint32_t start_state = random_state;
-    const double start_clock = clock_seconds;
-    for (int k = 1; k <= 3; ++k) expected_position_draws();
-    const std::uint32_t end_state = random_state;
-    const double end_clock = clock_seconds;
+    ASSERT_EQ(random_state, 0x107299u);
 
-    random_state = start_state;
-    clock_seconds = start_clock;
     gs.offers_made = 1;
     show_offers();
-    EXPECT_EQ(random_state, end_state);
-    EXPECT_EQ(clock_seconds, end_clock); // three reseeds
-    for (int k = 1; k <= 3; ++k) expect_same(gs.offer_records[k], records[k]);
+    EXPECT_EQ(random_state, 0xcc870fu);
+    EXPECT_NEAR(clock_seconds - d.clock, 0.37 * (12 + 3), 1e-6);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(gs.offer_records[k].name, records[k].name);
+        EXPECT_EQ(gs.offer_records[k].price, records[k].price);
+        EXPECT_EQ(gs.offer_records[k].net_cash_flow, records[k].net_cash_flow);
+        EXPECT_EQ(gs.offer_records[k].risk_dep, records[k].risk_dep);
+    }
 }
 
 // Many offers from a clock that moves on between readings.

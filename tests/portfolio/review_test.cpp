@@ -143,45 +143,58 @@ TEST_F(ReviewTest, MonochromeChangesNoColour) {
     EXPECT_EQ(screen.bg, 0);
 }
 
-TEST_F(ReviewTest, SevenHoldingsFillOnePageWithoutPagePrompt) {
-    add_named_holdings(7);
+// Seven holdings to a page, in rows 8, 10, ..., 20; the page prompt follows a
+// full page only when holdings are left, each "Y" turns one page.
+struct PagingCase {
+    const char *name;
+    int holdings;
+    int turns;               // pages turned with "Y" (or "y")
+    const char *page_label;  // row 1 from column 4: blank on the first page
+    int first_item;          // the first item of the page shown last
+    int items_on_page;       // how many items that page lists
+    const char *last_prompt; // the prompt waiting at row 22, column 28
+};
+
+const PagingCase kPaging[] = {
+    {"OneHolding", 1, 0, "       ", 1, 1, "SELL AN INVESTMENT (Y/N) ?"},
+    {"SevenFillOnePageWithoutPagePrompt", 7, 0, "       ", 1, 7, "SELL AN INVESTMENT (Y/N) ?"},
+    {"EighthWaitsBehindThePagePrompt", 8, 0, "       ", 1, 7, "GO TO NEXT PAGE (Y/N)"},
+    {"EighthGoesOnPageTwo", 8, 1, "PAGE 2 ", 8, 1, "SELL AN INVESTMENT (Y/N) ?"},
+    {"FourteenFillTwoPages", 14, 1, "PAGE 2 ", 8, 7, "SELL AN INVESTMENT (Y/N) ?"},
+    {"FifteenShowPageThree", 15, 2, "PAGE 3 ", 15, 1, "SELL AN INVESTMENT (Y/N) ?"},
+    {"TwentyTwoShowPageFourAfterAFullThird", 22, 3, "PAGE 4 ", 22, 1, "SELL AN INVESTMENT (Y/N) ?"},
+};
+
+class ReviewPaging : public PortfolioTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(ReviewPaging, ListsTheItemsOfEachPage) {
+    const PagingCase &c = GetParam();
+    add_named_holdings(c.holdings);
+    for (int t = 0; t < c.turns; ++t) press({t % 2 ? "y" : "Y", kEnter});
     EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
-    for (int i = 1; i <= 7; ++i) {
+    EXPECT_EQ(text_at(1, 4, 7), c.page_label) << screen_dump();
+    if (c.turns > 0) {
+        EXPECT_EQ(text_at(1, 38, 4), "YEAR");
+        EXPECT_EQ(text_at(6, 4, 4), "ITEM");
+    }
+    for (int i = 0; i < c.items_on_page; ++i) {
+        const std::string item = std::to_string(c.first_item + i);
         // append rather than "text" + std::string: GCC 12 warns falsely (-Wrestrict) on that at
         // -O3.
-        EXPECT_EQ(text_at(6 + 2 * i, 4, 3), std::string(" ").append(std::to_string(i)) + " ");
-        EXPECT_EQ(text_at(6 + 2 * i, 11, 2), std::string("A").append(std::to_string(i)));
+        EXPECT_EQ(text_at(8 + 2 * i, 4, static_cast<int>(item.size()) + 2),
+                  std::string(" ").append(item) + " ");
+        EXPECT_EQ(text_at(8 + 2 * i, 11, static_cast<int>(item.size()) + 1),
+                  std::string("A").append(item));
     }
-    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion) << screen_dump();
+    if (c.items_on_page < 7) {
+        EXPECT_EQ(row_trimmed(8 + 2 * c.items_on_page), "");
+    }
+    EXPECT_EQ(text_at(22, 28, static_cast<int>(std::string(c.last_prompt).size())), c.last_prompt);
     EXPECT_EQ(bells, 0);
 }
 
-TEST_F(ReviewTest, EighthHoldingGoesOnPageTwo) {
-    add_named_holdings(8);
-    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
-    EXPECT_EQ(text_at(22, 28, 21), kPagePrompt) << screen_dump();
-    EXPECT_EQ(text_at(20, 11, 2), "A7");
-
-    press({"Y", kEnter});
-    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
-    // The page prompt and the first page come again first; the answer turns the page.
-    EXPECT_EQ(text_at(1, 4, 7), "PAGE 2 ") << screen_dump();
-    EXPECT_EQ(text_at(1, 38, 4), "YEAR");
-    EXPECT_EQ(text_at(6, 4, 4), "ITEM");
-    EXPECT_EQ(text_at(8, 4, 3), " 8 ");
-    EXPECT_EQ(text_at(8, 11, 2), "A8");
-    EXPECT_EQ(row_trimmed(10), "");
-    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion);
-}
-
-TEST_F(ReviewTest, FifteenHoldingsShowPageThree) {
-    add_named_holdings(15);
-    press({"y", kEnter, "y", kEnter});
-    EXPECT_EQ(review().outcome, Outcome::ScriptEnded);
-    EXPECT_EQ(text_at(1, 4, 7), "PAGE 3 ") << screen_dump();
-    EXPECT_EQ(text_at(8, 4, 4), " 15 ");
-    EXPECT_EQ(text_at(22, 28, 26), kSellQuestion);
-}
+INSTANTIATE_TEST_SUITE_P(Pages, ReviewPaging, ::testing::ValuesIn(kPaging),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReviewTest, NoAtThePagePromptGoesToTheSellQuestion) {
     add_named_holdings(9);

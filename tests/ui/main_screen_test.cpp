@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_screen.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -159,57 +160,66 @@ TEST_F(MainScreen, OldValuesAreClearedFromTheValuesRow) {
                                   '9'));
 }
 
-TEST_F(MainScreen, ExactlyHalfAMillionShowsNoMilestone) {
-    new_game(true);
-    gs.net_worth = 500000;
-    press({"x"});
-    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
-    EXPECT_EQ(gs.half_million_done, 0);
-    EXPECT_EQ(gs.annual_savings, 5000);
-    EXPECT_EQ(waits, 0);
-    EXPECT_EQ(text_at(4, 67, 8), " 500000 ");
-}
+// The milestone checks of the main screen, which see net worth before the
+// sheet drops its cents: above $500,000 the self-employment screen (savings
+// become -30,000), above $1,000,000 the banner, each once a game and each
+// waiting for its key.
+struct MilestoneCase {
+    const char *name;
+    float net_worth;
+    bool half_done_before, million_done_before;
+    int keys_waited; // milestone screens shown, each waits for one key
+    bool half_done_after, million_done_after;
+    float savings_after; // from 5,000 in a new game
+    const char *shown;   // the net worth on the sheet, row 4 from column 67
+};
 
-TEST_F(MainScreen, HalfAMillionAndAFractionShowsTheMilestone) {
+const MilestoneCase kMilestones[] = {
+    {"ExactlyHalfAMillionShowsNone", 500000, false, false, 0, false, false, 5000, " 500000 "},
+    {"HalfAMillionAndAFractionShowsTheFirst", 500000.5f, false, false, 1, true, false, -30000,
+     " 500000 "},
+    {"ExactlyAMillionShowsOnlyTheFirst", 1000000, false, false, 1, true, false, -30000,
+     " 1000000 "},
+    {"JumpPastAMillionShowsBoth", 1200000, false, false, 2, true, true, -30000, " 1200000 "},
+    {"PastAMillionWithTheFirstShownShowsTheSecond", 1200000, true, false, 1, true, true, 5000,
+     " 1200000 "},
+    {"BothShownBeforeShowsNone", 2000000, true, true, 0, true, true, 5000, " 2000000 "},
+};
+
+class Milestones : public GameTest, public ::testing::WithParamInterface<MilestoneCase> {};
+
+TEST_P(Milestones, ShownOnceEachAboveTheirFigures) {
+    const MilestoneCase &c = GetParam();
     new_game(true);
-    // The check sees the fraction before the sheet drops it.
-    gs.net_worth = 500000.5f;
-    press({"x"});
+    gs.net_worth = c.net_worth;
+    gs.half_million_done = c.half_done_before;
+    gs.million_done = c.million_done_before;
+    // One key fewer than the screens need: the last screen is left waiting.
+    for (int k = 1; k < c.keys_waited; ++k) press({"x"});
+    if (c.keys_waited > 0) {
+        EXPECT_EQ(run(draw_main_screen).outcome, Outcome::ScriptEnded);
+        if (c.keys_waited == 2) {
+            // The half-million screen is over before the million screen waits.
+            EXPECT_EQ(gs.half_million_done, 1);
+            EXPECT_EQ(gs.million_done, 0);
+        }
+        press({"x"});
+    }
     EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
-    EXPECT_EQ(gs.half_million_done, 1);
-    EXPECT_EQ(gs.million_done, 0);
-    EXPECT_EQ(gs.annual_savings, -30000);
-    EXPECT_EQ(gs.net_worth, 500000);
+    EXPECT_EQ(gs.half_million_done, c.half_done_after);
+    EXPECT_EQ(gs.million_done, c.million_done_after);
+    EXPECT_EQ(gs.annual_savings, c.savings_after);
+    EXPECT_EQ(gs.net_worth, std::trunc(c.net_worth));
     EXPECT_EQ(text_at(1, 38, 7), "YEAR 1 ");
-    EXPECT_EQ(text_at(4, 67, 8), " 500000 ");
-    // Drawn again, it is not shown a second time.
+    EXPECT_EQ(text_at(4, 67, static_cast<int>(std::string(c.shown).size())), c.shown);
+    // Drawn again, nothing is shown a second time.
+    const int waits_before = waits;
     EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(waits, waits_before);
 }
 
-TEST_F(MainScreen, JumpPastAMillionShowsBothScreensHalfFirst) {
-    new_game(true);
-    gs.net_worth = 1200000;
-    press({"x"});
-    // After the first key only the half-million effect has happened.
-    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::ScriptEnded);
-    EXPECT_EQ(gs.half_million_done, 1);
-    EXPECT_EQ(gs.annual_savings, -30000);
-    EXPECT_EQ(gs.million_done, 0);
-    press({"x"});
-    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
-    EXPECT_EQ(gs.million_done, 1);
-    EXPECT_EQ(text_at(4, 67, 9), " 1200000 ");
-}
-
-TEST_F(MainScreen, MilestonesAlreadyShownAreNotShownAgain) {
-    new_game(true);
-    gs.net_worth = 2000000;
-    gs.half_million_done = 1;
-    gs.million_done = 1;
-    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
-    EXPECT_EQ(waits, 0);
-    EXPECT_EQ(gs.annual_savings, 5000);
-}
+INSTANTIATE_TEST_SUITE_P(NetWorths, Milestones, ::testing::ValuesIn(kMilestones),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace cap::test

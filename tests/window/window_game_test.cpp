@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -255,6 +256,48 @@ TEST_F(Window, F11AndAltEnterAskForTheFullScreen) {
         EXPECT_TRUE(f.smooth);
         EXPECT_EQ(f.text(23, 26, 27), "(press any key to continue)");
     }
+}
+
+// A window manager may make the window full screen itself (its own key or
+// menu): F11 then leaves full screen at once.
+TEST_F(Window, FullScreenSetFromOutsideIsFollowed) {
+    Game g(x);
+    ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    g.keys({"shift"});
+    FullScreenRequests manager(x);
+    manager.grant(g.window(), 1600, 1000);
+    ASSERT_TRUE(g.wait_for([](const Frame &f) { return f.width == 1600 && f.height == 1000; },
+                           "the display's size"));
+    g.keys({"F11"});
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    std::vector<long> asked;
+    while (std::chrono::steady_clock::now() < end) {
+        asked = manager.requests();
+        if (!asked.empty() && asked.back() == 0) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(asked.empty()) << "no request about full screen";
+    EXPECT_EQ(asked.back(), 0) << "the window asked to enter full screen, not to leave it";
+    g.keys({"Escape"});
+    EXPECT_EQ(g.wait_for_exit(), 0);
+}
+
+// The year menu's cursor blinks: frames every 125 ms while the window shows,
+// none while it is unmapped (minimised), and the whole window again after.
+TEST_F(Window, AnUnmappedWindowDrawsNothing) {
+    Game g(x);
+    ASSERT_TRUE(reach_year_menu(g));
+    g.set_mapped(false);
+    std::this_thread::sleep_for(300ms); // the unmapping reaches the program
+    const int hidden = g.frames_logged();
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(g.frames_logged(), hidden);
+    g.set_mapped(true);
+    ASSERT_TRUE(g.wait_for([&](const Frame &) { return g.frames_logged() > hidden; },
+                           "a frame after mapping"));
+    expect_window_shows_frame(g);
+    g.keys({"Escape"});
+    EXPECT_EQ(g.wait_for_exit(), 0);
 }
 
 using WindowLeaving = WindowTest;

@@ -188,6 +188,49 @@ struct Connection {
 
 } // namespace
 
+// ---- FullScreenRequests ----------------------------------------------------
+
+FullScreenRequests::FullScreenRequests(const XServer &x) {
+    Display *d = XOpenDisplay(x.display().c_str());
+    display_ = d;
+    if (d == nullptr) return;
+    XSetErrorHandler(report_x_error);
+    state_ = XInternAtom(d, "_NET_WM_STATE", False);
+    fullscreen_ = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(d, False);
+}
+
+FullScreenRequests::~FullScreenRequests() {
+    if (display_ != nullptr) XCloseDisplay(static_cast<Display *>(display_));
+}
+
+void FullScreenRequests::grant(unsigned long window, int width, int height) {
+    auto *d = static_cast<Display *>(display_);
+    if (d == nullptr) return;
+    Atom full = fullscreen_;
+    XChangeProperty(d, window, state_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&full), 1);
+    XMoveResizeWindow(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(d, False);
+}
+
+std::vector<long> FullScreenRequests::requests() {
+    auto *d = static_cast<Display *>(display_);
+    if (d == nullptr) return requests_;
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapRequest) XMapWindow(d, e.xmaprequest.window);
+        if (e.type != ClientMessage || e.xclient.message_type != state_) continue;
+        const long *l = e.xclient.data.l;
+        if (static_cast<unsigned long>(l[1]) == fullscreen_ ||
+            static_cast<unsigned long>(l[2]) == fullscreen_)
+            requests_.push_back(l[0]);
+    }
+    return requests_;
+}
+
 // ---- XServer ---------------------------------------------------------------
 
 XServer::XServer() {
@@ -257,6 +300,7 @@ Game::Game(const XServer &x, const GameSetup &setup) : display_(x.display()) {
     std::vector<std::string> env = base_environment();
     if (setup.with_display) env.push_back("DISPLAY=" + display_);
     env.push_back("CAPITOLIUM_WINDOW_STATE=" + (folder_ / "state").string());
+    env.push_back("CAPITOLIUM_WINDOW_LOG=" + (folder_ / "log").string());
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     pid_ = spawn(argv, env, folder_, folder_ / "stderr.txt");
 }
@@ -409,6 +453,25 @@ void Game::resize(int width, int height) const {
     XMoveResizeWindow(c.d, window_, 0, 0, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     XSync(c.d, False);
+}
+
+void Game::set_mapped(bool mapped) const {
+    Connection c(display_);
+    if (c.d == nullptr || window_ == 0) return;
+    if (mapped)
+        XMapWindow(c.d, window_);
+    else
+        XUnmapWindow(c.d, window_);
+    XSync(c.d, False);
+}
+
+int Game::frames_logged() const {
+    std::istringstream in(read_text(folder_ / "log"));
+    std::string line;
+    int frames = 0;
+    while (std::getline(in, line))
+        if (line.rfind("frame ", 0) == 0) ++frames;
+    return frames;
 }
 
 void Game::signal(int sig) const {

@@ -91,6 +91,10 @@ class Game {
     // Asks the window to close, as a window manager's close button does.
     void close_window() const;
     void resize(int width, int height) const;
+    // Unmaps the window (as minimising does) or maps it again.
+    void set_mapped(bool mapped) const;
+    // Frames the window has sent so far (CAPITOLIUM_WINDOW_LOG).
+    int frames_logged() const;
     void signal(int sig) const;
 
     // Waits for the program to end: its exit status (128 + signal if killed),
@@ -105,6 +109,27 @@ class Game {
     int status_ = -1;
     unsigned long window_ = 0;
     bool find_window();
+};
+
+// Stands in for a window manager's handling of full screen: it takes the
+// requests windows send to the root window (holding the root's redirection,
+// which one client at a time may) and grants full screen from outside.
+class FullScreenRequests {
+  public:
+    explicit FullScreenRequests(const XServer &x);
+    ~FullScreenRequests();
+    FullScreenRequests(const FullScreenRequests &) = delete;
+    FullScreenRequests &operator=(const FullScreenRequests &) = delete;
+    // Full screen set from outside: the window's state and the display's size.
+    void grant(unsigned long window, int width, int height);
+    // The requests about full screen received so far: 1 to enter, 0 to leave,
+    // 2 to switch.
+    std::vector<long> requests();
+
+  private:
+    void *display_ = nullptr;
+    unsigned long state_ = 0, fullscreen_ = 0;
+    std::vector<long> requests_;
 };
 
 // Runs a program to its end with standard input from /dev/null; its exit

@@ -31,6 +31,7 @@
 #include "console/screen.h"
 #include "frontend/audio/sdl_loader.h"
 #include "frontend/audio/tone_render.h"
+#include "frontend/common/quiet_stderr.h"
 
 namespace cap {
 
@@ -135,21 +136,11 @@ void sleep_until(Clock::time_point end) {
 // standard error goes to /dev/null from the moment SDL is loaded until the speaker
 // is closed. Called with the state's mutex held.
 void silence_stderr(AudioState &s) {
-    if (s.saved_stderr >= 0) return;
-    std::fflush(stderr);
-    s.saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
+    if (s.saved_stderr < 0) s.saved_stderr = cap::silence_stderr();
 }
 
 void restore_stderr(AudioState &s) {
-    if (s.saved_stderr < 0) return;
-    std::fflush(stderr);
-    dup2(s.saved_stderr, STDERR_FILENO);
-    close(s.saved_stderr);
+    cap::restore_stderr(s.saved_stderr);
     s.saved_stderr = -1;
 }
 

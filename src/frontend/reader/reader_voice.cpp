@@ -20,18 +20,16 @@ std::size_t characters(const std::string &s) {
 std::string ReaderVoice::text(const std::string &utf8_text) const {
     if (utf8_) return utf8_text;
     std::string out;
-    Utf8Decoder d;
-    for (unsigned char c : utf8_text) {
+    for (std::size_t at = 0; at < utf8_text.size();) {
+        const std::size_t from = at;
+        const char32_t c = next_code_point(utf8_text, at);
+        if (at == from) ++at; // a byte that starts nothing
         if (c < 0x80) {
             out += static_cast<char>(c);
             continue;
         }
-        if (!d.take(c)) d = Utf8Decoder{};
-        if (d.state() == Utf8Decoder::Complete) {
-            const int code = unicode_to_cp437(d.code_point());
-            out += code < 0 ? '?' : cp437_to_ascii(static_cast<std::uint8_t>(code));
-            d = Utf8Decoder{};
-        }
+        const int code = c == kNoCharacter ? -1 : unicode_to_cp437(c);
+        out += code < 0 ? '?' : cp437_to_ascii(static_cast<std::uint8_t>(code));
     }
     return out;
 }

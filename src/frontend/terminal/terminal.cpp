@@ -292,14 +292,14 @@ int run_in_terminal() {
     display_start(utf8);
 
     terminal_screen = term;
-    Platform calls;
-    calls.await_input = terminal_await_input;
-    calls.await_input_for = terminal_await_input_for;
-    calls.check_stop = terminal_check_stop;
-    calls.present = terminal_present;
-    calls.tone = play_tone; // ends early on a stop request
-    calls.bell = terminal_bell;
-    return run_game(calls, close_terminal);
+    // The speaker's tones end early on a stop request.
+    return run_game({.await_input = terminal_await_input,
+                     .await_input_for = terminal_await_input_for,
+                     .present = terminal_present,
+                     .check_stop = terminal_check_stop,
+                     .tone = play_tone,
+                     .bell = terminal_bell},
+                    close_terminal);
 }
 
 } // namespace cap

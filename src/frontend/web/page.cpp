@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "frontend/audio/tone_render.h"
 #include "frontend/web/font_data.h"
+#include "frontend/web/page_narration.h"
 #include "frontend/web/web_keys.h"
 #include "game/program.h"
 #include "platform/frontend.h"
@@ -182,11 +183,11 @@ int main() {
     glyphs = cp437_glyphs(font.font);
     js_load_files();
 
-    Platform calls;
-    calls.await_input = page_await_input;
-    calls.present = page_present;
-    calls.tone = page_tone;
-    calls.bell = page_bell;
+    Platform calls{.await_input = page_await_input,
+                   .present = page_present,
+                   .tone = page_tone,
+                   .bell = page_bell};
+    add_narration(calls);
     install_platform(calls);
 
     int status = run_program();

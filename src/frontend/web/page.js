@@ -87,6 +87,7 @@ Module.capPage = (() => {
   function onKeyDown(event) {
     // Once the game has ended the keys are the page's again (Enter reloads).
     if (event.isComposing || event.metaKey || page.ended) return;
+    if (event.target instanceof Element && event.target.closest('button')) return; // the button's
     startAudio();
     if (!browserKeeps(event)) event.preventDefault();
     keys.push({key: event.key, ctrl: event.ctrlKey, alt: event.altKey, shift: event.shiftKey});

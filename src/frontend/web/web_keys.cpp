@@ -33,13 +33,10 @@ const DomKey kDomKeys[] = {
 
 // The one code point of a UTF-8 text, or -1 when it holds more or less than one.
 long single_code_point(const std::string &text) {
-    Utf8Decoder d;
-    std::size_t taken = 0;
-    while (taken < text.size() && d.state() == Utf8Decoder::Incomplete &&
-           d.take(static_cast<unsigned char>(text[taken])))
-        ++taken;
-    if (d.state() != Utf8Decoder::Complete || taken != text.size()) return -1;
-    return static_cast<long>(d.code_point());
+    std::size_t at = 0;
+    const char32_t c = text.empty() ? kNoCharacter : next_code_point(text, at);
+    if (c == kNoCharacter || at != text.size()) return -1;
+    return static_cast<long>(c);
 }
 
 } // namespace

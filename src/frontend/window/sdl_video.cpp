@@ -132,6 +132,9 @@ const sdlv::Video *load_sdl_video() {
         find(library, "SDL_GetCurrentVideoDriver", v.GetCurrentVideoDriver) &&
         find(library, "SDL_SetHint", v.SetHint) &&
         find(library, "SDL_GetDisplayUsableBounds", v.GetDisplayUsableBounds) &&
+        find(library, "SDL_GetDisplayBounds", v.GetDisplayBounds) &&
+        find(library, "SDL_GetWindowDisplayIndex", v.GetWindowDisplayIndex) &&
+        find(library, "SDL_GetWindowSize", v.GetWindowSize) &&
         find(library, "SDL_CreateWindow", v.CreateWindow) &&
         find(library, "SDL_DestroyWindow", v.DestroyWindow) &&
         find(library, "SDL_SetWindowMinimumSize", v.SetWindowMinimumSize) &&

@@ -127,6 +127,9 @@ struct Video {
     const char *(*GetCurrentVideoDriver)();
     int (*SetHint)(const char *name, const char *value);
     int (*GetDisplayUsableBounds)(int display, Rect *rect);
+    int (*GetDisplayBounds)(int display, Rect *rect);
+    int (*GetWindowDisplayIndex)(Window *window);
+    void (*GetWindowSize)(Window *window, int *w, int *h);
     Window *(*CreateWindow)(const char *title, int x, int y, int w, int h, std::uint32_t flags);
     void (*DestroyWindow)(Window *window);
     void (*SetWindowMinimumSize)(Window *window, int w, int h);

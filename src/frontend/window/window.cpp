@@ -29,6 +29,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "frontend/audio/audio.h"
+#include "frontend/common/quiet_stderr.h"
 #include "frontend/common/run_game.h"
 #include "frontend/common/stop_signals.h"
 #include "frontend/window/console_font.h"
@@ -97,11 +98,12 @@ void end_if_stopped() {
 }
 
 // ---- For tests and benchmarks ----------------------------------------------
-// CAPITOLIUM_WINDOW_LOG names a file that gets a line for every key taken in
-// and every frame sent, with the time; CAPITOLIUM_WINDOW_STATE a file that
-// holds, after every frame, what that frame showed (the phases, where the
-// screen sits in the window, and every cell), replaced whole each time.
+// Built only with the tests. CAPITOLIUM_WINDOW_LOG names a file that gets a line for every key
+// taken in and every frame sent, with the time; CAPITOLIUM_WINDOW_STATE a file that holds, after
+// every frame, what that frame showed (the phases, where the screen sits in the window, and every
+// cell), replaced whole each time.
 
+#ifdef CAPITOLIUM_WINDOW_TEST_OUTPUTS
 std::FILE *log_file = nullptr;
 std::string state_path;
 
@@ -115,6 +117,15 @@ void open_test_outputs() {
 
 void log_line(const char *what, unsigned long n) {
     if (log_file) std::fprintf(log_file, "%s %.3f %lu\n", what, now_ms(), n);
+}
+
+// A frame: when it was sent, its number, what drawing its pixels cost and
+// what sending them to the display cost (ms), whether it was the whole window,
+// and the window's size.
+void log_frame(unsigned long n, double draw, double send, bool whole, int w, int h) {
+    if (log_file)
+        std::fprintf(log_file, "frame %.3f %lu %.3f %.3f %d %d %d\n", now_ms(), n, draw, send,
+                     whole, w, h);
 }
 
 void write_state(unsigned long frame, bool blink, bool cursor, const ScreenFit &place, int w,
@@ -158,6 +169,19 @@ void write_state(unsigned long frame, bool blink, bool cursor, const ScreenFit &
     close(fd);
     if (whole) rename(temporary.c_str(), state_path.c_str());
 }
+
+void close_test_outputs() {
+    if (log_file) std::fclose(log_file);
+}
+
+#else
+// The program players get writes neither.
+void open_test_outputs() {}
+void close_test_outputs() {}
+void log_line(const char *, unsigned long) {}
+void log_frame(unsigned long, double, double, bool, int, int) {}
+void write_state(unsigned long, bool, bool, const ScreenFit &, int, int) {}
+#endif
 
 // ---- Drawing -----------------------------------------------------------------
 // The screen is drawn as colour numbers (one byte a pixel) and turned into the
@@ -230,11 +254,26 @@ void fill(int x, int y, int w, int h, std::uint32_t pixel) {
     const int bytes = s->format->BytesPerPixel;
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(s->w, x + w), y1 = std::min(s->h, y + h);
+    if (x1 <= x0) return;
     for (int yy = y0; yy < y1; ++yy) {
         auto *row =
             static_cast<std::uint8_t *>(s->pixels) + static_cast<std::ptrdiff_t>(yy) * s->pitch;
-        for (int xx = x0; xx < x1; ++xx) store(row + xx * bytes, pixel, bytes);
+        if (bytes == 4) {
+            std::fill_n(reinterpret_cast<std::uint32_t *>(row) + x0, x1 - x0, pixel);
+        } else {
+            for (int xx = x0; xx < x1; ++xx) store(row + xx * bytes, pixel, bytes);
+        }
     }
+}
+
+// The border colour around the screen's rectangle.
+void fill_margins(std::uint32_t pixel) {
+    const sdlv::Surface *s = view.surface;
+    const ScreenFit &f = view.fit;
+    fill(0, 0, s->w, f.y, pixel);
+    fill(0, f.y + f.height, s->w, s->h - f.y - f.height, pixel);
+    fill(0, f.y, f.x, f.height, pixel);
+    fill(f.x + f.width, f.y, s->w - f.x - f.width, f.height, pixel);
 }
 
 // Each byte of two pixels mixed, `weight` of 256 on the second.
@@ -247,7 +286,9 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 }
 
 // Sharp scaling of image columns [cx0, cx1) of image rows [iy0, iy1): the
-// window pixels whose blends read them, clipped to the window.
+// window pixels whose blends read them, clipped to the window. Each image row
+// is scaled across once, into one of two lines kept (the window's rows go
+// down the image), and the window's rows are those lines or a blend of two.
 sdlv::Rect blit_sharp(int cx0, int cx1, int iy0, int iy1) {
     sdlv::Surface *s = view.surface;
     const ScreenFit &f = view.fit;
@@ -260,27 +301,40 @@ sdlv::Rect blit_sharp(int cx0, int cx1, int iy0, int iy1) {
     const int oy0 = std::max({0, first_out(iy0, f.height, kScreenHeight), -f.y});
     const int oy1 = std::min({f.height, first_out(iy1, f.height, kScreenHeight) + 3, s->h - f.y});
     if (ox1 <= ox0 || oy1 <= oy0) return {0, 0, 0, 0};
-    const std::uint8_t *image = view.image.data();
-    const std::uint32_t *mapped = view.mapped;
+    const auto n = static_cast<std::size_t>(ox1 - ox0);
+    view.line.resize(2 * n);
+    std::uint32_t *lines[2] = {view.line.data(), view.line.data() + n};
+    int line_row[2] = {-1, -1};
+    const auto across = [&](int iy) -> const std::uint32_t * {
+        for (int i = 0; i < 2; ++i)
+            if (line_row[i] == iy) return lines[i];
+        const int i = line_row[0] < line_row[1] ? 0 : 1; // the row further up goes
+        line_row[i] = iy;
+        const std::uint8_t *src = view.image.data() + static_cast<std::size_t>(iy) * kScreenWidth;
+        const ScaleTap *tap = view.columns.data() + ox0;
+        std::uint32_t *out = lines[i];
+        for (std::size_t x = 0; x < n; ++x, ++tap) {
+            std::uint32_t pixel = view.mapped[src[tap->first]];
+            if (tap->weight != 0) pixel = mix(pixel, view.mapped[src[tap->second]], tap->weight);
+            out[x] = pixel;
+        }
+        return out;
+    };
     for (int oy = oy0; oy < oy1; ++oy) {
         const ScaleTap &r = view.rows[static_cast<std::size_t>(oy)];
-        const std::uint8_t *upper = image + static_cast<std::size_t>(r.first) * kScreenWidth;
-        const std::uint8_t *lower = image + static_cast<std::size_t>(r.second) * kScreenWidth;
         auto *out =
             reinterpret_cast<std::uint32_t *>(static_cast<std::uint8_t *>(s->pixels) +
                                               static_cast<std::ptrdiff_t>(f.y + oy) * s->pitch) +
-            f.x;
-        for (int ox = ox0; ox < ox1; ++ox) {
-            const ScaleTap &c = view.columns[static_cast<std::size_t>(ox)];
-            std::uint32_t pixel = mapped[upper[c.first]];
-            if (c.weight != 0) pixel = mix(pixel, mapped[upper[c.second]], c.weight);
-            if (r.weight != 0) {
-                std::uint32_t below = mapped[lower[c.first]];
-                if (c.weight != 0) below = mix(below, mapped[lower[c.second]], c.weight);
-                pixel = mix(pixel, below, r.weight);
-            }
-            out[ox] = pixel;
+            f.x + ox0;
+        const std::uint32_t *upper = across(r.first);
+        if (r.weight == 0) {
+            std::memcpy(out, upper, n * 4);
+            continue;
         }
+        const std::uint32_t *lower = across(r.second);
+        const auto weight = static_cast<std::uint32_t>(r.weight);
+        for (std::size_t x = 0; x < n; ++x)
+            out[x] = upper[x] == lower[x] ? upper[x] : mix(upper[x], lower[x], weight);
     }
     return {f.x + ox0, f.y + oy0, ox1 - ox0, oy1 - oy0};
 }
@@ -295,13 +349,14 @@ sdlv::Rect blit(int cx0, int cx1, int iy0, int iy1) {
     const int wx0 = view.fit.x + cx0 * k;
     const int x0 = std::max(0, wx0), x1 = std::min(s->w, view.fit.x + cx1 * k);
     if (x1 <= x0) return {0, 0, 0, 0};
-    view.line.resize(static_cast<std::size_t>(x1 - x0));
+    // The whole scaled line, of which the window shows [x0, x1).
+    view.line.resize(static_cast<std::size_t>((cx1 - cx0) * k));
+    const std::uint32_t *shown = view.line.data() + (x0 - wx0);
     int top = s->h, bottom = 0;
     for (int iy = iy0; iy < iy1; ++iy) {
         const std::uint8_t *src = view.image.data() + static_cast<std::size_t>(iy) * kScreenWidth;
-        for (int x = x0; x < x1; ++x)
-            view.line[static_cast<std::size_t>(x - x0)] =
-                view.mapped[src[static_cast<std::size_t>((x - view.fit.x) / k)]];
+        std::uint32_t *out = view.line.data();
+        for (int sx = cx0; sx < cx1; ++sx, out += k) std::fill_n(out, k, view.mapped[src[sx]]);
         for (int r = 0; r < k; ++r) {
             const int y = view.fit.y + iy * k + r;
             if (y < 0 || y >= s->h) continue;
@@ -310,10 +365,9 @@ sdlv::Rect blit(int cx0, int cx1, int iy0, int iy1) {
             auto *row =
                 static_cast<std::uint8_t *>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
             if (bytes == 4) {
-                std::memcpy(row + x0 * 4, view.line.data(), view.line.size() * 4);
+                std::memcpy(row + x0 * 4, shown, static_cast<std::size_t>(x1 - x0) * 4);
             } else {
-                for (int x = x0; x < x1; ++x)
-                    store(row + x * bytes, view.line[static_cast<std::size_t>(x - x0)], bytes);
+                for (int x = x0; x < x1; ++x) store(row + x * bytes, shown[x - x0], bytes);
             }
         }
     }
@@ -356,6 +410,7 @@ void draw() {
     // Nobody sees a minimised window: it is drawn whole when it shows again.
     if (view.hidden) return;
     if (view.surface == nullptr && !get_surface()) lost_window("no surface");
+    const double started = now_ms(); // the pixels' cost, after any new surface
 
     // The cells to compare with what the window shows: all after a change of
     // the model, else only those the phases touch.
@@ -382,9 +437,12 @@ void draw() {
     if (border != view.drawn_border) view.full = true;
 
     int status = 0;
+    const bool whole = view.full;
+    double drawn_at = started;
     if (view.full) {
-        fill(0, 0, view.surface->w, view.surface->h, view.mapped[border]);
+        fill_margins(view.mapped[border]);
         blit(0, kScreenWidth, 0, kScreenHeight);
+        drawn_at = now_ms();
         status = sdl->UpdateWindowSurface(window);
     } else {
         // One rectangle a text row, from its first changed cell to its last.
@@ -405,6 +463,7 @@ void draw() {
                                    r * kGlyphHeight, (r + 1) * kGlyphHeight);
             if (rect.w > 0 && rect.h > 0) rects[count++] = rect;
         }
+        drawn_at = now_ms();
         if (count > 0) status = sdl->UpdateWindowSurfaceRects(window, rects, count);
     }
     if (status != 0) {
@@ -427,7 +486,8 @@ void draw() {
     view.drawn_cursor = cursor;
     view.drawn_border = border;
     ++view.frames;
-    log_line("frame", view.frames);
+    log_frame(view.frames, drawn_at - started, now_ms() - drawn_at, whole, view.surface->w,
+              view.surface->h);
     write_state(view.frames, blink, cursor, view.fit, view.surface->w, view.surface->h);
 }
 
@@ -437,8 +497,24 @@ bool swallow_text = false;
 std::atomic<bool> closed{false};
 int keys_taken = 0;
 
+// Whether the window fills its display, as full screen granted from outside
+// (the window manager's own key or menu) does: SDL's flags do not follow that.
+bool fills_display() {
+    int w = 0, h = 0;
+    sdl->GetWindowSize(window, &w, &h);
+    sdlv::Rect bounds{0, 0, 0, 0};
+    const int display = sdl->GetWindowDisplayIndex(window);
+    return display >= 0 && sdl->GetDisplayBounds(display, &bounds) == 0 && w == bounds.w &&
+           h == bounds.h;
+}
+
 void toggle_fullscreen() {
-    const bool full = sdl->GetWindowFlags(window) & sdlv::kWindowFullscreen;
+    bool full = sdl->GetWindowFlags(window) & sdlv::kWindowFullscreen;
+    if (!full && fills_display()) {
+        // SDL asks only for a change from what it knows: first it learns.
+        full = true;
+        sdl->SetWindowFullscreen(window, sdlv::kWindowFullscreenDesktop);
+    }
     sdl->SetWindowFullscreen(window, full ? 0 : sdlv::kWindowFullscreenDesktop);
     view.surface = nullptr;
     view.full = true;
@@ -693,17 +769,9 @@ bool open_window() {
     if (!asked) sdl->SetHint(sdlv::kHintVideoDriver, "x11,wayland");
     // The display libraries SDL tries write their complaints to standard error
     // (Wayland's when there is no Wayland): the one line below says it all.
-    std::fflush(stderr);
-    const int saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
+    const int saved_stderr = silence_stderr();
     const int initialised = sdl->InitSubSystem(sdlv::kInitVideo);
-    if (saved_stderr >= 0) {
-        dup2(saved_stderr, STDERR_FILENO);
-        close(saved_stderr);
-    }
+    restore_stderr(saved_stderr);
     // Where no display answers, SDL may fall back to drivers that draw into
     // memory only: no window a player could see. Unless asked for by name.
     const char *driver = initialised == 0 ? sdl->GetCurrentVideoDriver() : nullptr;
@@ -760,7 +828,10 @@ void close_window() {
         sdl->DestroyWindow(window);
         window = nullptr;
     }
-    sdl->QuitSubSystem(sdlv::kInitVideo);
+    // SDL's video is left running to the end of the program: its shutdown puts
+    // Xlib's own error handler back and then reads, on SDL's second connection,
+    // the refusal of a wake-up sent to the window just destroyed, which that
+    // handler reports and ends the program for.
 }
 
 } // namespace
@@ -774,18 +845,18 @@ int run_in_window(bool whole_scale) {
     set_audio_interruption(tone_interrupted);
     start_audio();
 
-    Platform calls;
-    calls.await_input = window_await_input;
-    calls.await_input_for = window_await_input_for;
-    calls.check_stop = window_check_stop;
-    calls.present = window_present;
-    calls.tone = play_tone; // ends early on a stop signal
-    calls.bell = window_bell;
-    return run_game(calls, [] {
-        close_window();
-        close_audio();
-        if (log_file) std::fclose(log_file);
-    });
+    // The speaker's tones end early on a stop signal.
+    return run_game({.await_input = window_await_input,
+                     .await_input_for = window_await_input_for,
+                     .present = window_present,
+                     .check_stop = window_check_stop,
+                     .tone = play_tone,
+                     .bell = window_bell},
+                    [] {
+                        close_window();
+                        close_audio();
+                        close_test_outputs();
+                    });
 }
 
 } // namespace cap

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/window/window_keys.h"
 
+#include <string_view>
+
 #include "frontend/window/sdl_video.h"
 #include "platform/glyphs.h"
 #include "platform/pc_keys.h"
@@ -154,14 +156,12 @@ WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, 
 
 std::vector<std::string> keys_from_sdl_text(const char *utf8) {
     std::vector<std::string> keys;
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8);
-    while (*p != 0) {
-        // A broken character is dropped; a byte that did not belong to it is
-        // read again as the start of the next.
-        Utf8Decoder d;
-        while (*p != 0 && d.state() == Utf8Decoder::Incomplete && d.take(*p)) ++p;
-        if (d.state() != Utf8Decoder::Complete) continue;
-        const char32_t c = d.code_point();
+    const std::string_view text(utf8);
+    // A broken character is dropped; a byte that did not belong to it is read
+    // again as the start of the next.
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = next_code_point(text, at);
+        if (c == kNoCharacter) continue;
         if (c >= 32 && c < 127) {
             keys.emplace_back(1, static_cast<char>(c));
         } else if (c >= 128) {
