@@ -32,7 +32,7 @@ TEST_PACKAGES="$TEST_PACKAGES strace"
 WEB_PACKAGES="cmake make gzip emscripten console-data"
 # What its tests need (tests/web): the browser they drive headless, node for the
 # driver (npm comes with some builds of node, else it is a package of its own:
-# ensure_npm) and python3 to serve the page.
+# npm_package) and python3 to serve the page.
 WEB_TEST_PACKAGES="$WEB_PACKAGES chromium nodejs python3"
 
 source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
@@ -108,12 +108,6 @@ ensure_packages() {
         exit 1
     fi
     rm -f "$log"
-}
-
-ensure_npm() {
-    local p
-    p="$(npm_package)"
-    [ -z "$p" ] || ensure_packages "$p"
 }
 
 # Parallel jobs for the build: the cores there are, at most 8.

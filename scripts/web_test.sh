@@ -10,8 +10,8 @@ source "$here/scripts/packages.sh"
 # What failed, said once whatever the step: test.sh tells the player the rest.
 doing="installing the Debian packages of the web page (emscripten, the browsers, node)"
 trap '[ -z "$doing" ] || echo "web_test: failed while $doing" >&2' EXIT
-ensure_packages $WEB_TEST_PACKAGES
-ensure_npm
+# npm in the same round where node does not bring it.
+ensure_packages $WEB_TEST_PACKAGES $(npm_package)
 
 doing="building the web page"
 step "Building the web page"

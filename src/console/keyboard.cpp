@@ -10,11 +10,16 @@ namespace cap {
 
 namespace {
 std::deque<std::string> queue;
-bool dropping = false; // the last key typed found the queue full
+bool dropping = false;  // the last key typed found the queue full
+bool beep_owed = false; // for a dropped key, rung at the next poll
 } // namespace
 
 std::string poll_key() {
     if (platform.check_stop) platform.check_stop();
+    if (beep_owed) {
+        beep_owed = false;
+        beep();
+    }
     if (queue.empty()) return "";
     std::string key = queue.front();
     queue.pop_front();
@@ -29,8 +34,9 @@ bool type_key(const std::string &key) {
     if (key.empty()) return false;
     if (queue.size() >= kKeyQueueSize) {
         // One beep for a run of dropped keys: a storm of them must not keep
-        // the speaker busy for each.
-        if (!dropping) beep();
+        // the speaker busy for each. Rung by the game's next poll, not here:
+        // a front-end may take keys in while a tone sounds.
+        if (!dropping) beep_owed = true;
         dropping = true;
         return false;
     }
@@ -42,6 +48,7 @@ bool type_key(const std::string &key) {
 void clear_keys() {
     queue.clear();
     dropping = false;
+    beep_owed = false;
 }
 
 bool key_waiting() {

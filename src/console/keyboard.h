@@ -17,7 +17,8 @@ inline constexpr std::size_t kKeyQueueSize = 15;
 
 // A front-end hands over a key the player typed: it joins the queue, unless
 // kKeyQueueSize keys wait already; then it is dropped with a beep (one beep
-// for a run of dropped keys). False when it was dropped.
+// for a run of dropped keys, rung by the next poll_key). False when it was
+// dropped.
 bool type_key(const std::string &key);
 
 // Adds a key whatever the queue holds (a script of keys played at once).

@@ -135,6 +135,7 @@ TEST_P(KeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
             type_key(std::string(1, static_cast<char>('A' + (from + i) % 26)));
     };
     storm(0);
+    EXPECT_EQ(bells, 0) << "the beep waits for the game's next poll";
     for (int i = 0; i < t.read_between; ++i)
         EXPECT_EQ(poll_key(), std::string(1, static_cast<char>('A' + i)));
     if (t.read_between > 0) storm(100);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -300,6 +301,18 @@ TEST_F(Window, AnUnmappedWindowDrawsNothing) {
     EXPECT_EQ(g.wait_for_exit(), 0);
 }
 
+TEST(WindowDisplay, TheXServerGoingAwayEndsWithOneLineAndStatusOne) {
+    auto server = std::make_unique<XServer>();
+    ASSERT_TRUE(server->running()) << server->error();
+    const std::string display = server->display();
+    Game g(*server);
+    ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    server.reset();
+    EXPECT_EQ(g.wait_for_exit(), 1);
+    EXPECT_EQ(g.stderr_text(),
+              "capitolium: the window's display went away (DISPLAY=" + display + ")\n");
+}
+
 using WindowLeaving = WindowTest;
 
 TEST_F(WindowLeaving, ClosingTheWindowEndsAsEscDoes) {
@@ -514,7 +527,11 @@ TEST_F(WindowStart, NoWindowGivesOneLineAndStatusOne) {
          "empty)\n"},
         {"a display nobody serves",
          {.env = {"DISPLAY=:4999"}, .with_display = false},
-         "capitolium: cannot open the window: no display can be opened"},
+         "capitolium: cannot open the window: no display can be opened (DISPLAY=:4999)\n"},
+        {"a Wayland display nobody serves",
+         {.env = {"WAYLAND_DISPLAY=capitolium-nobody"}, .with_display = false},
+         "capitolium: cannot open the window: no display can be opened "
+         "(WAYLAND_DISPLAY=capitolium-nobody)\n"},
         {"a damaged font",
          {.env = {"CAPITOLIUM_FONT=" + bad.string()}},
          "capitolium: cannot open the window: the font " + bad.string() +

@@ -716,12 +716,14 @@ int x_error(void *display, XErrorReport *report) {
     return xlib_error_handler != nullptr ? xlib_error_handler(display, report) : 0;
 }
 
-void watch_display(const char *driver) {
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+// Takes Xlib's reports before SDL starts, so that SDL, which keeps the handler
+// it finds and puts it back when it ends, hands them on to these to the last.
+void take_x_errors() {
     const char *x = std::getenv("DISPLAY");
-    watched_display = std::string("DISPLAY=") + (x != nullptr ? x : "");
-    // The X library SDL loaded; the game links none of its own.
-    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x == nullptr || *x == '\0') return;
+    watched_display = std::string("DISPLAY=") + x;
+    // The X library SDL loads (the same copy); the game links none of its own.
+    static void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (x11 == nullptr) return;
     using IoHandler = int (*)(void *);
     auto set_io_handler =
@@ -730,7 +732,6 @@ void watch_display(const char *driver) {
     auto set_handler =
         reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
     if (set_handler != nullptr) xlib_error_handler = set_handler(x_error);
-    dlclose(x11);
 }
 
 bool say_cannot_open(const std::string &cause) {
@@ -770,6 +771,7 @@ bool open_window() {
     // The display libraries SDL tries write their complaints to standard error
     // (Wayland's when there is no Wayland): the one line below says it all.
     const int saved_stderr = silence_stderr();
+    take_x_errors();
     const int initialised = sdl->InitSubSystem(sdlv::kInitVideo);
     restore_stderr(saved_stderr);
     // Where no display answers, SDL may fall back to drivers that draw into
@@ -810,7 +812,6 @@ bool open_window() {
     // it closes: the game has no use for them.
     sdl->EventState(sdlv::kAudioDeviceAdded, sdlv::kIgnore);
     sdl->EventState(sdlv::kAudioDeviceRemoved, sdlv::kIgnore);
-    watch_display(driver);
     view.image.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
     view.shown = view.image;
     std::lock_guard lock(events_mutex);
