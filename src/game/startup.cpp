@@ -72,6 +72,7 @@ void ask_monitor_type() {
 }
 
 void start_program() {
+    repair_saved_game(); // a save cut short by a kill is finished or undone first
     show_title_screen();
     bool continue_requested = show_rules_and_ask_continue();
 

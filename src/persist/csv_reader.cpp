@@ -11,10 +11,6 @@ namespace cap {
 
 namespace {
 
-// Far beyond any amount a game of twenty years reaches, and far enough below
-// the largest single-precision number that a year end cannot overflow it.
-constexpr double kLargestNumber = 1e15;
-
 struct Item {
     std::string text;
     bool quoted;
@@ -80,9 +76,13 @@ bool is_number_text(const std::string &text) {
     return i == n;
 }
 
-std::vector<std::string> read_layout(const std::string &file,
+std::size_t layout_bytes(std::size_t lines) {
+    return lines * (kMaxLineLength + 2) + 1;
+}
+
+std::vector<std::string> read_layout(InputFile &input,
                                      const std::vector<std::vector<ItemKind>> &lines) {
-    InputFile input = open_input(file);
+    const std::string &file = input.name;
     std::vector<std::string> items;
     std::string line;
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -118,7 +118,7 @@ std::vector<std::string> read_layout(const std::string &file,
 float number_item(const std::string &file, const std::string &item, const std::string &what) {
     const double read = text_to_number(item);
     const float value = static_cast<float>(read);
-    if (!std::isfinite(value) || std::fabs(read) > kLargestNumber)
+    if (!std::isfinite(value) || std::fabs(read) > kLargestAmount)
         run_error(file, "BAD NUMBER FOR " + what);
     return value;
 }

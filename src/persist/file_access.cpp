@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,9 +28,8 @@ std::string upper(std::string text) {
     return text;
 }
 
-// Reads the next chunk into the buffer; false at the end of the file.
-bool fill(InputFile &file) {
-    if (file.at_end) return false;
+bool fill_chunk(InputFile &file, int &error_number) {
+    if (file.at_end || file.fd < 0) return false;
     if (file.pos > 0) {
         file.buffer.erase(0, file.pos);
         file.pos = 0;
@@ -48,30 +45,19 @@ bool fill(InputFile &file) {
             file.at_end = true;
             return false;
         }
-        if (errno != EINTR) run_error(file.name, "READ ERROR: " + cause_text(errno));
-    }
-}
-
-bool write_all(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
+        if (errno != EINTR) {
+            error_number = errno;
             return false;
         }
-        done += static_cast<std::size_t>(put);
     }
-    return true;
 }
 
-// Makes the renames themselves durable; a folder that cannot be flushed is no
-// reason to stop, the files are already in place.
-void flush_folder(const std::string &folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Reads the next chunk into the buffer; false at the end of the file.
+bool fill(InputFile &file) {
+    int error_number = 0;
+    if (fill_chunk(file, error_number)) return true;
+    if (error_number != 0) run_error(file.name, "READ ERROR: " + cause_text(error_number));
+    return false;
 }
 
 } // namespace
@@ -108,28 +94,71 @@ InputFile::InputFile(InputFile &&other) noexcept
     other.fd = -1;
 }
 
+InputFile &InputFile::operator=(InputFile &&other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = other.fd;
+        other.fd = -1;
+        name = std::move(other.name);
+        buffer = std::move(other.buffer);
+        pos = other.pos;
+        at_end = other.at_end;
+    }
+    return *this;
+}
+
 InputFile::~InputFile() {
     if (fd >= 0) ::close(fd);
 }
 
+namespace {
+
+// Opens a plain file for reading; "" on success, else the cause.
+std::string open_plain(InputFile &file, bool create_missing) {
+    // O_NONBLOCK: a pipe in the file's place must not hang the game at open.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    file.fd = ::open(file.name.c_str(), flags);
+    if (file.fd < 0 && errno == ENOENT && create_missing) {
+        int made = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (made < 0 && errno != EEXIST) return "CANNOT CREATE: " + cause_text(errno);
+        if (made >= 0) ::close(made);
+        file.fd = ::open(file.name.c_str(), flags);
+    }
+    if (file.fd < 0) return cause_text(errno);
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return cause_text(errno);
+    if (S_ISDIR(st.st_mode)) return "IS A DIRECTORY";
+    if (!S_ISREG(st.st_mode)) return "NOT A PLAIN FILE";
+    return "";
+}
+
+bool fill_or_fail(InputFile &file, std::string &cause) {
+    int error_number = 0;
+    if (fill_chunk(file, error_number)) return true;
+    if (error_number != 0) cause = "READ ERROR: " + cause_text(error_number);
+    return false;
+}
+
+} // namespace
+
 InputFile open_input(const std::string &name, bool create_missing) {
     InputFile file;
     file.name = name;
-    // O_NONBLOCK: a pipe in the file's place must not hang the game at open.
-    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    file.fd = ::open(name.c_str(), flags);
-    if (file.fd < 0 && errno == ENOENT && create_missing) {
-        int made = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (made < 0 && errno != EEXIST) run_error(name, "CANNOT CREATE: " + cause_text(errno));
-        if (made >= 0) ::close(made);
-        file.fd = ::open(name.c_str(), flags);
-    }
-    if (file.fd < 0) run_error(name, cause_text(errno));
+    const std::string cause = open_plain(file, create_missing);
+    if (!cause.empty()) run_error(name, cause);
+    return file;
+}
 
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) run_error(name, cause_text(errno));
-    if (S_ISDIR(st.st_mode)) run_error(name, "IS A DIRECTORY");
-    if (!S_ISREG(st.st_mode)) run_error(name, "NOT A PLAIN FILE");
+InputFile read_file(const std::string &name, std::size_t max_bytes, std::string &cause) {
+    InputFile file;
+    file.name = name;
+    cause = open_plain(file, false);
+    while (cause.empty() && file.buffer.size() < max_bytes && fill_or_fail(file, cause)) {
+    }
+    if (file.buffer.size() > max_bytes) file.buffer.resize(max_bytes);
+    if (file.fd >= 0) ::close(file.fd);
+    file.fd = -1;
+    file.at_end = true; // what follows is read from the buffer alone
     return file;
 }
 
@@ -153,16 +182,6 @@ bool read_line(InputFile &file, std::string &line, std::size_t max_length) {
     }
 }
 
-std::string read_all(InputFile &file, std::size_t max_bytes) {
-    while (fill(file))
-        if (file.buffer.size() - file.pos > max_bytes) run_error(file.name, "FILE TOO LARGE");
-    std::string rest = file.buffer.substr(file.pos);
-    file.pos = file.buffer.size();
-    return rest;
-}
-
-int (*rename_file)(const char *from, const char *to) = ::rename;
-
 std::string read_start(InputFile &file, std::size_t count) {
     while (file.buffer.size() - file.pos < count && fill(file)) {
     }
@@ -175,204 +194,6 @@ std::string folder_of(const std::string &name) {
     auto slash = name.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-namespace {
-
-std::string base_of(const std::string &name) {
-    auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-const std::string kTempMark = ".tmp";
-const std::string kBackupMark = ".old";
-
-// The temporary files and backup links of a replacement that never finished
-// (the game was killed): under the folder's lock no other game is writing, so
-// every one of them is left over.
-void remove_leftovers(const std::vector<FileContents> &files) {
-    const std::string folder = folder_of(files.front().name);
-    DIR *dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> found;
-    while (const dirent *e = ::readdir(dir)) {
-        const std::string entry = e->d_name;
-        for (const auto &f : files) {
-            const std::string base = base_of(f.name);
-            for (const std::string &mark : {kTempMark, kBackupMark}) {
-                const std::string prefix = base + mark;
-                if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0 &&
-                    std::isdigit(static_cast<unsigned char>(entry[prefix.size()])))
-                    found.push_back(folder + "/" + entry);
-            }
-        }
-    }
-    ::closedir(dir);
-    for (const auto &name : found) ::unlink(name.c_str());
-}
-
-std::string changed_text(const std::vector<std::string> &changed) {
-    if (changed.empty()) return "NO FILE HAS BEEN CHANGED.";
-    std::string text;
-    for (std::size_t i = 0; i < changed.size(); ++i) text += (i ? " AND " : "") + changed[i];
-    return text + (changed.size() == 1 ? " HAS" : " HAVE") + " BEEN CHANGED.";
-}
-
-bool cannot_create_here(int error_number) {
-    return error_number == EACCES || error_number == EPERM;
-}
-
-// The folder may not be written, but the files are there and may be: each is
-// rewritten from its start. Every file is opened before any is written, and a
-// file whose writing fails gets its old bytes back.
-WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create_error) {
-    WriteOutcome out;
-    out.changed = changed_text({});
-    std::vector<int> fds;
-    auto close_all = [&fds] {
-        for (int fd : fds) ::close(fd);
-    };
-    for (const auto &f : files) {
-        int fd = ::open(f.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (fd >= 0) ::close(fd);
-            close_all();
-            out.file = f.name;
-            out.cause = "CANNOT WRITE: " + cause_text(create_error);
-            return out;
-        }
-        fds.push_back(fd);
-    }
-    std::vector<std::string> changed;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const int fd = fds[i];
-        std::string old;
-        char chunk[kChunk];
-        ssize_t got = 0;
-        while ((got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(old.size()))) > 0)
-            old.append(chunk, static_cast<std::size_t>(got));
-        auto put = [fd](const std::string &bytes) {
-            std::size_t done = 0;
-            while (done < bytes.size()) {
-                ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return false;
-                done += static_cast<std::size_t>(n);
-            }
-            return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-        };
-        if (got < 0 || !put(files[i].bytes)) {
-            const int cause = got < 0 ? errno : (errno ? errno : EIO);
-            if (got < 0 || !put(old)) changed.push_back(files[i].name);
-            close_all();
-            out.file = files[i].name;
-            out.cause = "WRITE FAILED: " + cause_text(cause);
-            out.changed = changed_text(changed);
-            return out;
-        }
-        changed.push_back(files[i].name);
-    }
-    close_all();
-    out.written = true;
-    return out;
-}
-
-} // namespace
-
-WriteOutcome replace_files(const std::vector<FileContents> &files) {
-    if (files.empty()) return {true, "", "", changed_text({})};
-    FolderLock lock = lock_folder_of(files.front().name);
-    if (lock.fd < 0) return {false, files.front().name, lock.cause, changed_text({})};
-    return replace_files(files, lock);
-}
-
-WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderLock &) {
-    WriteOutcome out;
-    out.changed = changed_text({});
-    if (files.empty()) {
-        out.written = true;
-        return out;
-    }
-    remove_leftovers(files);
-
-    std::vector<std::string> temps;
-    std::vector<std::string> backups; // a link to each old file, "" where there was none
-    auto fail = [&](const std::string &name, const std::string &cause) {
-        for (const auto &t : temps) ::unlink(t.c_str());
-        for (const auto &b : backups)
-            if (!b.empty()) ::unlink(b.c_str());
-        out.file = name;
-        out.cause = cause;
-        return out;
-    };
-
-    for (const auto &f : files) {
-        std::string temp;
-        int fd = -1;
-        for (int n = 0; n < 100 && fd < 0; ++n) {
-            temp = f.name + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(n);
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) break;
-        }
-        if (fd < 0) {
-            const int cause = errno;
-            if (temps.empty() && cannot_create_here(cause)) {
-                out = rewrite_in_place(files, cause);
-                return out;
-            }
-            return fail(f.name, "CANNOT WRITE: " + cause_text(cause));
-        }
-        temps.push_back(temp);
-        if (!write_all(fd, f.bytes) || ::fsync(fd) != 0) {
-            int cause = errno;
-            ::close(fd);
-            return fail(f.name, "WRITE FAILED: " + cause_text(cause));
-        }
-        if (::close(fd) != 0) return fail(f.name, "WRITE FAILED: " + cause_text(errno));
-    }
-
-    // Nothing is renamed unless every rename can be made.
-    for (const auto &f : files) {
-        struct stat st {};
-        if (::lstat(f.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return fail(f.name, "IS A DIRECTORY");
-    }
-    // A second name for each old file, so that a rename can be taken back.
-    std::vector<bool> had_old;
-    for (const auto &f : files) {
-        struct stat st {};
-        had_old.push_back(::lstat(f.name.c_str(), &st) == 0);
-        std::string backup = f.name + kBackupMark + std::to_string(::getpid());
-        if (!had_old.back() || ::link(f.name.c_str(), backup.c_str()) != 0) backup.clear();
-        backups.push_back(backup);
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (rename_file(temps[i].c_str(), files[i].name.c_str()) == 0) continue;
-        const int cause = errno;
-        std::vector<std::string> changed;
-        for (std::size_t j = 0; j < i; ++j) {
-            // The old file back under its name, or none where there was none.
-            const bool undone = !backups[j].empty()
-                                    ? rename_file(backups[j].c_str(), files[j].name.c_str()) == 0
-                                    : !had_old[j] && ::unlink(files[j].name.c_str()) == 0;
-            if (undone)
-                backups[j].clear();
-            else
-                changed.push_back(files[j].name);
-        }
-        temps.erase(temps.begin(), temps.begin() + static_cast<std::ptrdiff_t>(i));
-        fail(files[i].name, "WRITE FAILED: " + cause_text(cause));
-        out.changed = changed_text(changed);
-        flush_folder(folder_of(files[i].name));
-        return out;
-    }
-    for (const auto &b : backups)
-        if (!b.empty()) ::unlink(b.c_str());
-    flush_folder(folder_of(files.front().name));
-    out.written = true;
-    return out;
 }
 
 FolderLock::FolderLock(FolderLock &&other) noexcept : fd(other.fd), cause(std::move(other.cause)) {

@@ -14,7 +14,9 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "persist/csv_reader.h"
 #include "persist/file_access.h"
+#include "persist/replace_files.h"
 #include "prompt/any_key.h"
 #include "prompt/flow.h"
 #include "prompt/monitor_colours.h"
@@ -52,18 +54,11 @@ void put_record(std::string &table, int n, const Record &r) {
     for (std::size_t i = 0; i < kRecordSize; ++i) table[start + i] = static_cast<char>(r[i]);
 }
 
-// The score of a record as the file holds it; NaN and infinities included,
-// so that comparisons follow the raw values (nothing beats NaN).
+// The score of a record as the file holds it.
 double score_of(const Record &r) {
     std::uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(r[i]) << (8 * i);
     return std::bit_cast<double>(bits);
-}
-
-// A score that is not a finite number has no digits to show: it shows as 0.
-double shown_score(const Record &r) {
-    const double value = score_of(r);
-    return std::isfinite(value) ? value : 0;
 }
 
 void set_entry(Record &r, double score, const std::string &initials) {
@@ -87,6 +82,69 @@ std::string read_table() {
     std::string table = read_start(file, kMaxFileSize + 1);
     if (table.size() > kMaxFileSize) table.resize(kReadRecords * kRecordSize);
     return table;
+}
+
+// What is wrong with a table no game could have written, "" when nothing is.
+// Every score the game writes is a final net worth cut to whole dollars that
+// beat an entry, and every place starts at 0: so a score is a whole number
+// from 0 to the largest amount any game reaches. A short file reads as zeros
+// beyond its end and so passes; the initials may hold any bytes, since any
+// key is taken as typed.
+std::string damage_of(const std::string &table) {
+    for (int n = 1; n <= kPlaces; ++n) {
+        const double score = score_of(record(table, n));
+        const char *wrong = nullptr;
+        if (std::isnan(score))
+            wrong = "A SCORE THAT IS NOT A NUMBER";
+        else if (!std::isfinite(score) || score > kLargestAmount)
+            wrong = "A SCORE BEYOND ANY GAME";
+        else if (score < 0)
+            wrong = "A SCORE BELOW ZERO";
+        else if (score != std::trunc(score))
+            wrong = "A SCORE THAT IS NOT WHOLE DOLLARS";
+        if (wrong) return std::string(wrong) + " IN PLACE " + std::to_string(n);
+    }
+    return "";
+}
+
+// The two lines the next table screen shows about a damaged file.
+std::string damage_lines[2];
+
+// The first free name beside the table for its damaged bytes.
+std::string damaged_name() {
+    for (int n = 0; n < 100; ++n) {
+        std::string name = kScoreFile + ".damaged" + (n ? std::to_string(n) : "");
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return "";
+}
+
+// The table, checked. A damaged one is moved aside under the folder's lock,
+// kept whole under a name of its own, and a new table starts in its place;
+// false when it cannot be moved (nothing can then be entered without losing it).
+bool checked_table(std::string &table) {
+    table = read_table();
+    if (damage_of(table).empty()) return true;
+    // Looked at again under the lock: another game may have just replaced it.
+    FolderLock lock = lock_folder_of(kScoreFile);
+    table = read_table();
+    const std::string wrong = damage_of(table);
+    if (wrong.empty()) return true;
+    damage_lines[0] = "SCARE IS DAMAGED: " + wrong + ".";
+    table.clear();
+    std::string cause = lock.cause;
+    const std::string aside = lock.fd < 0 ? "" : damaged_name();
+    if (lock.fd >= 0 && aside.empty()) cause = "NO FREE NAME";
+    if (cause.empty() && ::rename(kScoreFile.c_str(), aside.c_str()) != 0)
+        cause = cause_text(errno);
+    if (!cause.empty()) {
+        damage_lines[1] = "IT CANNOT BE SET ASIDE (" + cause + "); IT IS LEFT AS IT IS.";
+        return false;
+    }
+    damage_lines[1] = "ITS BYTES ARE KEPT IN " + aside + "; A NEW TABLE IS STARTED.";
+    read_table(); // the new, empty table
+    return true;
 }
 
 // The place a worth takes (only a greater worth beats an entry), 0 for none.
@@ -136,7 +194,11 @@ void put_codes(const unsigned char *bytes, std::size_t count) {
 void enter_high_score() {
     gs.net_worth = std::trunc(gs.net_worth);
     const double worth = gs.net_worth;
-    if (!std::isfinite(worth) || place_for(read_table(), worth) == 0) return;
+    // A worth beyond any game (from an edited saved game) is not entered: the
+    // table would then no longer be one a game can write.
+    if (!std::isfinite(worth) || worth > kLargestAmount) return;
+    std::string table;
+    if (!checked_table(table) || place_for(table, worth) == 0) return;
 
     set_colors(31, 0, 0);
     move_cursor(25, 16);
@@ -164,19 +226,25 @@ void enter_high_score() {
             out.cause = lock.cause;
             out.changed = "NO FILE HAS BEEN CHANGED.";
         } else {
-            std::string table = read_table();
+            table = read_table();
+            if (!damage_of(table).empty())
+                table.clear(); // damaged meanwhile: left to the table screen
             int p = place_for(table, worth);
             if (p == 0) return;
             insert_entry(table, p, worth, initials);
             out = replace_files({{kScoreFile, table}}, lock);
         }
     }
-    if (!out.written)
+    if (!out.written) {
+        // The report's key leads straight to the table.
         write_error(out.file, out.cause, out.changed, "PRESS ANY KEY TO SEE THE HIGH SCORES");
+        show_high_scores();
+    }
 }
 
 void show_high_scores() {
-    const std::string table = read_table();
+    std::string table;
+    checked_table(table);
 
     set_monitor_colors({15, 1, 1}, {15, 0});
     clear_screen();
@@ -196,10 +264,17 @@ void show_high_scores() {
         write_text(" ");
         put_codes(r.data() + kScoreField, kInitialsField);
         write_text(" ................  ");
-        write_line(number_to_text_double(shown_score(r)) + " ");
+        write_line(number_to_text_double(score_of(r)) + " ");
     }
     move_cursor(20, 30);
     write_line("_____________________");
+    for (int i = 0; i < 2; ++i) {
+        if (damage_lines[i].empty()) continue;
+        const std::string line = damage_lines[i].substr(0, 78);
+        move_cursor(3 + i, static_cast<int>(80 - line.size()) / 2 + 1);
+        write_line(line);
+        damage_lines[i].clear();
+    }
     press_any_key(23, 20, "PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE");
     start_new_game();
 }

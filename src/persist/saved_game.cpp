@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "persist/saved_game.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 #include "console/screen.h"
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
+#include "persist/replace_files.h"
 #include "platform/stop_guard.h"
 #include "prompt/flow.h"
 #include "state/asset_slots.h"
@@ -118,50 +120,117 @@ bool is_whole(float value) {
     return std::floor(value) == value;
 }
 
-bool within(float value, float low, float high) {
-    return value >= low && value <= high;
+// Far below the largest single-precision number: sums of all 62 holdings and
+// their products with a rate or a percentage stay finite.
+constexpr double kLargestReached = 1e30;
+
+bool fits(double value) {
+    return std::isfinite(value) && std::fabs(value) <= kLargestReached;
 }
 
-// The figures of a holding that no year end changes are checked against what
-// the offers can make, and those the climate moves against what twenty year
-// ends can make of them, so that a game that loads also plays and saves: a
-// loan term of 1E-30, say, would make the holding's value overflow at the
-// next year end. Figures a holding never reads (a bond's risks, the loan of
-// a stock) are held to the loader's amount limit alone. The empty text of an
-// unused field reads as 0.
-const char *bad_holding_figure(const std::array<float, kSlotFields> &f, const std::string &name) {
+// A real-estate loan's balance at each year end left, as the year end
+// computes it (single precision, as the game does).
+bool loan_fits(const std::array<float, kSlotFields> &f, float year) {
+    const float term = f[kLoanTerm] == 0 ? 1 : f[kLoanTerm];
+    const float i = f[kLoanRate];
+    const float principal = f[kPricePaid] - f[kDownPayment];
+    for (float next = year + 1; next <= kHistoryYears + 1; ++next) {
+        const float elapsed = next - f[kYearBought];
+        if (elapsed > term) return true; // paid off from here on
+        const float growth = std::pow(1 + i, term);
+        const float instalment = principal / ((1 - 1 / growth) / i);
+        float balance = principal;
+        int n = 0;
+        do balance = balance - (instalment - balance * i);
+        while (++n < elapsed);
+        if (!fits(balance) || !fits(instalment)) return false;
+    }
+    return true;
+}
+
+// A holding whose figures cannot be played: a category outside the balance
+// sheet's three, a bond whose yield divides by a price of 0, a loan the year
+// end cannot compute, or a value that the year ends left in the game would
+// carry beyond any single-precision sum, with the draws and climates that make
+// it grow fastest (a long run of them compounds the rise and the fall). Figures no offer makes but
+// that play (chances of 0, a loan of any term or rate that computes) load as they are.
+const char *bad_holding_figure(const std::array<float, kSlotFields> &f, const std::string &name,
+                               float year) {
     const float category = f[kCategory];
     if (category != 1 && category != 2 && category != 3) return "BAD CATEGORY";
-    if (category == 1) {
-        // Prices from 28,000 (30,000 less its adjustment) to 1,088,000 (990,000
-        // and its adjustment); 5 to 25 percent of that paid down; 2 to 4 points
-        // above a prime rate of 4 to 17 percent; 10 to 30 years.
-        if (!within(f[kPricePaid], 28000, 1088000)) return "BAD PRICE";
-        if (!within(f[kDownPayment], 1400, 272000)) return "BAD DOWN PAYMENT";
-        if (!within(f[kLoanRate], 0.059f, 0.21f)) return "BAD LOAN RATE";
-        const float term = f[kLoanTerm];
-        if (!is_whole(term) || !within(term, 10, 30) || static_cast<int>(term) % 5 != 0)
-            return "BAD LOAN TERM";
-        if (!within(f[kRiskUp], 5, 65) || !within(f[kRiskDwn], 5, 69) ||
-            !within(f[kRiskAp], 5, 95) || !within(f[kRiskDep], 5, 95))
-            return "BAD RISK";
-        return nullptr;
+    if (name == "BONDS AA" || name == "BONDS BB")
+        return category == 2 && f[kPricePaid] == 0 ? "BAD PRICE" : nullptr;
+    if (category == 1 && !loan_fits(f, year)) return "BAD LOAN";
+
+    // Real estate moves by its loan term, the others by a divisor of 1 at worst.
+    const double divisor = category == 1 ? (f[kLoanTerm] == 0 ? 1 : f[kLoanTerm]) : 1;
+    double value = std::max(0.0, static_cast<double>(f[kMarketValue]));
+    double rise = f[kRiskAp], fall = f[kRiskDep];
+    for (float next = year + 1; next <= kHistoryYears + 1; ++next) {
+        // The largest rise (multiplier 1.2) or fall (factor 1.2), whichever
+        // leaves more; a value below 0 is carried at 0 from the next year end.
+        const double up = value + 1.2 * rise * 0.01 * value / divisor;
+        const double down = value - value * (fall / (100 * divisor)) * 1.2;
+        if (!fits(up) || !fits(down))
+            return category == 1 && std::fabs(divisor) < 1 ? "BAD LOAN TERM" : "BAD RISK";
+        value = std::max({up, down, 0.0});
+        if (category != 1) {
+            // A run of EXPANSION years grows a rise, of DEPRESSION years a fall.
+            rise = rise * 1.11 < 22 ? rise * 1.11 * 1.77 : rise * 1.11;
+            fall = fall * 1.5 < 22 ? fall * 1.5 * 1.77 : fall * 1.5;
+        }
     }
-    // Stocks, bonds, oil and gas: the price is paid whole, the loan term is a
-    // divisor redrawn at each year end (or an offer's term until then).
-    if (f[kPricePaid] != 0 && !within(f[kPricePaid], 1000, 49999)) return "BAD PRICE";
-    if (!within(f[kDownPayment], 0, 49999)) return "BAD DOWN PAYMENT";
-    if (!within(f[kLoanTerm], 0, 30)) return "BAD LOAN TERM";
-    if (name == "BONDS AA" || name == "BONDS BB") return nullptr;
-    // A rise of up to 11 percent a year on an AP of at most 65, a fall's size
-    // growing by up to half a year on a DEP of at most 95.
-    if (!within(f[kRiskUp], 1, 65) || !within(f[kRiskDwn], 5, 69) || !within(f[kRiskAp], 0, 530) ||
-        !within(f[kRiskDep], 0, 320000))
-        return "BAD RISK";
     return nullptr;
 }
 
 } // namespace
+
+namespace {
+
+// Both files as they stood at one moment: read under the folder's lock, after
+// a save that a killed game left half done has been finished or undone.
+struct SavedFiles {
+    InputFile game, assets;
+    std::string game_cause, asset_cause;
+    RepairOutcome repaired;
+};
+
+SavedFiles read_saved_files() {
+    SavedFiles read;
+    FolderLock lock = lock_folder_of(kGameFile);
+    // A folder that cannot be locked cannot be saved in by any game either.
+    if (lock.fd >= 0) read.repaired = repair_files({kGameFile, kAssetFile}, lock);
+    if (!read.repaired.cause.empty()) return read;
+    read.game = read_file(kGameFile, layout_bytes(game_file_layout().size()), read.game_cause);
+    read.assets = read_file(kAssetFile, layout_bytes(asset_file_layout().size()), read.asset_cause);
+    return read;
+}
+
+// A repair that could not be made ends the program; one that had to drop the
+// new save says so and the game goes on with the old one.
+void report_repair(const RepairOutcome &repaired) {
+    if (!repaired.cause.empty()) run_error(repaired.file, repaired.cause);
+    if (repaired.dropped)
+        write_error(repaired.file, "THE LAST SAVE DID NOT FINISH WRITING IT",
+                    "THE GAME SAVED BEFORE IT HAS BEEN PUT BACK.", "PRESS ANY KEY TO CONTINUE");
+}
+
+} // namespace
+
+void repair_saved_game() {
+    RepairOutcome repaired;
+    {
+        FolderLock lock = lock_folder_of(kGameFile);
+        if (lock.fd < 0) return;
+        repaired = repair_files({kGameFile, kAssetFile}, lock);
+    }
+    if (!repaired.cause.empty()) {
+        write_error(repaired.file, repaired.cause, "THE SAVED GAME CANNOT BE CONTINUED NOW.",
+                    "PRESS ANY KEY TO CONTINUE");
+        return;
+    }
+    report_repair(repaired);
+}
 
 void save_game() {
     WriteOutcome out;
@@ -183,7 +252,10 @@ void load_game() {
 
     // Both files are read and checked in full before anything of the game is
     // changed, so a bad file never leaves half a game behind.
-    auto items = read_layout(kGameFile, game_file_layout());
+    SavedFiles read = read_saved_files();
+    report_repair(read.repaired);
+    if (!read.game_cause.empty()) run_error(kGameFile, read.game_cause);
+    auto items = read_layout(read.game, game_file_layout());
     auto number = [&items](int i, const char *what) {
         return number_item(kGameFile, items[i], what);
     };
@@ -211,7 +283,8 @@ void load_game() {
     if (items[9].size() > kMaxRateText || items[10].size() > kMaxRateText)
         run_error(kGameFile, "BAD RATE");
 
-    auto assets = read_layout(kAssetFile, asset_file_layout());
+    if (!read.asset_cause.empty()) run_error(kAssetFile, read.asset_cause);
+    auto assets = read_layout(read.assets, asset_file_layout());
     std::array<float, kSlotFields> figures{};
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const int slot = static_cast<int>(i / kSlotFields) + 1;
@@ -228,7 +301,7 @@ void load_game() {
         }
         if (field == kSlotFields - 1 && slot <= slot_count) {
             const std::string &name = assets[i - kSlotFields + 1 + kName];
-            if (const char *bad = bad_holding_figure(figures, name))
+            if (const char *bad = bad_holding_figure(figures, name, year))
                 run_error(kAssetFile, std::string(bad) + " IN " + what);
         }
     }

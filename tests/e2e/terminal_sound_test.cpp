@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -185,6 +186,35 @@ TEST_P(SoundServers, SoundComesBackWhenTheServerDoes) {
     EXPECT_TRUE(beeped) << "heard after the restart:\n" << describe(heard);
     t.keys({"Escape"});
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A stop (SIGTERM) in the middle of a note: the note ends with the short fade every
+// note ends with, not at full amplitude with a click, and the game still ends.
+TEST_P(SoundServers, ANoteCutByAStopFadesOut) {
+    SoundServer server(GetParam());
+    SKIP_WITHOUT(server);
+    Terminal t({.env = server.client_variables(), .files = rich_but_short_of_cash()});
+    to_the_year_menu(t);
+    ASSERT_TRUE(server.start_recording());
+    t.type("1");
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
+    // Well inside the warning's first note (a rest of 0.24 s, then 0.6 s of E).
+    std::this_thread::sleep_for(550ms);
+    const pid_t game = t.game_pid();
+    ASSERT_GT(game, 0);
+    kill(game, SIGTERM);
+    t.wait_exit();
+    std::this_thread::sleep_for(300ms);
+    const std::vector<float> recording = server.stop_recording();
+    std::size_t end = recording.size();
+    while (end > 0 && recording[end - 1] == 0) --end;
+    ASSERT_GT(end, static_cast<std::size_t>(SoundServer::kRate / 10)) << "nothing was heard";
+    // The last millisecond before the silence is the quiet tail of the fade.
+    float tail = 0;
+    for (std::size_t i = end - SoundServer::kRate / 1000; i < end; ++i)
+        tail = std::max(tail, std::fabs(recording[i]));
+    EXPECT_LT(tail, 0.1f) << "the note stopped at full amplitude";
 }
 
 TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {

@@ -23,6 +23,7 @@
 #include "frontend/audio/sdl_loader.h"
 #include "frontend/audio/tone_render.h"
 #include "frontend/fake_sdl/fake_sdl.h"
+#include "whole_tone.h"
 
 namespace cap {
 namespace {

@@ -10,6 +10,7 @@
 #include "console/sound.h"
 #include "frontend/audio/tone_render.h"
 #include "platform/frontend.h"
+#include "whole_tone.h"
 
 namespace cap {
 namespace {

@@ -2,7 +2,8 @@
 // The high-score file on hostile bytes. The first input byte picks the final
 // net worth, the rest is SCARE. The game enters the worth (initials "A", Enter,
 // "B") and shows the table; the file afterwards must hold what the table rules
-// say: the entry in its place, or nothing changed when it beats no entry.
+// say: the entry in its place, or nothing changed when it beats no entry. A
+// table no game could write is set aside whole and a new one takes the entry.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "persist/high_score.h"
 #include "state/game_state.h"
 #include "support/harness.h"
+#include "support/persist_helpers.h"
 
 namespace {
 
@@ -35,8 +37,9 @@ std::string initials_at(const std::string &table, int n) {
     return at + 5 <= table.size() ? table.substr(at, 5) : std::string();
 }
 
-// The place the worth takes, comparing the raw values: nothing beats NaN.
+// The place the worth takes; a worth beyond any game takes none.
 int expected_place(const std::string &table, double worth) {
+    if (worth > 1e15) return 0;
     for (int p = 1; p <= 10; ++p)
         if (worth > score_at(table, p)) return p;
     return 0;
@@ -48,9 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace cap::fuzz;
     if (size == 0) return 0;
     enter_scratch_folder();
-    const std::string table(reinterpret_cast<const char *>(data) + 1, size - 1);
-    remove_file("SCARE");
-    write_file("SCARE", table);
+    const std::string given(reinterpret_cast<const char *>(data) + 1, size - 1);
+    for (const char *name : {"SCARE", "SCARE.damaged"}) remove_file(name);
+    write_file("SCARE", given);
+    const bool damaged = cap::test::breaks_table_rules(given);
+    const std::string table = damaged ? std::string() : given; // the table the entry goes into
 
     cap::test::reset_everything();
     cap::gs.net_worth = kWorths[data[0] % (sizeof kWorths / sizeof kWorths[0])];
@@ -64,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     });
     FUZZ_CHECK(r.outcome == cap::test::Outcome::NewGame, r.message);
 
+    FUZZ_CHECK(read_file("SCARE.damaged").value_or("<missing>") ==
+                   (damaged ? given : std::string("<missing>")),
+               "the damaged table is not kept as it was");
     const std::string after = read_file("SCARE").value_or("<missing>");
     if (place == 0) {
         FUZZ_CHECK(after == table, "SCARE changed though the worth takes no place");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "console/keyboard.h"
+#include "game/final_summary.h"
 #include "persist/file_access.h"
 #include "persist/high_score.h"
 #include "platform/frontend.h"
@@ -163,35 +164,119 @@ TEST_F(HighScore, EscAtTheInitialsEndsTheGameAndLeavesTheFile) {
     }
 }
 
-// Scores are compared as the file holds them: nothing beats NaN, and only a
-// score of exactly 0 is an empty place, so such a record costs no other one.
-TEST_F(HighScore, AScoreThatIsNotANumberIsBeatenByNothingAndMovesDownWhole) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    auto table = full_table();
-    table.resize(6);
-    table[1] = score_record(nan, "NAN", 2);
-    write_file("SCARE", table_bytes(table));
-    ASSERT_EQ(enter(850000, {"A", "B", "C"}).outcome, Outcome::Returned);
-    std::string bytes = scare();
-    EXPECT_EQ(record_initials(record_in(bytes, 1)), "P1   ");
-    EXPECT_TRUE(std::isnan(record_score(record_in(bytes, 2))));
-    EXPECT_EQ(record_initials(record_in(bytes, 3)), "ABC  ");
-    for (int n = 3; n <= 6; ++n)
-        EXPECT_EQ(record_initials(record_in(bytes, n + 1)),
-                  std::string("P").append(std::to_string(n)) + "   ")
-            << "place " << n + 1;
-    EXPECT_EQ(record_score(record_in(bytes, 8)), 0);
+// ---- a table no game could have written ----
 
-    // Before NaN and infinity in the first places nothing else can get in.
-    table = full_table();
-    table[0] = score_record(nan, "NAN");
-    table[1] = score_record(std::numeric_limits<double>::infinity(), "INF");
-    write_file("SCARE", table_bytes(table));
-    ASSERT_EQ(enter(2000000, {"X", "Y", "Z"}).outcome, Outcome::Returned);
-    bytes = scare();
-    EXPECT_EQ(record_initials(record_in(bytes, 1)), "NAN  ");
-    EXPECT_EQ(record_initials(record_in(bytes, 2)), "INF  ");
-    EXPECT_EQ(record_initials(record_in(bytes, 3)), "XYZ  ");
+struct DamagedTable {
+    const char *name;
+    std::string bytes;
+    std::string what; // the report's first line
+};
+
+void PrintTo(const DamagedTable &d, std::ostream *os) {
+    *os << d.name;
+}
+
+std::string full_table_with(int place, double score) {
+    auto table = full_table();
+    table[place - 1] = score_record(score, "BAD");
+    return table_bytes(table);
+}
+
+const DamagedTable kDamagedTables[] = {
+    {"NotANumber", full_table_with(2, std::numeric_limits<double>::quiet_NaN()),
+     "SCARE IS DAMAGED: A SCORE THAT IS NOT A NUMBER IN PLACE 2."},
+    {"NotANumberFirst", full_table_with(1, -std::numeric_limits<double>::quiet_NaN()),
+     "SCARE IS DAMAGED: A SCORE THAT IS NOT A NUMBER IN PLACE 1."},
+    {"Infinite", full_table_with(1, std::numeric_limits<double>::infinity()),
+     "SCARE IS DAMAGED: A SCORE BEYOND ANY GAME IN PLACE 1."},
+    {"BeyondAnyGame", full_table_with(1, 2e15),
+     "SCARE IS DAMAGED: A SCORE BEYOND ANY GAME IN PLACE 1."},
+    {"BelowZero", full_table_with(10, -5), "SCARE IS DAMAGED: A SCORE BELOW ZERO IN PLACE 10."},
+    {"NotWholeDollars", full_table_with(3, 800000.5),
+     "SCARE IS DAMAGED: A SCORE THAT IS NOT WHOLE DOLLARS IN PLACE 3."},
+    {"TinyFraction", full_table_with(4, 7.914e-237),
+     "SCARE IS DAMAGED: A SCORE THAT IS NOT WHOLE DOLLARS IN PLACE 4."},
+    {"TenBytesOfText", "0123456789",
+     "SCARE IS DAMAGED: A SCORE THAT IS NOT WHOLE DOLLARS IN PLACE 1."},
+};
+
+class DamagedHighScore : public HighScore, public ::testing::WithParamInterface<DamagedTable> {
+  protected:
+    // The table screen after the entry: the report above the new table.
+    void expect_report_on_the_table(const std::string &aside) {
+        press({"x"});
+        gs.colour_monitor = 1;
+        EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame);
+        const std::string first = GetParam().what;
+        const std::string second = "ITS BYTES ARE KEPT IN " + aside + "; A NEW TABLE IS STARTED.";
+        EXPECT_EQ(row_trimmed(3), std::string((80 - first.size()) / 2, ' ') + first)
+            << screen_dump();
+        EXPECT_EQ(row_trimmed(4), std::string((80 - second.size()) / 2, ' ') + second);
+        EXPECT_EQ(text_at(9, 25, 36), " 1  ABC   ................   450000 ");
+        EXPECT_EQ(text_at(10, 25, 31), " 2        ................   0 ");
+    }
+};
+
+// The damaged bytes are kept whole beside the table, a new table takes the
+// entry, and the table screen says what was wrong.
+TEST_P(DamagedHighScore, IsSetAsideAndANewTableTakesTheEntry) {
+    const std::string damaged = GetParam().bytes;
+    write_file("SCARE", damaged);
+    ASSERT_EQ(enter(450000, {"A", "B", "C"}).outcome, Outcome::Returned) << screen_dump();
+    EXPECT_EQ(file_bytes("SCARE.damaged"), damaged);
+    EXPECT_EQ(record_in(scare(), 1), score_record(450000, "ABC"));
+    EXPECT_EQ(record_score(record_in(scare(), 2)), 0);
+    expect_report_on_the_table("SCARE.damaged");
+
+    // Shown once: the next table is plain.
+    press({"x"});
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame);
+    EXPECT_EQ(row_trimmed(3), "");
+}
+
+// A name already taken is never written over: the next number is used.
+TEST_P(DamagedHighScore, KeepsEarlierDamagedFilesUnderTheirNames) {
+    write_file("SCARE.damaged", "FIRST");
+    write_file("SCARE.damaged1", "SECOND");
+    write_file("SCARE", GetParam().bytes);
+    ASSERT_EQ(enter(450000, {"A", "B", "C"}).outcome, Outcome::Returned);
+    EXPECT_EQ(file_bytes("SCARE.damaged"), "FIRST");
+    EXPECT_EQ(file_bytes("SCARE.damaged1"), "SECOND");
+    EXPECT_EQ(file_bytes("SCARE.damaged2"), GetParam().bytes);
+    expect_report_on_the_table("SCARE.damaged2");
+}
+
+// A bankrupt game shows the table without an entry: the damage is found there.
+TEST_P(DamagedHighScore, IsReportedByTheTableAlone) {
+    write_file("SCARE", GetParam().bytes);
+    press({"x"});
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame);
+    EXPECT_NE(row_text(3).find(GetParam().what), std::string::npos) << screen_dump();
+    EXPECT_EQ(file_bytes("SCARE.damaged"), GetParam().bytes);
+    EXPECT_EQ(scare(), "");
+    EXPECT_EQ(text_at(9, 25, 31), " 1        ................   0 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedHighScore, ::testing::ValuesIn(kDamagedTables),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// What the rules let a game write is kept as it is: ties, zeros between
+// entries, the biggest worth a game reaches, a table cut short.
+TEST_F(HighScore, TablesAGameCouldWriteAreNotDamaged) {
+    const std::vector<std::string> tables = {
+        table_bytes({score_record(1e15, "TOP"), score_record(5, "TIE"), score_record(5, "TIE")}),
+        table_bytes({score_record(0, "ZRO"), score_record(300, "LOW")}),
+        table_bytes(full_table()).substr(0, 700),
+        std::string(3, '\0'),
+    };
+    for (const std::string &table : tables) {
+        write_file("SCARE", table);
+        press({"x"});
+        EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame);
+        EXPECT_EQ(row_trimmed(3), "") << screen_dump();
+        EXPECT_EQ(scare(), table);
+        EXPECT_FALSE(fs::exists("SCARE.damaged"));
+    }
 }
 
 TEST_F(HighScore, AFileOfMoreThanAMegabyteIsReadAndWrittenBackAsItsFirstElevenRecords) {
@@ -296,7 +381,7 @@ TEST_F(HighScore, AFailedWriteIsReportedAndTheGameGoesOnToTheTable) {
         FileSizeLimit full_disk(1000);
         result = run(enter_high_score);
     }
-    // The report waits for its key.
+    // The report waits for its key, which leads straight to the table.
     EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
     EXPECT_EQ(row_trimmed(11), " CANNOT USE SCARE: WRITE FAILED: FILE TOO LARGE");
     EXPECT_EQ(row_trimmed(13), " NO FILE HAS BEEN CHANGED.");
@@ -305,16 +390,17 @@ TEST_F(HighScore, AFailedWriteIsReportedAndTheGameGoesOnToTheTable) {
     for (const auto &e : fs::directory_iterator("."))
         EXPECT_EQ(e.path().filename(), "SCARE") << "nothing left behind";
 
+    // At the end of a game: the initials, one key at the report, and the
+    // table waits for its own key.
     clear_keys();
-    press({"A", "B", "C", "x", "y"});
+    press({"A", "B", "C", "x"});
     {
         FileSizeLimit full_disk(1000);
-        result = run([] {
-            enter_high_score();
-            show_high_scores();
-        });
+        result = run(final_summary);
     }
-    EXPECT_EQ(result.outcome, Outcome::NewGame);
+    EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(text_at(6, 32, 17), "HIGHEST NET WORTH") << screen_dump();
+    EXPECT_EQ(text_at(23, 20, 43), "PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE");
     EXPECT_EQ(scare(), old);
 }
 
@@ -430,16 +516,13 @@ TEST_F(HighScoreTable, MonochromeIsWhiteOnBlack) {
     EXPECT_EQ(cell(9, 30).fg, 15);
 }
 
-TEST_F(HighScoreTable, ScoresShowAllTheirDigitsAndNonNumbersShowZero) {
+TEST_F(HighScoreTable, ScoresShowAllTheirDigits) {
     write_file("SCARE", table_bytes({score_record(20000000, "BIG"), score_record(1234567, "ODD"),
-                                     score_record(std::numeric_limits<double>::infinity(), "INF"),
-                                     score_record(std::nan(""), "NAN")}));
+                                     score_record(999999999999999, "TOP")}));
     EXPECT_EQ(run(show_high_scores).outcome, Outcome::ScriptEnded);
     EXPECT_EQ(text_at(9, 53, 10), " 20000000 ");
     EXPECT_EQ(text_at(10, 53, 9), " 1234567 ");
-    EXPECT_EQ(text_at(11, 29, 5), "INF  ");
-    EXPECT_EQ(text_at(11, 53, 3), " 0 ");
-    EXPECT_EQ(text_at(12, 53, 3), " 0 ");
+    EXPECT_EQ(text_at(11, 53, 17), " 999999999999999 ");
 }
 
 TEST_F(HighScoreTable, InitialBytesGoIntoCellsAsTheyAre) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,14 +11,18 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "economy/year_end.h"
 #include "game/startup.h"
 #include "persist/file_access.h"
+#include "persist/replace_files.h"
 #include "persist/saved_game.h"
 #include "platform/frontend.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "support/file_calls.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
+#include "support/robust_helpers.h"
 
 namespace cap {
 namespace {
@@ -398,20 +403,25 @@ const BadFile kBadFiles[] = {
      [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO"X," 3"," 150000")"); }},
     {"SlotNumberNotFinite", "ASSET.DAT", "BAD NUMBER FOR SLOT 9",
      [] { replace_line("ASSET.DAT", 40, R"(" 93","X"," 1","1E999")"); }},
-    // Figures no year end changes, beyond what any offer makes: each would
-    // drop out of the balance sheet or overflow at the next year end.
+    // Figures that cannot be played: outside the balance sheet, no number at
+    // the next year end, or beyond any sum by the end of the game.
     {"CategoryOutsideOneToThree", "ASSET.DAT", "BAD CATEGORY IN SLOT 1",
      [] { replace_line("ASSET.DAT", 1, R"("-1200"," 4"," 150000"," 120000")"); }},
     {"LoanTermOfAlmostNothing", "ASSET.DAT", "BAD LOAN TERM IN SLOT 1",
      [] { replace_line("ASSET.DAT", 3, R"("1E-30"," .108",""," 30000")"); }},
-    {"LoanTermNoOfferMakes", "ASSET.DAT", "BAD LOAN TERM IN SLOT 1",
-     [] { replace_line("ASSET.DAT", 3, R"(" 12"," .108",""," 30000")"); }},
-    {"LoanRateAboveAnyOffer", "ASSET.DAT", "BAD LOAN RATE IN SLOT 1",
-     [] { replace_line("ASSET.DAT", 3, R"(" 30"," 5",""," 30000")"); }},
-    {"DownPaymentAboveAnyOffer", "ASSET.DAT", "BAD DOWN PAYMENT IN SLOT 1",
-     [] { replace_line("ASSET.DAT", 3, R"(" 30"," .108",""," 1E+09")"); }},
-    {"RiseAboveAnyOffer", "ASSET.DAT", "BAD RISK IN SLOT 1",
-     [] { replace_line("ASSET.DAT", 2, R"(" 60"," 1E+05"," 20"," 15")"); }},
+    {"LoanRateOfZero", "ASSET.DAT", "BAD LOAN IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 30"," 0",""," 30000")"); }},
+    {"LoanRateBelowMinusOne", "ASSET.DAT", "BAD LOAN IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 3, R"(" 25.5","-3",""," 30000")"); }},
+    {"BondWithoutAPrice", "ASSET.DAT", "BAD PRICE IN SLOT 2",
+     [] { replace_line("ASSET.DAT", 6, R"(" 800"," 2"," 0"," 0")"); }},
+    {"RiseThatOutgrowsEverySum", "ASSET.DAT", "BAD RISK IN SLOT 1",
+     [] { replace_line("ASSET.DAT", 2, R"(" 60"," 1E+07"," 20"," 15")"); }},
+    {"NegativeFallThatOutgrowsEverySum", "ASSET.DAT", "BAD RISK IN SLOT 2",
+     [] {
+         replace_line("ASSET.DAT", 5, R"(" 97","ACME"," 5"," 10000")");
+         replace_line("ASSET.DAT", 7, R"(" 50"," 5"," 30","-1E+06")");
+     }},
 };
 
 class LoadingABadFile : public SavedGame, public ::testing::WithParamInterface<BadFile> {};
@@ -456,6 +466,55 @@ TEST_P(LoadingABadFile, IsARunErrorNamingTheFileAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadingABadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Figures no offer makes, but that play: they load as they are.
+struct OddFile {
+    const char *name;
+    std::function<void()> spoil;
+};
+
+void PrintTo(const OddFile &odd, std::ostream *os) {
+    *os << odd.name;
+}
+
+const OddFile kOddFiles[] = {
+    {"HouseWithNoChanceOfARiseOrAFall",
+     [] { replace_line("ASSET.DAT", 2, R"(" 0"," 12"," 0"," 15")"); }},
+    {"StockWithNoChanceOfARise",
+     [] {
+         replace_line("ASSET.DAT", 5, R"(" 97","ACME"," 5"," 10000")");
+         replace_line("ASSET.DAT", 7, R"(" 0"," 5"," 30"," 4")");
+     }},
+    {"LoanTermNoOfferMakes", [] { replace_line("ASSET.DAT", 3, R"(" 12"," .108",""," 30000")"); }},
+    {"LoanRateAboveAnyOffer", [] { replace_line("ASSET.DAT", 3, R"(" 30"," 5",""," 30000")"); }},
+    {"DownPaymentAbovePrice", [] { replace_line("ASSET.DAT", 3, R"(" 30"," .108",""," 1E+09")"); }},
+    {"RiseAboveAnyOffer", [] { replace_line("ASSET.DAT", 2, R"(" 60"," 1E+05"," 20"," 15")"); }},
+    {"PriceBelowAnyOffer", [] { replace_line("ASSET.DAT", 1, R"("-1200"," 1"," 5"," 0")"); }},
+};
+
+class LoadingAnOddFile : public SavedGame, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(LoadingAnOddFile, LoadsAsItIs) {
+    game_in_progress();
+    save();
+    GetParam().spoil();
+    const std::string asset = file_bytes("ASSET.DAT");
+    ASSERT_EQ(continue_game().outcome, Outcome::Returned) << screen_dump();
+    EXPECT_EQ(gs.year, 7);
+    const auto lines = crlf_lines(asset);
+    for (int k = 1; k <= 2; ++k)
+        for (int f = 0; f < kSlotFields; ++f)
+            EXPECT_NE(lines[(k - 1) * 5 + f / 4].find('"' + gs.slots[k][f] + '"'),
+                      std::string::npos)
+                << "slot " << k << " field " << f;
+    // And the rest of the game plays with numbers.
+    while (gs.year < 20 && run(year_end_accounts).outcome == Outcome::Returned)
+        ASSERT_EQ(first_non_finite(), "") << "year " << gs.year;
+    EXPECT_GT(gs.year, 8) << "year ends were played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingAnOddFile, ::testing::ValuesIn(kOddFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- saving that fails ----
 
 // Every entry of the folder, to see that no temporary file is left behind.
@@ -476,10 +535,6 @@ class FailedSave : public SavedGame {
         old_asset = file_bytes("ASSET.DAT");
         reset_all_state();
         new_game_values(); // a different game to save over the old one
-    }
-    void TearDown() override {
-        rename_file = ::rename;
-        SavedGame::TearDown();
     }
     // The save fails: its report waits for a key, then the game goes on with
     // the screen as it was.
@@ -537,47 +592,146 @@ TEST_F(FailedSave, AFullDiskWhileWritingTheAssetFileLeavesBothOldFiles) {
     EXPECT_EQ(folder_entries(), before);
 }
 
+// A hook that fails the renames of the files whose names hold `part`.
+FileCallHook failing_rename(const std::string &part, int error_number) {
+    return [part, error_number](const std::string &call, const std::string &path) {
+        return call == "rename" && path.find(part) != std::string::npos ? error_number : 0;
+    };
+}
+
 // The second rename fails (a disk error, say): the first is taken back.
 TEST_F(FailedSave, ASecondRenameThatFailsUndoesTheFirst) {
-    rename_file = [](const char *from, const char *to) {
-        if (std::string(to) == "ASSET.DAT") {
-            errno = EIO;
-            return -1;
-        }
-        return ::rename(from, to);
-    };
     auto before = folder_entries();
-    expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: INPUT/OUTPUT ERROR",
-                  "NO FILE HAS BEEN CHANGED.");
+    {
+        FileCallWatch watch(failing_rename("ASSET.DAT.tmp", EIO));
+        expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: INPUT/OUTPUT ERROR",
+                      "NO FILE HAS BEEN CHANGED.");
+    }
     expect_old_files();
     EXPECT_EQ(folder_entries(), before);
+}
 
-    // When taking it back fails too, the report says what was changed.
-    rename_file = [](const char *from, const char *to) {
-        if (std::string(to) == "ASSET.DAT" || std::string(from).find(".old") != std::string::npos) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return ::rename(from, to);
-    };
-    expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: DISK FULL", "CAPI.DAT HAS BEEN CHANGED.");
+// When taking it back fails too, the report says what was changed, and the
+// journal left behind lets the next start complete the save.
+TEST_F(FailedSave, ASecondRenameThatCannotBeUndoneIsCompletedAtTheNextStart) {
+    const GameState saving = gs;
+    {
+        FileCallWatch watch([](const std::string &call, const std::string &path) {
+            const bool asset = path.find("ASSET.DAT.tmp") != std::string::npos;
+            return call == "rename" && (asset || path.find(".old") != std::string::npos) ? ENOSPC
+                                                                                         : 0;
+        });
+        expect_report("CANNOT USE ASSET.DAT: WRITE FAILED: DISK FULL",
+                      "CAPI.DAT HAS BEEN CHANGED. THE NEXT START COMPLETES THE SAVE.");
+    }
     EXPECT_EQ(file_bytes("ASSET.DAT"), old_asset);
-    EXPECT_EQ(folder_entries(), before) << "no temporary file or link left";
+    EXPECT_NE(file_bytes("CAPI.DAT"), old_capi);
+    EXPECT_TRUE(fs::exists("CAPI.DAT.journal"));
+
+    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned);
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
+    const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
+    gs = saving;
+    save();
+    EXPECT_EQ(file_bytes("CAPI.DAT"), capi) << "the completed save is the one asked for";
+    EXPECT_EQ(file_bytes("ASSET.DAT"), asset);
 }
 
 TEST_F(FailedSave, EscAtTheReportEndsTheProgramAndTheNextSaveWorks) {
-    rename_file = [](const char *, const char *) {
-        errno = EIO;
-        return -1;
-    };
     press({kEsc});
-    auto result = run(save_game);
-    EXPECT_EQ(result.outcome, Outcome::EndProgram);
-    EXPECT_EQ(result.exit_status, 0);
+    {
+        FileCallWatch watch(failing_rename("", EIO));
+        auto result = run(save_game);
+        EXPECT_EQ(result.outcome, Outcome::EndProgram);
+        EXPECT_EQ(result.exit_status, 0);
+    }
     expect_old_files();
-    rename_file = ::rename;
     save();
     EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+}
+
+// ---- a save killed after its journal, with a new file that is not whole ----
+
+struct CutSave {
+    const char *name;
+    const char *file; // the new file that is not whole
+    bool removed;     // gone altogether, else cut to half its length
+};
+
+void PrintTo(const CutSave &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class CutShortSave : public FailedSave, public ::testing::WithParamInterface<CutSave> {};
+
+// The game is killed at its first rename, with the journal written; then a
+// new file is lost (as a power cut may lose what the disk had not kept). The
+// next start puts the old pair back, says so, and leaves nothing else.
+TEST_P(CutShortSave, PutsTheOldPairBackAndSaysSo) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        FileCallWatch watch([](const std::string &call, const std::string &) {
+            if (call == "rename") ::raise(SIGKILL);
+            return 0;
+        });
+        run(save_game);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(fs::exists("CAPI.DAT.journal"));
+    for (const auto &e : fs::directory_iterator(".")) {
+        const std::string name = e.path().filename();
+        if (name.rfind(std::string(GetParam().file) + ".tmp", 0) != 0) continue;
+        if (GetParam().removed) {
+            fs::remove(e.path());
+        } else {
+            const std::string bytes = file_bytes(e.path());
+            write_file(e.path(), bytes.substr(0, bytes.size() / 2));
+        }
+    }
+
+    reset_everything();
+    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded) << "the report waits";
+    EXPECT_EQ(row_trimmed(11), std::string(" CANNOT USE ") + GetParam().file +
+                                   ": THE LAST SAVE DID NOT FINISH WRITING IT")
+        << screen_dump();
+    EXPECT_EQ(row_trimmed(13), " THE GAME SAVED BEFORE IT HAS BEEN PUT BACK.");
+    EXPECT_EQ(row_trimmed(15), " PRESS ANY KEY TO CONTINUE");
+    expect_old_files();
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
+
+    // Once put back, the next start says nothing and the old game loads.
+    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned);
+    ASSERT_EQ(continue_game().outcome, Outcome::Returned);
+    EXPECT_EQ(gs.year, 7);
+}
+
+const CutSave kCutSaves[] = {
+    {"AssetFileCutShort", "ASSET.DAT", false},
+    {"AssetFileLost", "ASSET.DAT", true},
+    {"GameFileCutShort", "CAPI.DAT", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutShortSave, ::testing::ValuesIn(kCutSaves),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A journal cut short while it was written, or one that is not the game's,
+// names nothing that is followed: it goes, with the temporary files.
+TEST_F(FailedSave, AJournalThatIsNotWholeIsRemovedAndTheOldPairStays) {
+    write_file("CAPI.DAT.tmp77-0", "new");
+    for (const std::string &journal :
+         {std::string("CAPITOLIUM REPLACES\nCAPI.DAT\tCAPI.DAT.tmp77-0\t-\t3\t"),
+          std::string(
+              "CAPITOLIUM REPLACES\n../elsewhere\tCAPI.DAT.tmp77-0\t-\t3\t0000000000000000\n"
+              "END\t0000000000000000\n")}) {
+        write_file("CAPI.DAT.journal", journal);
+        EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned);
+        expect_old_files();
+        EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
+    }
 }
 
 TEST_F(FailedSave, TemporariesOfAKilledSaveAreRemovedByTheNextSave) {
@@ -600,6 +754,46 @@ TEST_F(FailedSave, AReadOnlyFolderWithWritableFilesIsSavedInPlace) {
             EXPECT_EQ(result.exit_status, 0);
             EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
             EXPECT_EQ(crlf_lines(file_bytes("ASSET.DAT")).size(), 310u);
+            fs::permissions(".", fs::perms::owner_all);
+        },
+        passed));
+    EXPECT_TRUE(passed);
+}
+
+// Rewritten in place and killed once the pair was marked done, with the new
+// bytes kept behind ASSET.DAT damaged (as a power cut may leave them): the
+// next start puts both old files back and says so.
+TEST_F(FailedSave, ARewriteInPlaceWithDamagedNewBytesPutsTheOldPairBack) {
+    bool passed = false;
+    ASSERT_TRUE(as_ordinary_user(
+        [this] {
+            fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                int writes = 0;
+                // The 4th: the first file written over, after both kept copies and the mark.
+                FileCallWatch watch([&writes](const std::string &call, const std::string &) {
+                    if (call == "pwrite" && ++writes == 4) ::raise(SIGKILL);
+                    return 0;
+                });
+                run(save_game);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            std::string asset = file_bytes("ASSET.DAT");
+            ASSERT_GT(asset.size(), 64 + old_asset.size() * 2) << "the copies are kept behind";
+            asset[asset.size() - 64 - old_asset.size() - 1] ^= 1;
+            write_file("ASSET.DAT", asset);
+
+            reset_everything();
+            EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded);
+            EXPECT_EQ(row_trimmed(11),
+                      " CANNOT USE ASSET.DAT: THE LAST SAVE DID NOT FINISH WRITING IT")
+                << screen_dump();
+            expect_old_files();
+            EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned) << "once";
             fs::permissions(".", fs::perms::owner_all);
         },
         passed));
@@ -697,16 +891,12 @@ TEST_F(SavedGamePlayed, AFailedSaveReturnsToTheYearMenuAndTheNextSixSaves) {
     const ScreenModel menu = screen;
 
     reset_everything();
-    static bool failed_once;
-    failed_once = false;
-    rename_file = [](const char *from, const char *to) {
-        if (!failed_once) {
-            failed_once = true;
-            errno = ENOSPC;
-            return -1;
-        }
-        return ::rename(from, to);
-    };
+    bool failed_once = false;
+    FileCallWatch watch([&failed_once](const std::string &call, const std::string &) {
+        if (call != "rename" || failed_once) return 0;
+        failed_once = true;
+        return ENOSPC;
+    });
     static ScreenModel back;
     static int waited;
     waited = 0;
@@ -726,7 +916,6 @@ TEST_F(SavedGamePlayed, AFailedSaveReturnsToTheYearMenuAndTheNextSixSaves) {
         }
     };
     auto result = run_program_scripted();
-    rename_file = ::rename;
     EXPECT_EQ(result.outcome, Outcome::EndProgram) << screen_dump();
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(waited, 2);

@@ -5,14 +5,18 @@
 // screen at each wait to know which prompt it faces, so games whose draws
 // differ are still answered sensibly.
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "console/number_text.h"
 #include "platform/frontend.h"
+#include "support/file_calls.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
 
@@ -101,7 +105,8 @@ struct Player {
     Prompt target = Prompt::Other; // where the final key is pressed
     int target_year = 0;           // 0: the first such prompt in any year
     std::string final_key = "6";
-    bool buy_first = false; // buy one offer at the first year menu
+    bool buy_first = false;  // buy one offer at the first year menu
+    bool sell_first = false; // sell the first holding at the first review
     // The second start: stop at the first prompt for which this is true.
     std::function<bool(Prompt, int)> stop_when;
 
@@ -109,6 +114,7 @@ struct Player {
     int reached_year = 0;
     std::vector<Seen> seen;
     bool bought = false;
+    bool sold = false;
     int tries = 0;
     float cash_before_try = 0;
     std::map<int, bool> reviewed;
@@ -125,9 +131,15 @@ std::string seen_text() {
 
 std::vector<std::string> answer(Prompt p, int year) {
     Player &pl = player;
-    const bool wants_review =
-        pl.target == Prompt::Sell || pl.target == Prompt::Item || pl.target == Prompt::Page;
-    if (p == pl.target && (pl.target_year == 0 || year == pl.target_year)) {
+    const bool wants_review = pl.target == Prompt::Sell || pl.target == Prompt::Item ||
+                              pl.target == Prompt::Page || pl.sell_first;
+    if (p == Prompt::YearMenu && pl.buy_first && !pl.bought && pl.tries > 0 &&
+        menu_cash() < pl.cash_before_try)
+        pl.bought = true;
+    // A purchase or a sale asked for comes before the final key.
+    const bool done_first = (!pl.sell_first || pl.sold) &&
+                            (!pl.buy_first || pl.bought || pl.target != Prompt::YearMenu);
+    if (p == pl.target && (pl.target_year == 0 || year == pl.target_year) && done_first) {
         pl.reached = true;
         pl.reached_year = year;
         return {pl.final_key};
@@ -140,13 +152,9 @@ std::vector<std::string> answer(Prompt p, int year) {
     case Prompt::Monitor:
         return {"2"};
     case Prompt::YearMenu:
-        if (pl.buy_first && !pl.bought) {
-            if (pl.tries > 0 && menu_cash() < pl.cash_before_try) {
-                pl.bought = true;
-            } else if (pl.tries < 3) {
-                pl.cash_before_try = menu_cash();
-                return {std::to_string(++pl.tries), kEnter};
-            }
+        if (pl.buy_first && !pl.bought && pl.tries < 3) {
+            pl.cash_before_try = menu_cash();
+            return {std::to_string(++pl.tries), kEnter};
         }
         if (wants_review && (pl.target_year == 0 || year == pl.target_year) && !pl.reviewed[year]) {
             pl.reviewed[year] = true;
@@ -154,10 +162,14 @@ std::vector<std::string> answer(Prompt p, int year) {
         }
         return {"4", kEnter};
     case Prompt::Sell:
-        return {pl.target == Prompt::Item ? "Y" : "N", kEnter};
+        return {pl.target == Prompt::Item || (pl.sell_first && !pl.sold) ? "Y" : "N", kEnter};
     case Prompt::Page:
         return {"N", kEnter};
     case Prompt::Item:
+        if (pl.sell_first && !pl.sold) {
+            pl.sold = true;
+            return {"1", kEnter};
+        }
         return {"9", "9", kEnter};
     case Prompt::Wager:
         return {"N", kEnter};
@@ -468,6 +480,178 @@ TEST_P(EscAnywhere, EndsTheProgramAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, EscAnywhere, ::testing::ValuesIn(kEscCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- a save killed at any moment ----
+
+struct KillCase {
+    const char *name;
+    int holdings; // of the saved year-1 game continued first
+    Prompt target;
+    int target_year;
+    bool buy, sell;
+    bool in_place; // the folder may not be written, the files may: they are rewritten in place
+};
+
+void PrintTo(const KillCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const KillCase kKillCases[] = {
+    {"AfterAPurchase", 2, Prompt::YearMenu, 1, true, false, false},
+    {"AfterASale", 8, Prompt::YearMenu, 1, false, true, false},
+    {"AfterAYearEnd", 8, Prompt::YearMenu, 2, false, false, false},
+    {"AfterAPurchaseInPlace", 2, Prompt::YearMenu, 1, true, false, true},
+    {"AfterAYearEndInPlace", 8, Prompt::YearMenu, 2, false, false, true},
+};
+
+class KilledSave : public GameTest, public ::testing::WithParamInterface<KillCase> {
+  protected:
+    Player plan() const {
+        const KillCase &c = GetParam();
+        Player first;
+        first.continue_game = true;
+        first.target = c.target;
+        first.target_year = c.target_year;
+        first.buy_first = c.buy;
+        first.sell_first = c.sell;
+        return first;
+    }
+};
+
+// Counts the file calls made while `counting` says so; kills the process at
+// the entry of call number `kill_at` (0: never).
+FileCallHook killing_at(int &count, int kill_at, bool (*counting)()) {
+    return [&count, kill_at, counting](const std::string &, const std::string &) {
+        if (counting() && ++count == kill_at) ::raise(SIGKILL);
+        return 0;
+    };
+}
+
+bool after_the_final_key() {
+    return player.reached;
+}
+
+// The start-up repair comes before the title screen.
+bool before_the_title() {
+    return player.seen.empty();
+}
+
+// Plays the plan in a child process killed at file call `kill_at`; true when
+// it was killed there.
+bool killed_while(const Player &plan, int kill_at, bool (*counting)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int count = 0;
+        FileCallWatch watch(killing_at(count, kill_at, counting));
+        play(plan);
+        _exit(0);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
+}
+
+// Every entry of the folder with its bytes.
+std::map<std::string, std::string> folder_snapshot() {
+    std::map<std::string, std::string> files;
+    for (const auto &e : fs::directory_iterator(".")) files[e.path().filename()] = file_bytes(e);
+    return files;
+}
+
+// The folder as it was; with `read_only` it is then left read-only again.
+void put_snapshot(const std::map<std::string, std::string> &files, bool read_only) {
+    fs::permissions(".", fs::perms::owner_all);
+    for (const auto &e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    for (const auto &[name, bytes] : files) write_file(name, bytes);
+    if (read_only) fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+Player continuing_to_the_monitor_question() {
+    Player second;
+    second.continue_game = true;
+    second.stop_when = [](Prompt p, int) { return p == Prompt::Monitor; };
+    return second;
+}
+
+// The game is killed at the entry of each file call of its save in turn (as
+// kill -9 or a power cut would), then started again and continued: it loads
+// the old game or the new one, never a mix, without a report, and nothing
+// else is left in the folder. Where the kill left a save half done, the
+// start that repairs it is killed at each of its own file calls too.
+void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only) {
+    const std::string old_capi = file_bytes("CAPI.DAT"), old_asset = file_bytes("ASSET.DAT");
+    const std::map<std::string, std::string> old_folder = folder_snapshot();
+
+    int calls = 0;
+    put_snapshot(old_folder, read_only);
+    {
+        FileCallWatch watch(killing_at(calls, 0, after_the_final_key));
+        ASSERT_EQ(play(plan).outcome, Outcome::EndProgram) << seen_text() << screen_dump();
+    }
+    ASSERT_TRUE(player.reached) << seen_text();
+    ASSERT_EQ(player.bought, plan.buy_first) << seen_text();
+    ASSERT_EQ(player.sold, plan.sell_first) << seen_text();
+    const std::string new_capi = file_bytes("CAPI.DAT"), new_asset = file_bytes("ASSET.DAT");
+    ASSERT_NE(new_capi, old_capi);
+    ASSERT_NE(new_asset, old_asset) << "the save changes both files";
+    ASSERT_GT(calls, 20) << "the file calls are watched";
+    const std::map<std::string, std::string> new_folder = folder_snapshot();
+
+    int old_games = 0, new_games = 0, repairs_killed = 0;
+    auto expect_old_or_new = [&] {
+        ASSERT_EQ(play(continuing_to_the_monitor_question()).outcome, Outcome::ScriptEnded)
+            << seen_text() << screen_dump();
+        ASSERT_EQ(player.seen.size(), 3u) << "no report on the way: " << seen_text();
+        EXPECT_EQ(player.seen.back().prompt, Prompt::Monitor) << screen_dump();
+        EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
+        const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
+        if (capi == old_capi && asset == old_asset) {
+            ++old_games;
+        } else {
+            EXPECT_TRUE(capi == new_capi && asset == new_asset) << "a mixed pair";
+            ++new_games;
+        }
+    };
+    for (int kill_at = 1; kill_at <= calls; ++kill_at) {
+        SCOPED_TRACE("save killed at file call " + std::to_string(kill_at) + " of " +
+                     std::to_string(calls));
+        put_snapshot(old_folder, read_only);
+        ASSERT_TRUE(killed_while(plan, kill_at, after_the_final_key));
+        const auto left = folder_snapshot();
+        if (left != old_folder && left != new_folder) {
+            for (int repair_at = 1;; ++repair_at) {
+                SCOPED_TRACE("repair killed at file call " + std::to_string(repair_at));
+                put_snapshot(left, read_only);
+                if (!killed_while(continuing_to_the_monitor_question(), repair_at,
+                                  before_the_title))
+                    break;
+                ++repairs_killed;
+                expect_old_or_new();
+            }
+            put_snapshot(left, read_only);
+        }
+        expect_old_or_new();
+    }
+    EXPECT_GT(old_games, 0);
+    EXPECT_GT(new_games, 0);
+    EXPECT_GT(repairs_killed, 0);
+}
+
+TEST_P(KilledSave, LeavesTheOldGameOrTheNewOneNeverAMix) {
+    write_saved_game(1, GetParam().holdings);
+    if (!GetParam().in_place) {
+        expect_old_game_or_new_after_every_kill(plan(), false);
+        return;
+    }
+    bool passed = false;
+    const Player first = plan();
+    ASSERT_TRUE(as_ordinary_user([&first] { expect_old_game_or_new_after_every_kill(first, true); },
+                                 passed));
+    EXPECT_TRUE(passed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KilledSave, ::testing::ValuesIn(kKillCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

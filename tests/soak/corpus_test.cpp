@@ -211,15 +211,19 @@ std::vector<std::string> scare_cases() {
 
 class ScoreCorpus : public GameTest, public ::testing::WithParamInterface<std::string> {};
 
+// A table a game could have written takes the entry in its place; any other
+// is set aside whole as SCARE.damaged, reported, and a new table takes it.
 TEST_P(ScoreCorpus, ShowsNumbersAndTakesTheEntryInItsPlace) {
     const std::string table = file_bytes(kCorpus / "scare" / GetParam());
+    const bool damaged = breaks_table_rules(table);
     for (float worth : {450000.0f, 1.0f, 2.5e7f}) {
         SCOPED_TRACE(worth);
         reset_everything();
+        for (const auto &e : entries(".")) fs::remove_all(e);
         write_file("SCARE", table);
         gs.net_worth = worth;
         gs.colour_monitor = 1;
-        const int place = expected_place(table, worth);
+        const int place = damaged ? 1 : expected_place(table, worth);
         press({"J", "K", kEnter, " "});
         const RunResult r = run([] {
             enter_high_score();
@@ -229,6 +233,13 @@ TEST_P(ScoreCorpus, ShowsNumbersAndTakesTheEntryInItsPlace) {
         for (int row = 9; row <= 18; ++row)
             EXPECT_EQ(text_at(row, 53, 28).find_first_not_of(" -.0123456789E+"), std::string::npos)
                 << row_text(row);
+        EXPECT_EQ(row_text(3).find("SCARE IS DAMAGED: ") != std::string::npos, damaged)
+            << screen_dump();
+        if (damaged) {
+            EXPECT_EQ(file_bytes("SCARE.damaged"), table);
+        } else {
+            EXPECT_FALSE(fs::exists("SCARE.damaged"));
+        }
         const std::string after = file_bytes("SCARE");
         if (place == 0) {
             EXPECT_EQ(after, table);

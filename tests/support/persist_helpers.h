@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,16 @@ inline ScoreRecord record_in(const std::string &bytes, int n) {
     for (std::size_t i = 0; i < 128 && start + i < bytes.size(); ++i)
         r[i] = static_cast<unsigned char>(bytes[start + i]);
     return r;
+}
+
+// True when a table holds a score no game writes: in places 1 to 10, every
+// score is a whole number of dollars from 0 to 1E+15 (NaN fails every test).
+inline bool breaks_table_rules(const std::string &bytes) {
+    for (int n = 1; n <= 10; ++n) {
+        const double score = record_score(record_in(bytes, n));
+        if (!(score >= 0 && score <= 1e15 && score == std::trunc(score))) return true;
+    }
+    return false;
 }
 
 } // namespace cap::test

@@ -66,6 +66,7 @@ constexpr double kRestSeconds = 2.0;       // tones meanwhile are silent, withou
 // their null sinks).
 constexpr double kServerSeconds = 0.06;
 constexpr double kFreshStreamAfter = 0.1; // silence after which a tone gets a new stream
+constexpr double kFadeWaitSeconds = 0.25; // the most leaving waits for a cut note's fade
 constexpr double kPollSeconds = 0.01;     // how often waits look at the interruption
 
 enum class Phase { Closed, Opening, Open };
@@ -102,6 +103,10 @@ struct AudioState {
     double tone_frequency = 0;
     double tone_seconds = 0;
     std::size_t first_samples = 0;
+    // The last tone queued, whose end may still be queued when the game stops.
+    double last_frequency = 0;
+    double last_seconds = 0;
+    std::size_t last_queued_to = 0;
     int rate = 0;
     int buffer = 0;
     int saved_stderr = -1;
@@ -398,15 +403,17 @@ bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequen
 
 // A tone cut short by a stop: what is still queued of it gives way to the short fade
 // every note ends with, so that it stops without a click.
-void fade_out(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
+// False when nothing of the tone was left in the queue.
+bool fade_out(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
               int rate, std::size_t queued_to) {
     const std::size_t left = sdl.GetQueuedAudioSize(device) / sizeof(float);
-    if (left == 0 || left > queued_to) return;
+    if (left == 0 || left > queued_to) return false;
     sdl.ClearQueuedAudio(device);
     const std::vector<float> ending =
         render_tone_ending(frequency, seconds, rate, queued_to - left);
     sdl.QueueAudio(device, ending.data(),
                    static_cast<std::uint32_t>(ending.size() * sizeof(float)));
+    return true;
 }
 
 // Plays the tone on the device, opening it first when needed; false when there was
@@ -455,7 +462,9 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     bool played =
         queue_tone(sdl, device, frequency, seconds, rate, start_device, queued_to) &&
         drain(sdl, device, lead, bytes_per_second, after(Clock::now(), seconds + kStallSeconds));
-    if (played && interrupted()) fade_out(sdl, device, frequency, seconds, rate, queued_to);
+    // (What is queued then is the fade alone: nothing is left to fade again.)
+    if (played && interrupted() && fade_out(sdl, device, frequency, seconds, rate, queued_to))
+        queued_to = 0;
     const double queued = sdl.GetQueuedAudioSize(device) / bytes_per_second;
 
     lock.lock();
@@ -468,6 +477,9 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
         s.heard_by = after(now, queued + buffer + kServerSeconds);
         s.idle_until = after(s.silent_from, s.idle_close_seconds);
         s.screen_at_tone = screen.version;
+        s.last_frequency = frequency;
+        s.last_seconds = seconds;
+        s.last_queued_to = queued_to;
     } else {
         // Unplugged, say, or a server that stopped: the thread closes the device and
         // the next tone opens it again.
@@ -497,13 +509,28 @@ void start_audio() {
 void close_audio() {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
-    // A tone cut short by a stop fades out within a few hundredths of a second: the
-    // device is left open for that long.
-    const auto faded = std::min(s.heard_by, after(Clock::now(), 0.15));
-    if (s.phase == Phase::Open && !s.failed) {
+    // A tone cut short by a stop fades out within a few hundredths of a second, and
+    // so does the end of one the game had queued before it stopped: the device is left
+    // open until that has sounded.
+    if (s.phase == Phase::Open && !s.failed && !s.in_use) {
+        s.in_use = true;
+        const sdl::Audio &sdl = *s.sdl;
+        const sdl::AudioDeviceID device = s.device;
+        const int rate = s.rate;
+        const double buffer = static_cast<double>(s.buffer) / rate;
+        const double frequency = s.last_frequency, seconds = s.last_seconds;
+        const std::size_t queued_to = s.last_queued_to;
+        const auto heard_by = s.heard_by;
         lock.unlock();
-        sleep_through(faded);
+        auto until = heard_by;
+        if (fade_out(sdl, device, frequency, seconds, rate, queued_to)) {
+            const double queued =
+                sdl.GetQueuedAudioSize(device) / (static_cast<double>(rate) * sizeof(float));
+            until = after(Clock::now(), queued + buffer + kServerSeconds);
+        }
+        sleep_through(std::min(until, after(Clock::now(), kFadeWaitSeconds)));
         lock.lock();
+        s.in_use = false;
     }
     s.ending = true;
     s.want_open = false;

@@ -19,10 +19,6 @@ std::size_t tone_samples(double seconds, int sample_rate) {
     return static_cast<std::size_t>(std::llround(seconds * sample_rate));
 }
 
-std::vector<float> render_tone(double frequency, double seconds, int sample_rate) {
-    return render_tone_part(frequency, seconds, sample_rate, 0, tone_samples(seconds, sample_rate));
-}
-
 std::vector<float> render_tone_part(double frequency, double seconds, int sample_rate,
                                     std::size_t first, std::size_t count) {
     const std::size_t n = tone_samples(seconds, sample_rate);

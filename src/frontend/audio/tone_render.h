@@ -15,11 +15,10 @@ constexpr double kToneFadeSeconds = 0.004;
 constexpr double kBeepFrequency = 800;
 constexpr double kBeepSeconds = 0.25;
 
-// A square wave of the frequency (0, or one too high to be heard at this
-// sample rate, is silence) lasting round(seconds * sample_rate) samples.
-std::vector<float> render_tone(double frequency, double seconds, int sample_rate);
-// Samples first to first + count - 1 of that tone (fewer at its end), so that a player
-// can start the device on the beginning while it renders the rest.
+// Samples first to first + count - 1 (fewer at its end) of a square wave of the
+// frequency (0, or one too high to be heard at this sample rate, is silence) lasting
+// round(seconds * sample_rate) samples: a player starts the device on the
+// beginning while it renders the rest.
 std::vector<float> render_tone_part(double frequency, double seconds, int sample_rate,
                                     std::size_t first, std::size_t count);
 // The number of samples of that tone.

@@ -101,10 +101,10 @@ void take_keys() {
             key = escape_key();
         } else if (b == '\n' && !pending.empty() && pending[0] == '\r') {
             pending.erase(0, 1); // one Enter for CR LF and LF CR alike
-            key = "\r";
+            key.push_back('\r'); // not key = "\r": GCC 12 -O3 warns falsely (-Wrestrict)
         } else if (b == '\r' && !pending.empty() && pending[0] == '\n') {
             pending.erase(0, 1);
-            key = "\r";
+            key.push_back('\r');
         } else if (b < 128) {
             key = key_from_char(static_cast<char32_t>(b), utf8);
         } else if (utf8) {

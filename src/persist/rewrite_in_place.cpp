@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: MIT
+#include "persist/rewrite_in_place.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cap {
+
+namespace {
+
+constexpr std::size_t kChunk = 8192;
+constexpr std::size_t kMaxFileSize = 1 << 24;
+
+// The record at the end of a file being rewritten: where its new and old
+// bytes lie behind the file's own, their sizes and checksums.
+constexpr char kMagic[8] = {'C', 'A', 'P', 'I', 'N', 'P', 'L', 'C'};
+constexpr char kPrepared = 'P';
+constexpr char kDone = 'D';
+constexpr char kBack = 'B'; // a done rewrite being taken back: its new bytes were not whole
+constexpr std::size_t kRecordSize = 64;
+constexpr std::size_t kStateAt = 8;
+
+struct Record {
+    char state = kPrepared;
+    std::uint64_t at = 0; // where the new bytes start, then the old ones
+    std::uint64_t old_size = 0, new_size = 0;
+    std::uint64_t new_sum = 0, old_sum = 0;
+};
+
+void put64(std::string &out, std::size_t at, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) out[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+std::uint64_t get64(const std::string &in, std::size_t at) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return value;
+}
+
+// The record's bytes; its own checksum leaves the state out, so that marking
+// it done is one byte written.
+std::string record_bytes(const Record &r) {
+    std::string out(kRecordSize, '\0');
+    std::memcpy(out.data(), kMagic, sizeof kMagic);
+    out[kStateAt] = r.state;
+    put64(out, 16, r.at);
+    put64(out, 24, r.old_size);
+    put64(out, 32, r.new_size);
+    put64(out, 40, r.new_sum);
+    put64(out, 48, r.old_sum);
+    std::string summed = out.substr(16, 40);
+    put64(out, 56, content_checksum(summed));
+    return out;
+}
+
+bool parse_record(const std::string &in, Record &r) {
+    if (in.size() != kRecordSize || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    if (get64(in, 56) != content_checksum(in.substr(16, 40))) return false;
+    r.state = in[kStateAt];
+    r.at = get64(in, 16);
+    r.old_size = get64(in, 24);
+    r.new_size = get64(in, 32);
+    r.new_sum = get64(in, 40);
+    r.old_sum = get64(in, 48);
+    return (r.state == kPrepared || r.state == kDone || r.state == kBack) &&
+           r.old_size <= kMaxFileSize && r.new_size <= kMaxFileSize && r.at <= kMaxFileSize;
+}
+
+bool put_all(int fd, const std::string &bytes, off_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool get_all(int fd, std::string &bytes, off_t at, std::size_t count) {
+    bytes.clear();
+    char chunk[kChunk];
+    while (bytes.size() < count) {
+        const std::size_t want = std::min(sizeof chunk, count - bytes.size());
+        ssize_t n = ::pread(fd, chunk, want, at + static_cast<off_t>(bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The file written over from its start with `bytes` and cut to their length.
+bool write_over(int fd, const std::string &bytes) {
+    return put_all(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+           ::fsync(fd) == 0;
+}
+
+bool cut_to(int fd, std::uint64_t size) {
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+}
+
+// A file of the set with the record found at its end, if any.
+struct Opened {
+    int fd = -1;
+    bool has_record = false;
+    Record record;
+};
+
+Opened open_with_record(const std::string &name) {
+    Opened o;
+    o.fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (o.fd < 0 || ::fstat(o.fd, &st) != 0 || !S_ISREG(st.st_mode)) return o;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    std::string tail;
+    if (size < kRecordSize ||
+        !get_all(o.fd, tail, static_cast<off_t>(size - kRecordSize), kRecordSize))
+        return o;
+    o.has_record = parse_record(tail, o.record) &&
+                   o.record.at + o.record.new_size + o.record.old_size + kRecordSize == size;
+    return o;
+}
+
+// The new or old bytes kept behind a file's own, when they are whole.
+bool kept_bytes(const Opened &o, bool new_ones, std::string &bytes) {
+    const Record &r = o.record;
+    const off_t at = static_cast<off_t>(new_ones ? r.at : r.at + r.new_size);
+    return get_all(o.fd, bytes, at, new_ones ? r.new_size : r.old_size) &&
+           content_checksum(bytes) == (new_ones ? r.new_sum : r.old_sum);
+}
+
+} // namespace
+
+std::uint64_t content_checksum(const std::string &bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string changed_text(const std::vector<std::string> &changed) {
+    if (changed.empty()) return "NO FILE HAS BEEN CHANGED.";
+    std::string text;
+    for (std::size_t i = 0; i < changed.size(); ++i) text += (i ? " AND " : "") + changed[i];
+    return text + (changed.size() == 1 ? " HAS" : " HAVE") + " BEEN CHANGED.";
+}
+
+RepairOutcome repair_in_place(const std::vector<std::string> &names) {
+    RepairOutcome out;
+    std::vector<Opened> files;
+    bool any = false;
+    for (const auto &n : names) {
+        files.push_back(open_with_record(n));
+        any = any || files.back().has_record;
+    }
+    auto close_all = [&files] {
+        for (const Opened &o : files)
+            if (o.fd >= 0) ::close(o.fd);
+    };
+    if (!any) {
+        close_all();
+        return out;
+    }
+    const char state = files.front().has_record ? files.front().record.state : kPrepared;
+    // A file without its record has been cut to length already: every file
+    // then holds the bytes it is cut to, new ones when done, old ones when
+    // taken back.
+    bool cutting = false;
+    for (const Opened &o : files) cutting = cutting || (state != kPrepared && !o.has_record);
+    std::vector<std::string> bytes(files.size());
+    bool forward = state == kDone;
+    for (std::size_t i = 0; i < files.size() && forward && !cutting; ++i) {
+        if (kept_bytes(files[i], true, bytes[i])) continue;
+        out.file = names[i];
+        out.dropped = true;
+        forward = false;
+    }
+    auto fail = [&](std::size_t k, int error_number) {
+        if (!out.cause.empty()) return;
+        out.file = names[k];
+        out.cause = "CANNOT REPAIR THE LAST SAVE: " + cause_text(error_number ? error_number : EIO);
+    };
+    const bool back = state == kBack || out.dropped;
+    if (out.dropped) {
+        // Marked first, so that a kill while the old bytes go back goes on with them.
+        const Record &r = files.front().record;
+        if (!put_all(files.front().fd, std::string(1, kBack),
+                     static_cast<off_t>(r.at + r.new_size + r.old_size + kStateAt)) ||
+            ::fsync(files.front().fd) != 0)
+            fail(0, errno);
+    }
+    // Every file's bytes put at its start, then each cut to length, the
+    // first file last.
+    for (std::size_t k = 0; k < files.size() && out.cause.empty() && !cutting; ++k) {
+        const Opened &o = files[k];
+        if (!o.has_record || state == kPrepared) continue;
+        if (back && !kept_bytes(o, false, bytes[k])) fail(k, EIO);
+        if (out.cause.empty() && (!put_all(o.fd, bytes[k], 0) || ::fsync(o.fd) != 0))
+            fail(k, errno);
+    }
+    for (std::size_t k = files.size(); k-- > 0 && out.cause.empty();) {
+        const Opened &o = files[k];
+        if (!o.has_record) continue;
+        // A rewrite never marked done never touched the files' own bytes.
+        const bool old_length = state == kPrepared || back;
+        if (!cut_to(o.fd, old_length ? o.record.old_size : o.record.new_size)) fail(k, errno);
+    }
+    close_all();
+    return out;
+}
+
+WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create_error) {
+    WriteOutcome out;
+    out.changed = changed_text({});
+    std::vector<int> fds;
+    std::vector<std::string> olds;
+    auto close_all = [&fds] {
+        for (int fd : fds) ::close(fd);
+    };
+    for (const auto &f : files) {
+        int fd = ::open(f.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st {};
+        std::string old;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::size_t>(st.st_size) > kMaxFileSize ||
+            !get_all(fd, old, 0, static_cast<std::size_t>(st.st_size))) {
+            if (fd >= 0) ::close(fd);
+            close_all();
+            out.file = f.name;
+            out.cause = "CANNOT WRITE: " + cause_text(create_error);
+            return out;
+        }
+        fds.push_back(fd);
+        olds.push_back(old);
+    }
+    auto failed = [&](std::size_t i, const std::vector<std::string> &changed) {
+        const int cause = errno ? errno : EIO;
+        close_all();
+        out.file = files[i].name;
+        out.cause = "WRITE FAILED: " + cause_text(cause);
+        out.changed = changed_text(changed);
+        return out;
+    };
+
+    if (files.size() == 1) {
+        // One file: written over whole, or its old bytes put back.
+        if (write_over(fds[0], files[0].bytes)) {
+            close_all();
+            out.written = true;
+            return out;
+        }
+        const int cause = errno;
+        const bool back = write_over(fds[0], olds[0]);
+        errno = cause;
+        return failed(0,
+                      back ? std::vector<std::string>{} : std::vector<std::string>{files[0].name});
+    }
+
+    // The new and old bytes of every file kept behind its own, with a record.
+    std::vector<Record> records(files.size());
+    auto put_back_all = [&](std::size_t count) {
+        std::vector<std::string> changed;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!cut_to(fds[i], olds[i].size())) changed.push_back(files[i].name);
+        return changed;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Record &r = records[i];
+        r.at = std::max(olds[i].size(), files[i].bytes.size());
+        r.old_size = olds[i].size();
+        r.new_size = files[i].bytes.size();
+        r.new_sum = content_checksum(files[i].bytes);
+        r.old_sum = content_checksum(olds[i]);
+        const std::string kept = files[i].bytes + olds[i] + record_bytes(r);
+        if (!put_all(fds[i], kept, static_cast<off_t>(r.at)) || ::fsync(fds[i]) != 0) {
+            const int cause = errno;
+            const auto changed = put_back_all(i + 1);
+            errno = cause;
+            return failed(i, changed);
+        }
+    }
+    // Done: from here on the new files are what a repair finishes.
+    const off_t mark =
+        static_cast<off_t>(records[0].at + records[0].new_size + records[0].old_size + kStateAt);
+    if (!put_all(fds[0], std::string(1, kDone), mark) || ::fsync(fds[0]) != 0) {
+        const int cause = errno;
+        const auto changed = put_back_all(files.size());
+        errno = cause;
+        return failed(0, changed);
+    }
+    // Each file written over (the first one last), then each cut to its new
+    // length, which removes its record (the first one's last).
+    for (int cutting = 0; cutting < 2; ++cutting) {
+        for (std::size_t k = files.size(); k-- > 0;) {
+            const bool ok = cutting ? cut_to(fds[k], files[k].bytes.size())
+                                    : put_all(fds[k], files[k].bytes, 0) && ::fsync(fds[k]) == 0;
+            if (ok) continue;
+            // The records stay: the next start or save finishes the rewrite.
+            std::vector<std::string> changed;
+            for (const auto &f : files) changed.push_back(f.name);
+            failed(k, changed);
+            out.changed += " THE NEXT START COMPLETES THE SAVE.";
+            return out;
+        }
+    }
+    close_all();
+    out.written = true;
+    return out;
+}
+
+} // namespace cap
