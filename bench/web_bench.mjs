@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How the web page behaves in headless chromium, measured in one run:
 //
-//   bash scripts/web.sh && (cd tests/web && npm ci) && node bench/web_bench.mjs [build-web]
+//   bash scripts/web.sh && bash scripts/web.sh --test-hooks && (cd tests/web && npm ci) &&
+//   node bench/web_bench.mjs [build-web-test [build-web]]
 //
 // Prints, as a table for the README:
 //   - the bytes the page loads (everything the browser fetches, caching off),
@@ -9,9 +10,10 @@
 //     wait for a key, the title drawn whole on the canvas), median of 5 loads,
 //   - key to drawn frame at the year menu (keydown to the canvas updated),
 //     median and 99th percentile of 200 keys,
-//   - CPU while waiting 10 s at the year menu: the page's main thread (its
-//     tasks, as chromium counts them) and every chromium process together,
-//     beside the same browser showing an empty page for 10 s.
+//   - CPU while waiting at the year menu, shown and hidden behind another tab:
+//     the page's main thread (its tasks, as chromium counts them) and every
+//     chromium process together, beside the same browser showing an empty
+//     page; three runs of 5 s each, median and range.
 // The page is served on localhost by python3's http.server; every run has a
 // fresh browser profile, so no saved game is touched.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -20,7 +22,10 @@ import { fileURLToPath } from 'node:url';
 import { startServer, startBrowser, Game, sleep } from '../tests/web/driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(process.argv[2] || path.join(here, '..', 'build-web'));
+// The page players get (its bytes, its start), and the one built for the
+// tests, which lets the benchmark read the screen.
+const root = path.resolve(process.argv[2] || path.join(here, '..', 'build-web-test'));
+const shipped = path.resolve(process.argv[3] || path.join(here, '..', 'build-web'));
 const watchdog = setTimeout(() => {
   console.error('the benchmark took longer than 5 minutes');
   process.exit(1);
@@ -55,6 +60,17 @@ async function mainThreadSeconds(client) {
   return metrics.find(m => m.name === 'TaskDuration').value;
 }
 
+// Three runs: the median of each figure and its range.
+async function idleCpuRuns(game, client, pid) {
+  const runs = [];
+  for (let i = 0; i < 3; i++) runs.push(await idleCpu(game, client, pid, 5));
+  const of = key => {
+    const xs = runs.map(r => r[key]);
+    return {median: median(xs), min: Math.min(...xs), max: Math.max(...xs)};
+  };
+  return {page: of('page'), browser: of('browser'), wakes: of('wakes')};
+}
+
 async function idleCpu(game, client, pid, seconds) {
   const t0 = await mainThreadSeconds(client), c0 = treeCpu(pid);
   const w0 = await game.page.evaluate(() => window.capitolium ? window.capitolium.page.waits : 0);
@@ -66,22 +82,24 @@ async function idleCpu(game, client, pid, seconds) {
 }
 
 const server = await startServer(root);
+const shippedServer = await startServer(shipped);
 const chromium = await startBrowser();
 const results = {};
 try {
   const pid = chromium.browser.process().pid;
   const page = await chromium.browser.newPage();
-  await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+  await page.setViewport({width: 1300, height: 860, deviceScaleFactor: 1});
   const client = await page.createCDPSession();
   await client.send('Performance.enable');
   await client.send('Network.enable');
   await client.send('Network.setCacheDisabled', {cacheDisabled: true});
+  await client.send('Network.setBypassServiceWorker', {bypass: true});
   const game = new Game(page);
 
   // An empty page first: what the browser costs doing nothing.
   await page.goto('about:blank');
   await sleep(1000);
-  results.blank = await idleCpu(game, client, pid, 10);
+  results.blank = await idleCpuRuns(game, client, pid);
 
   let bytes = 0;
   const files = [];
@@ -95,13 +113,17 @@ try {
   for (let i = 0; i < 5; i++) {
     bytes = 0;
     files.length = 0;
-    await page.goto(server.url, {waitUntil: 'load'});
-    const s = await game.idle();
-    if (!s.text[14].includes('RELEASE 1.1')) throw new Error('no title screen');
-    loads.push(await page.evaluate(() => window.capitolium.page.firstWaitAt));
+    await page.goto(shippedServer.url, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.Module && Module.capPage && Module.capPage.page.waits > 0,
+                               {timeout: 20000});
+    await sleep(300); // the service worker's own fetches are not the page's
+    loads.push(await page.evaluate(() => Module.capPage.page.firstWaitAt));
   }
-  results.bytes = bytes;
-  results.files = files;
+  const shippedBytes = bytes, shippedFiles = [...files];
+  await page.goto(server.url, {waitUntil: 'load'});
+  await game.idle();
+  results.bytes = shippedBytes;
+  results.files = shippedFiles;
   results.load = median(loads);
 
   await game.press(' ');
@@ -129,10 +151,19 @@ try {
   results.key = {median: median(latencies), p99: percentile(latencies, 99)};
 
   await sleep(500);
-  results.menu = await idleCpu(game, client, pid, 10);
+  results.menu = await idleCpuRuns(game, client, pid);
+
+  // Hidden behind another tab: nothing runs, the sound sleeps.
+  const other = await chromium.browser.newPage();
+  await other.bringToFront();
+  await sleep(2000);
+  results.hidden = await idleCpuRuns(game, client, pid);
+  results.hiddenAudio = await page.evaluate(() => Module.capPage.page.audio);
+  await other.close();
 } finally {
   await chromium.stop();
   server.stop();
+  shippedServer.stop();
   clearTimeout(watchdog);
 }
 
@@ -142,4 +173,7 @@ console.log('|---|---|---|');
 console.log(`| bytes the page loads | ${results.bytes} (${results.files.map(([u, n]) => `${path.basename(new URL(u).pathname) || 'index.html'} ${n}`).join(', ')}) | under 1 MB |`);
 console.log(`| load to complete title screen, median of 5 | ${f(results.load, 0)} ms | |`);
 console.log(`| key to drawn frame at the year menu, 200 keys | median ${f(results.key.median)} ms, 99th percentile ${f(results.key.p99)} ms | |`);
-console.log(`| CPU while waiting 10 s at the year menu | page ${f(results.menu.page)} % of one core, browser ${f(results.menu.browser)} % (empty page: ${f(results.blank.page)} %, ${f(results.blank.browser)} %); ${f(results.menu.wakes, 1)} wakes a second (the cursor blinks) | no polling |`);
+const r = x => `${f(x.median)} % (${f(x.min)} to ${f(x.max)})`;
+console.log(`| CPU at the year menu, shown | page ${r(results.menu.page)} of one core, browser ${r(results.menu.browser)}; ${f(results.menu.wakes.median, 1)} wakes a second (the cursor blinks) | the cursor's frames only |`);
+console.log(`| CPU at the year menu, hidden behind another tab | page ${r(results.hidden.page)}, browser ${r(results.hidden.browser)}; ${f(results.hidden.wakes.median, 1)} wakes a second; sound ${results.hiddenAudio} | 0 % |`);
+console.log(`| CPU of an empty page, for comparison | page ${r(results.blank.page)}, browser ${r(results.blank.browser)} | |`);

@@ -29,12 +29,12 @@ TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
 TEST_PACKAGES="$TEST_PACKAGES strace"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
-# console font compiled into the page.
-WEB_PACKAGES="cmake make gzip emscripten console-data"
+# console font compiled into the page, rsvg-convert for the app's icons.
+WEB_PACKAGES="cmake make gzip emscripten console-data librsvg2-bin"
 # What its tests need (tests/web): the browser they drive headless, node for the
 # driver (npm comes with some builds of node, else it is a package of its own:
-# npm_package) and python3 to serve the page.
-WEB_TEST_PACKAGES="$WEB_PACKAGES chromium nodejs python3"
+# npm_package) and python3 to serve the page; Firefox plays it too.
+WEB_TEST_PACKAGES="$WEB_PACKAGES chromium nodejs python3 firefox-esr"
 
 source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Builds the web page: build-web/ then holds index.html and the files it loads
 # (capitolium.js, capitolium.wasm, the font's licence). Serve it as plain files:
-#   python3 -m http.server -d build-web
+#   python3 -m http.server --bind 127.0.0.1 -d build-web
 # Everything comes from Debian's packages and this tree: Emscripten's prebuilt
 # system libraries, no ports, nothing fetched.
 set -euo pipefail
@@ -20,13 +20,21 @@ if [ -n "${EM_CACHE:-}" ] && [ ! -e "$EM_CACHE/sysroot_install.stamp" ]; then
     exit 1
 fi
 
+# --test-hooks: the page for its tests, which read the screen model and the
+# files (build-web-test/); without it, the page as players get it.
 build="$here/build-emscripten"
 out="$here/build-web"
+hooks=OFF
+if [ "${1:-}" = "--test-hooks" ]; then
+    build="$here/build-emscripten-test"
+    out="$here/build-web-test"
+    hooks=ON
+fi
 # The hardening of Debian's packages (stack protector, ELF relocation flags) is
 # for native programs: WebAssembly keeps code and return addresses out of the
 # program's memory, and this Emscripten's C library has no stack protector.
 step "Building the web page in $out"
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCAPITOLIUM_TESTS=OFF \
-    -DCAPITOLIUM_HARDENING=OFF -DCAPITOLIUM_WEB_OUT="$out" >/dev/null 2> >(grep -v '^configure: ' >&2)
+    -DCAPITOLIUM_HARDENING=OFF -DCAPITOLIUM_WEB_OUT="$out" -DCAPITOLIUM_WEB_TEST_HOOKS=$hooks >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$build" -j"$(build_jobs)"
-echo "The page is in $out: python3 -m http.server -d $out, then open http://localhost:8000/"
+echo "The page is in $out: python3 -m http.server --bind 127.0.0.1 -d $out, then open http://127.0.0.1:8000/"

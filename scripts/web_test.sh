@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The web page in a real browser: builds the page (scripts/web.sh), installs
 # the test driver from tests/web/package-lock.json, and plays the page in
-# Debian's chromium, headless. The driver stops the browser and the server
+# Debian's chromium and Firefox ESR, headless. The driver stops the browser and the server
 # whatever happens; `timeout` is the last resort.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +15,7 @@ ensure_packages $WEB_TEST_PACKAGES $(npm_package)
 
 doing="building the web page"
 step "Building the web page"
-bash "$here/scripts/web.sh" >/dev/null
+bash "$here/scripts/web.sh" --test-hooks >/dev/null
 cd "$here/tests/web"
 # The locked versions only; again only when the lock changed. npm keeps its
 # cache in this tree (CI may have no home folder).
@@ -28,6 +28,12 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
 fi
 doing="running the browser tests"
 step "Running the browser tests"
-timeout -k 10 660 node web_test.mjs "$here/build-web"
-timeout -k 10 330 node narration_test.mjs "$here/build-web"
-doing=""
+status=0
+timeout -k 10 660 node web_test.mjs "$here/build-web-test" || status=1
+timeout -k 10 330 node narration_test.mjs "$here/build-web-test" || status=1
+step "Running the page's tests: sizes, a phone, two tabs, offline"
+timeout -k 10 660 node page_test.mjs "$here/build-web-test" || status=1
+step "Running the page in Firefox"
+timeout -k 10 330 node firefox_test.mjs "$here/build-web-test" || status=1
+[ $status -ne 0 ] || doing=""
+exit $status

@@ -760,6 +760,46 @@ TEST_F(FailedSave, AReadOnlyFolderWithWritableFilesIsSavedInPlace) {
     EXPECT_TRUE(passed);
 }
 
+// Rewritten in place and killed once the pair was marked done, with the new
+// bytes kept behind ASSET.DAT damaged (as a power cut may leave them): the
+// next start puts both old files back and says so.
+TEST_F(FailedSave, ARewriteInPlaceWithDamagedNewBytesPutsTheOldPairBack) {
+    bool passed = false;
+    ASSERT_TRUE(as_ordinary_user(
+        [this] {
+            fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                int writes = 0;
+                // The 4th: the first file written over, after both kept copies and the mark.
+                FileCallWatch watch([&writes](const std::string &call, const std::string &) {
+                    if (call == "pwrite" && ++writes == 4) ::raise(SIGKILL);
+                    return 0;
+                });
+                run(save_game);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            std::string asset = file_bytes("ASSET.DAT");
+            ASSERT_GT(asset.size(), 64 + old_asset.size() * 2) << "the copies are kept behind";
+            asset[asset.size() - 64 - old_asset.size() - 1] ^= 1;
+            write_file("ASSET.DAT", asset);
+
+            reset_everything();
+            EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded);
+            EXPECT_EQ(row_trimmed(11),
+                      " CANNOT USE ASSET.DAT: THE LAST SAVE DID NOT FINISH WRITING IT")
+                << screen_dump();
+            expect_old_files();
+            EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned) << "once";
+            fs::permissions(".", fs::perms::owner_all);
+        },
+        passed));
+    EXPECT_TRUE(passed);
+}
+
 TEST_F(FailedSave, AReadOnlyFolderWithoutTheFilesIsReportedAndTheGameGoesOn) {
     fs::remove("CAPI.DAT");
     fs::remove("ASSET.DAT");

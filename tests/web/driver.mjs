@@ -21,6 +21,9 @@ process.on('exit', () => {
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
   process.on(signal, () => process.exit(128 + 2));
 
+// A desktop browser's page where the screen is drawn at twice its size.
+export const kViewport = {width: 1300, height: 860, deviceScaleFactor: 1};
+
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Rejects when the promise takes longer than ms.
@@ -54,6 +57,34 @@ export async function startServer(root) {
     stop() {
       child.kill('SIGTERM');
       children.delete(child);
+    },
+  };
+}
+
+export const FIREFOX = process.env.CAPITOLIUM_FIREFOX || '/usr/bin/firefox-esr';
+
+// Debian's Firefox ESR, headless, through WebDriver BiDi.
+export async function startFirefox() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'capitolium-firefox-'));
+  folders.add(profile);
+  const browser = await within(90000, puppeteer.launch({
+    browser: 'firefox', executablePath: FIREFOX, headless: true, userDataDir: profile,
+    protocolTimeout: 60000,
+    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.volume_scale': '0.0'},
+  }), 'starting firefox');
+  const proc = browser.process();
+  if (proc) children.add(proc);
+  return {
+    browser,
+    async stop() {
+      try {
+        await within(10000, browser.close(), 'closing firefox');
+      } catch (e) {
+        if (proc) proc.kill('SIGKILL');
+      }
+      if (proc) children.delete(proc);
+      rmSync(profile, {recursive: true, force: true});
+      folders.delete(profile);
     },
   };
 }
@@ -116,10 +147,11 @@ export class Game {
     page.on('console', m => { if (m.type() === 'error') this.errors.push(m.text()); });
   }
 
-  static async open(browser, url) {
+  static async open(browser, url, viewport = kViewport, beforeLoad = null) {
     const page = await browser.newPage();
     page.setDefaultTimeout(30000);
-    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    await page.setViewport(viewport);
+    if (beforeLoad) await beforeLoad(page);
     const game = new Game(page);
     game.url = url;
     await within(30000, page.goto(url, {waitUntil: 'load'}), 'loading the page');
@@ -196,17 +228,11 @@ export class Game {
   async compareWithRenderer() {
     for (let attempt = 0; attempt < 5; attempt++) {
       const before = await this.idle();
-      const box = await this.page.evaluate(() => {
-        const r = document.getElementById('screen').getBoundingClientRect();
-        return {x: r.x, y: r.y, width: r.width, height: r.height};
-      });
-      const shot = await this.page.screenshot({encoding: 'base64', clip: box,
-                                               captureBeyondViewport: false});
-      const margin = await this.page.screenshot({encoding: 'base64',
-                                                 clip: {x: 0, y: 0, width: 4, height: 4}});
+      // The whole page in device pixels: a clip would be rounded to CSS pixels.
+      const shot = await this.page.screenshot({encoding: 'base64', captureBeyondViewport: false});
       const after = await this.idle();
       if (after.text.join('\n') !== before.text.join('\n')) continue; // the game moved on: again
-      return this.page.evaluate(async (shot, margin) => {
+      return this.page.evaluate(async (shot) => {
         const pixels = async (png) => {
           const image = new Image();
           image.src = 'data:image/png;base64,' + png;
@@ -219,24 +245,50 @@ export class Game {
           return {width: image.width, height: image.height,
                   data: context.getImageData(0, 0, image.width, image.height).data};
         };
-        const seen = await pixels(shot);
+        const page = await pixels(shot);
+        const ratio = page.width / innerWidth;
+        const r = document.getElementById('screen').getBoundingClientRect();
+        const ox = Math.round(r.x * ratio), oy = Math.round(r.y * ratio);
+        const seen = {width: Math.round(r.width * ratio), height: Math.round(r.height * ratio),
+                      data: {}};
+        const at = (x, y) => ((oy + y) * page.width + ox + x) * 4;
         const fx = seen.width / 640, fy = seen.height / 400;
+        // The stage's left edge, beside the screen: the border colour.
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const edge = (Math.round((stage.y + stage.height / 2) * ratio) * page.width +
+                      Math.round(stage.x * ratio)) * 4;
+        const m = page.data.slice(edge, edge + 3);
+        const smooth = window.capitolium.page.fit.smooth;
         const compare = (blink, cursor) => {
           const want = window.capitolium.rendered(blink, cursor);
-          let differ = 0, first = null;
+          const alike = (x, y) => {
+            const w = (y * 640 + x) * 4;
+            for (let dy = -1; dy <= 1; dy++)
+              for (let dx = -1; dx <= 1; dx++) {
+                const nx = Math.min(639, Math.max(0, x + dx)), ny = Math.min(399, Math.max(0, y + dy));
+                const n = (ny * 640 + nx) * 4;
+                if (want[n] !== want[w] || want[n + 1] !== want[w + 1] || want[n + 2] !== want[w + 2])
+                  return false;
+              }
+            return true;
+          };
+          let differ = 0, first = null, checked = 0;
           for (let y = 0; y < 400; y++) {
             for (let x = 0; x < 640; x++) {
+              // (The outermost pixels of a reduced screen meet the border.)
+              if (smooth && (x === 0 || y === 0 || x === 639 || y === 399 || !alike(x, y))) continue;
+              checked++;
               const sx = Math.floor((x + 0.5) * fx), sy = Math.floor((y + 0.5) * fy);
-              const s = (sy * seen.width + sx) * 4, w = (y * 640 + x) * 4;
-              if (seen.data[s] !== want[w] || seen.data[s + 1] !== want[w + 1] ||
-                  seen.data[s + 2] !== want[w + 2]) {
+              const s = at(sx, sy), w = (y * 640 + x) * 4;
+              if (page.data[s] !== want[w] || page.data[s + 1] !== want[w + 1] ||
+                  page.data[s + 2] !== want[w + 2]) {
                 differ++;
-                if (!first) first = {x, y, seen: Array.from(seen.data.slice(s, s + 3)),
+                if (!first) first = {x, y, seen: Array.from(page.data.slice(s, s + 3)),
                                      want: Array.from(want.slice(w, w + 3))};
               }
             }
           }
-          return {differ, first, blink, cursor};
+          return {differ, first, blink, cursor, checked, smooth};
         };
         let best = null;
         for (const blink of [true, false])
@@ -244,10 +296,9 @@ export class Game {
             const c = compare(blink, cursor);
             if (!best || c.differ < best.differ) best = c;
           }
-        const m = (await pixels(margin)).data;
         return {...best, width: seen.width, height: seen.height, scale: fx,
                 margin: [m[0], m[1], m[2]], border: window.capitolium.page.border};
-      }, shot, margin);
+      }, shot);
     }
     throw new Error('the screen kept changing while it was photographed');
   }

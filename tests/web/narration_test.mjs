@@ -4,14 +4,14 @@
 // region with each screen's lines and the prompt last, typing heard on the
 // prompt alone, the labelled button and F2 that say the whole screen, and the
 // keyboard back with the game after them.
-//   node tests/web/narration_test.mjs [build-web]
+//   node tests/web/narration_test.mjs [build-web-test]
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer, startBrowser, Game, promptOf } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
+const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
 
 const watchdog = setTimeout(() => {
   console.error('not ok - the narration tests took longer than 5 minutes');

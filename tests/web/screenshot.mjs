@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Takes the README's picture of the page: the year menu of year 1 on a colour
 // monitor, in a browser window of 800x500.
-//   node tests/web/screenshot.mjs build-web docs/web-page.png
+//   node tests/web/screenshot.mjs build-web-test docs/web-page.png
 import { startServer, startBrowser, Game } from './driver.mjs';
 
 const [root, out] = process.argv.slice(2);

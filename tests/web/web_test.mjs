@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, kViewport } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
+const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
 
 // Nothing may hang: the whole run has a limit.
 const watchdog = setTimeout(() => {
@@ -35,7 +35,7 @@ const latin1 = bytes => String.fromCharCode(...bytes);
 
 async function expectSameAsRenderer(game, what) {
   const c = await game.compareWithRenderer();
-  assert.equal(c.scale, 2, `${what}: the 640x400 screen is shown twice its size in a 1300x820 page`);
+  assert.equal(c.scale, 2, `${what}: the 640x400 screen is shown twice its size in a 1300x860 page`);
   assert.equal(c.differ, 0, `${what}: pixels differ from the renderer's, first ${JSON.stringify(c.first)}`);
   const hex = '#' + c.margin.map(v => v.toString(16).padStart(2, '0')).join('');
   assert.equal(hex, c.border, `${what}: the margin is in the border colour`);
@@ -72,7 +72,7 @@ async function recordTones(page) {
 
 // The page wakes the game this much before a tone ends, so that the next one
 // is queued while it sounds.
-const kToneLeadMs = 50;
+const kToneLeadMs = 100;
 
 async function timeTone(game, frequency, seconds) {
   return game.page.evaluate(async (frequency, seconds) => {
@@ -92,7 +92,7 @@ try {
   await step('the title screen is drawn whole, the page has the keyboard', async () => {
     const page = await chromium.browser.newPage();
     await recordTones(page);
-    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    await page.setViewport(kViewport);
     game = new Game(page);
     await page.goto(server.url, {waitUntil: 'load'});
     const text = await game.text();
@@ -109,25 +109,31 @@ try {
     assert.deepEqual(t.tones, []);
   });
 
-  await step('the screen is scaled by whole factors; a click gives the page the keyboard', async () => {
-    const size = () => game.page.$eval('#screen', c => {
-      const r = c.getBoundingClientRect();
-      return [r.width, r.height];
-    });
-    for (const [width, height, factor] of [[700, 450, 1], [1919, 1200, 2], [1920, 1210, 3]]) {
-      await game.page.setViewport({width, height, deviceScaleFactor: 1});
-      await sleep(100);
-      assert.deepEqual(await size(), [640 * factor, 400 * factor], `a window of ${width}x${height}`);
+  await step('the browser keeps its own keys, and a click gives the page the keyboard', async () => {
+    // None of these counts as the game's "any key".
+    for (const key of ['F6', 'F12', 'Tab']) {
+      await game.page.keyboard.press(key);
+      await game.page.focus('#screen');
     }
+    for (const chord of [['Control', 'f'], ['Alt', 'd'], ['Control', 'Shift', 'i']]) {
+      for (const k of chord) await game.page.keyboard.down(k);
+      for (const k of chord.reverse()) await game.page.keyboard.up(k);
+    }
+    await sleep(100);
+    assert.equal(promptOf((await game.idle()).text), 'title');
+    assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'none');
     await game.page.evaluate(() => document.activeElement.blur());
     assert.notEqual(await game.page.evaluate(() => document.activeElement.id), 'screen');
-    await game.page.mouse.click(3, 3);
+    const box = await game.page.$eval('#screen', c => {
+      const r = c.getBoundingClientRect();
+      return {x: r.x + 5, y: r.y + 5};
+    });
+    await game.page.mouse.click(box.x, box.y);
     assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
-    await game.page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
   });
 
-  await step('a key (Tab here) leaves the title and the keyboard stays with the page', async () => {
-    const s = await game.press('Tab');
+  await step('a key (Space here) leaves the title and the keyboard stays with the page', async () => {
+    const s = await game.press(' ');
     assert.equal(promptOf(s.text), 'continue');
     assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
   });
@@ -144,6 +150,12 @@ try {
       const silence = await timeTone(game, 0, 0.2);
       assert.ok(silence.ms >= 190 - kToneLeadMs, `a pause waited ${silence.ms} ms`);
       assert.deepEqual(silence.tones, []);
+      // After a second and a half of silence the sound sleeps; the next tone wakes it.
+      await sleep(1800);
+      assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'suspended');
+      const woken = await timeTone(game, 440, 0.1);
+      assert.equal(woken.tones.length, 1, 'the tone after the sleep sounds');
+      assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'running');
     } else {
       console.log(`# the browser's sound stays ${state}: tones are timed silences`);
     }
@@ -179,6 +191,8 @@ try {
     const hidden = await waits();
     await sleep(1000);
     assert.equal(await waits(), hidden, 'no wake while hidden');
+    assert.notEqual(await game.page.evaluate(() => window.capitolium.page.audio), 'running',
+                    'no sound while hidden');
     await other.close();
     await game.page.bringToFront();
     await sleep(300);
@@ -212,8 +226,11 @@ try {
     assert.deepEqual(s.text.slice(0, 3), sheet);
   });
 
-  await step('"4" leads through the FORTUNET to the year menu of year 2', async () => {
-    await game.press('4', 'Enter');
+  await step('"4" and Ctrl+J (Enter, as in a terminal) lead through the FORTUNET to year 2', async () => {
+    await game.page.keyboard.press('4');
+    await game.page.keyboard.down('Control');
+    await game.page.keyboard.press('j');
+    await game.page.keyboard.up('Control');
     let s = await game.playUntil('fortunet');
     assert.match(row(s.text, 2), /FORTUNET/);
     await expectSameAsRenderer(game, 'FORTUNET');
@@ -297,7 +314,7 @@ try {
     s = await game.idle();
     const ms = Date.now() - started;
     // Two tunes, each a rest of 0.24 s and two half notes of 0.6 s at tempo 200.
-    assert.ok(ms >= 2800 && ms < 6000, `the warning took ${ms} ms`);
+    assert.ok(ms >= 2880 - kToneLeadMs - 30 && ms < 6000, `the warning took ${ms} ms`);
     assert.match(row(s.text, 2), /^ {2}100 /, 'nothing was bought');
     assert.doesNotMatch(row(s.text, 22), /CASH REQUIRED/);
     if (await game.page.evaluate(() => window.capitolium.page.audio) === 'running') {
@@ -335,7 +352,7 @@ try {
     await page.evaluateOnNewDocument(() => {
       IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
     });
-    await page.setViewport({width: 1300, height: 820, deviceScaleFactor: 1});
+    await page.setViewport(kViewport);
     const refused = new Game(page);
     await page.goto(server.url, {waitUntil: 'load'});
     await refused.playUntil('menu');

@@ -259,6 +259,21 @@ TEST_F(Window, F11AndAltEnterAskForTheFullScreen) {
     }
 }
 
+// The game's own icon, as the build renders it, for the window manager.
+TEST_F(Window, HasTheGamesIcon) {
+    Game g(x);
+    ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    g.keys({"shift"});
+    const Image icon = g.icon();
+    ASSERT_EQ(icon.width, 64);
+    ASSERT_EQ(icon.height, 64);
+    // The blue of the game's screen inside the rounded frame, near the top.
+    const std::uint8_t *p = &icon.rgb[(3 * 64 + 32) * 3];
+    EXPECT_EQ((Rgb{p[0], p[1], p[2]}), (Rgb{0, 0, 170}));
+    g.keys({"Escape"});
+    EXPECT_EQ(g.wait_for_exit(), 0);
+}
+
 // A window manager may make the window full screen itself (its own key or
 // menu): F11 then leaves full screen at once.
 TEST_F(Window, FullScreenSetFromOutsideIsFollowed) {

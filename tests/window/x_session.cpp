@@ -455,6 +455,35 @@ void Game::resize(int width, int height) const {
     XSync(c.d, False);
 }
 
+Image Game::icon() const {
+    Image out;
+    Connection c(display_);
+    if (c.d == nullptr || window_ == 0) return out;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(c.d, window_, XInternAtom(c.d, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        data == nullptr)
+        return out;
+    // 32-bit items arrive as longs: width, height, then ARGB pixels.
+    const auto *items = reinterpret_cast<const unsigned long *>(data);
+    if (format == 32 && count >= 2 && items[0] * items[1] + 2 <= count) {
+        out.width = static_cast<int>(items[0]);
+        out.height = static_cast<int>(items[1]);
+        out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(out.width) * out.height; ++i) {
+            const unsigned long argb = items[2 + i];
+            out.rgb[i * 3] = static_cast<std::uint8_t>(argb >> 16);
+            out.rgb[i * 3 + 1] = static_cast<std::uint8_t>(argb >> 8);
+            out.rgb[i * 3 + 2] = static_cast<std::uint8_t>(argb);
+        }
+    }
+    XFree(data);
+    return out;
+}
+
 void Game::set_mapped(bool mapped) const {
     Connection c(display_);
     if (c.d == nullptr || window_ == 0) return;

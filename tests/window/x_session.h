@@ -91,6 +91,9 @@ class Game {
     // Asks the window to close, as a window manager's close button does.
     void close_window() const;
     void resize(int width, int height) const;
+    // The window's icon as the window manager reads it (_NET_WM_ICON): its
+    // first picture, empty without one.
+    Image icon() const;
     // Unmaps the window (as minimising does) or maps it again.
     void set_mapped(bool mapped) const;
     // Frames the window has sent so far (CAPITOLIUM_WINDOW_LOG).

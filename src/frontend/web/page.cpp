@@ -23,6 +23,7 @@
 #include "platform/frontend.h"
 #include "platform/glyphs.h"
 #include "render/psf_font.h"
+#include "render/screen_fit.h"
 #include "render/text_screen.h"
 
 // The page's side (page.js).
@@ -34,8 +35,9 @@ EM_ASYNC_JS(void, js_tone, (double frequency, double seconds, double peak, doubl
 EM_ASYNC_JS(void, js_ended, (int status, const char *message),
             { await Module.capPage.ended(status, UTF8ToString(message)); });
 EM_JS(int, js_take_key, (char *buffer, int size), { return Module.capPage.takeKey(buffer, size); });
-EM_JS(void, js_draw, (const std::uint8_t *pixels, const char *border, bool blink, bool cursor),
-      { Module.capPage.draw(pixels, UTF8ToString(border), blink, cursor); });
+EM_JS(void, js_draw,
+      (const std::uint8_t *pixels, const char *border, bool blink, bool cursor, int kind),
+      { Module.capPage.draw(pixels, UTF8ToString(border), blink, cursor, kind); });
 EM_JS(void, js_draw_cell,
       (const std::uint8_t *pixels, int x, int y, int width, int height, bool cursor),
       { Module.capPage.drawPart(pixels, x, y, width, height, cursor); });
@@ -46,7 +48,6 @@ namespace {
 
 Glyphs glyphs;
 std::uint8_t frame[kImageBytes]; // what the canvas shows
-std::uint8_t probe[kImageBytes]; // the renderer's image for a test
 unsigned long drawn_version = 0; // the model's version in the last frame
 bool drawn_any = false, drawn_blink = true, drawn_cursor = true;
 
@@ -60,6 +61,27 @@ std::string css_colour(Rgb c) {
     return text;
 }
 
+// What the page needs to know of the screen shown (the same numbers in
+// page.js): the title, a pause for any key, the year menu, anything else.
+enum ScreenKind { kOtherScreen = 0, kTitleScreen = 1, kAnyKeyScreen = 2, kYearMenu = 3 };
+
+std::string row_text(int row) {
+    std::string text;
+    for (int c = 1; c <= kCols; ++c) {
+        const unsigned char code = screen.at(row, c).code;
+        text += static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+    }
+    return text;
+}
+
+int screen_kind() {
+    if (row_text(23).find("PRESS ANY KEY TO CONTINUE") != std::string::npos) return kTitleScreen;
+    if (row_text(23).find("ENTER SELECTION ?") != std::string::npos) return kYearMenu;
+    for (int r = 1; r <= kRows; ++r)
+        if (row_text(r).find("PRESS ANY KEY") != std::string::npos) return kAnyKeyScreen;
+    return kOtherScreen;
+}
+
 // Draws the model when it or a blink phase changed since the last frame; a
 // cursor that only blinked is drawn as its one cell.
 void show() {
@@ -69,7 +91,7 @@ void show() {
     if (!drawn_any || screen.version != drawn_version ||
         (has_blinking_cells(screen) && blink != drawn_blink)) {
         render_text_screen(screen, glyphs, blink, cursor, frame);
-        js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor);
+        js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor, screen_kind());
         drawn_version = screen.version;
         drawn_any = true;
         drawn_blink = blink;
@@ -126,6 +148,25 @@ void page_bell() {
 
 } // namespace cap
 
+extern "C" {
+
+// Where the screen goes in an area of device pixels: factor, smooth, x, y,
+// width, height; the window places its screen with the same function.
+EMSCRIPTEN_KEEPALIVE const int *cap_web_fit(int area_width, int area_height) {
+    static int fit[6];
+    const cap::ScreenFit f = cap::fit_screen(area_width, area_height);
+    fit[0] = f.factor;
+    fit[1] = f.smooth ? 1 : 0;
+    fit[2] = f.x;
+    fit[3] = f.y;
+    fit[4] = f.width;
+    fit[5] = f.height;
+    return fit;
+}
+
+} // extern "C"
+
+#ifdef CAPITOLIUM_WEB_TEST_HOOKS
 // For tests: the screen model as 25 lines of text (Unicode glyphs), its cells
 // as code, foreground and background, and the renderer's image of it.
 extern "C" {
@@ -167,11 +208,14 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t *cap_web_screen_cells() {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t *cap_web_render(int blink_on, int cursor_on) {
-    cap::render_text_screen(cap::screen, cap::glyphs, blink_on != 0, cursor_on != 0, cap::probe);
-    return cap::probe;
+    static std::uint8_t probe[cap::kImageBytes];
+    cap::render_text_screen(cap::screen, cap::glyphs, blink_on != 0, cursor_on != 0, probe);
+    return probe;
 }
 
 } // extern "C"
+
+#endif
 
 int main() {
     using namespace cap;
@@ -193,7 +237,7 @@ int main() {
     int status = run_program();
     // The program is over: its last screen stays, without the cursor.
     render_text_screen(screen, glyphs, true, false, frame);
-    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false);
+    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false, kOtherScreen);
     js_ended(status, last_exit_message().c_str());
     return status;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The page's side of the web front-end: the canvas, the keyboard, the sound,
-// the files kept in the browser's storage, and what the page shows once the
-// game has ended. The game calls in through the few functions of capPage;
-// window.capitolium lets a test (or a curious player) read the screen.
+// The page's side of the web front-end: the screen's place and drawing, the
+// keyboard and the on-screen keys, the sound, the files kept in the browser's
+// storage (one tab at a time), and what the page says around the game. The
+// game calls in through the few functions of capPage.
 'use strict';
 
 Module.capPage = (() => {
@@ -10,18 +10,51 @@ Module.capPage = (() => {
   const kHeight = 400;
   const kFolder = '/capitolium';
   const kFiles = ['CAPI.DAT', 'ASSET.DAT', 'SCARE'];
+  // The database and store the first pages kept their files in, so that a
+  // returning player finds the saved game where it was.
+  const kDatabase = '/capitolium';
+  const kDatabaseVersion = 21;
+  const kStore = 'FILE_DATA';
+  const kLock = 'capitolium-files';
+  // What the game shows, as page.cpp tells it.
+  const kTitle = 1, kAnyKey = 2, kYearMenu = 3;
+  const kSilenceBeforeSuspend = 1.5; // seconds
+  // Seconds of sound queued ahead of the game: more than a timer of a busy
+  // machine comes late by, so that the notes of a tune never leave a gap.
+  const kToneLead = 0.1;
+  const kRepeatDelay = 500, kRepeatEvery = 50; // an on-screen key held down, in ms
 
-  let canvas = null;
-  let context = null;
-  let notice = null;
-  const keys = [];   // keydown events not yet taken by the game
+  let canvas = null, context = null;
+  let stage = null, notice = null, message = null;
+  // The renderer's 640x400 image, and that image at the next whole factor
+  // when the screen is reduced from it.
+  const source = document.createElement('canvas');
+  source.width = kWidth;
+  source.height = kHeight;
+  const sourceContext = source.getContext('2d', {alpha: false});
+  let enlarged = null;
+  let fit = null;          // where the screen is: {factor, smooth, x, y, width, height}
+  let stageDevice = null;  // the stage in device pixels: [width, height]
+  let placedRatio = 0;     // the pixel ratio the screen was placed for
+  let measureStage = null;
+
+  const keys = [];   // keys not yet taken by the game
   let wake = null;   // ends the game's wait for a key
   let shown = null;  // ends it when a hidden page is shown again
   let audio = null;  // made at the first key: browsers start sound only after a gesture
-  const kToneLead = 0.05; // seconds of sound queued ahead of the game
   let soundEnd = 0;  // when the tones scheduled so far end, in the audio clock
-  let fileStamps = '';   // the files as the game found them
-  let syncedStamps = ''; // the files as last written to the storage
+  let suspendTimer = 0;
+
+  // The files: as the game found them, as last written, and how each went.
+  let fileStamps = {};
+  let syncedStamps = {};
+  let database = null;
+  let storageRefused = '';   // why the browser refuses its storage ('' when it does not)
+  const readFailures = {};   // file: why it could not be read
+  const writeResults = {};   // file: '' when its last write was kept, else why not
+  let owner = false;         // this tab keeps the files
+  let ownerLost = false;     // another tab took them over
+  let unsaved = false;       // a game is under way since the title or the last save
 
   const page = {
     get audio() { return audio ? audio.state : 'none'; },
@@ -32,38 +65,242 @@ Module.capPage = (() => {
     blinkVisible: true, // the blink phases of the last frame drawn
     cursorVisible: true,
     border: '#000000',
+    kind: 0,            // what the game shows (kTitle, kAnyKey, kYearMenu, 0)
     keyTimes: [],       // when keys came, for the measurements
     frameTimes: [],     // when frames were drawn
     ended: null,
+    get fit() { return fit; },
+    get owner() { return owner; },
+    get storage() {
+      return {refused: storageRefused, readFailures: Object.assign({}, readFailures),
+              writeResults: Object.assign({}, writeResults), ownerLost, unsaved};
+    },
   };
 
-  function fitCanvas() {
-    if (!canvas) return;
-    // Whole factors only, in device pixels, so every cell keeps sharp edges.
-    const ratio = window.devicePixelRatio || 1;
-    const factor = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kWidth,
-                                                   window.innerHeight * ratio / kHeight)));
-    canvas.style.width = (kWidth * factor / ratio) + 'px';
-    canvas.style.height = (kHeight * factor / ratio) + 'px';
+  // ---- the screen's place -------------------------------------------------
+
+  function fitIn(width, height) {
+    const at = Module._cap_web_fit(width, height) >> 2;
+    return {factor: HEAP32[at], smooth: HEAP32[at + 1] !== 0, x: HEAP32[at + 2],
+            y: HEAP32[at + 3], width: HEAP32[at + 4], height: HEAP32[at + 5]};
   }
 
-  function setUp() {
-    canvas = document.getElementById('screen');
-    notice = document.getElementById('notice');
-    context = canvas.getContext('2d', {alpha: false});
-    canvas.width = kWidth;
-    canvas.height = kHeight;
-    fitCanvas();
-    window.addEventListener('resize', fitCanvas);
-    document.addEventListener('keydown', onKeyDown);
-    document.addEventListener('visibilitychange', () => {
-      if (!document.hidden && shown) shown();
-    });
-    const focus = () => { if (!page.ended) canvas.focus({preventScroll: true}); };
-    canvas.addEventListener('pointerdown', focus);
-    document.body.addEventListener('click', focus);
-    focus();
+  // The page's bar (its words and buttons) sits in the border beside the
+  // screen where there is room for it; otherwise, and while it has something
+  // to say, it takes a row of its own above the screen.
+  function placeBar(ratio) {
+    const bar = document.getElementById('bar');
+    const main = document.getElementById('main');
+    if (!bar || !main) return true;
+    const body = document.body.classList;
+    const padding = () => parseFloat(getComputedStyle(main).paddingTop) || 0;
+    const before = padding();
+    const whole = fitIn(stageDevice[0], stageDevice[1] + Math.round(before * ratio));
+    const side = (stageDevice[0] - whole.x - whole.width) / ratio;
+    const top = whole.y / ratio;
+    const widest = Math.max(0, ...[...bar.querySelectorAll('#tools button')]
+                                    .map(b => b.offsetWidth)) + 8;
+    const free = message.hidden && !body.contains('keys-shown');
+    const atSide = free && side >= widest;
+    const atTop = free && !atSide && top >= 48;
+    body.toggle('bar-side', atSide);
+    body.toggle('bar-row', !atSide && !atTop);
+    document.body.style.setProperty('--bar-height', bar.offsetHeight + 'px');
+    // A row taken or given back resizes the stage: placed again then.
+    return Math.abs(padding() - before) < 0.5;
   }
+
+  // The browser lays pages out in 64ths of a CSS pixel: an offset of device
+  // pixels it cannot say exactly would be resampled. The nearest that it can.
+  function onGrid(offset, ratio) {
+    for (let d = 0; d <= 8; d++)
+      for (const o of [offset - d, offset + d]) {
+        const units = o / ratio * 64;
+        if (o >= 0 && Math.abs(units - Math.round(units)) < 1e-6) return o;
+      }
+    return offset;
+  }
+
+  function placeScreen() {
+    if (!canvas || !stageDevice || !Module._cap_web_fit) return;
+    const ratio = window.devicePixelRatio || 1;
+    if (!placeBar(ratio)) return;
+    placedRatio = ratio;
+    const f = fitIn(stageDevice[0], stageDevice[1]);
+    canvas.style.left = (onGrid(f.x, ratio) / ratio) + 'px';
+    canvas.style.top = (onGrid(f.y, ratio) / ratio) + 'px';
+    canvas.style.width = (f.width / ratio) + 'px';
+    canvas.style.height = (f.height / ratio) + 'px';
+    if (!fit || f.width !== fit.width || f.height !== fit.height || f.factor !== fit.factor ||
+        f.smooth !== fit.smooth) {
+      canvas.width = f.width;
+      canvas.height = f.height;
+      if (f.smooth) {
+        enlarged = enlarged || document.createElement('canvas');
+        enlarged.width = kWidth * f.factor;
+        enlarged.height = kHeight * f.factor;
+      } else {
+        enlarged = null;
+      }
+      fit = f;
+      paint();
+    }
+    fit = f;
+  }
+
+  function watchStage() {
+    // The browser's own count of device pixels where it agrees with the
+    // ratio (an emulated ratio may not reach it), else the CSS size times it.
+    // Either count changing places the screen again.
+    let deviceBox = null;
+    const measure = () => {
+      const rect = stage.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      const w = rect.width * ratio, h = rect.height * ratio;
+      const box = deviceBox;
+      stageDevice = box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1
+                        ? [box.inlineSize, box.blockSize] : [Math.round(w), Math.round(h)];
+      placeScreen();
+    };
+    measureStage = measure;
+    new ResizeObserver(measure).observe(stage);
+    try {
+      new ResizeObserver(entries => {
+        const e = entries[entries.length - 1];
+        deviceBox = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        measure();
+      }).observe(stage, {box: 'device-pixel-content-box'});
+    } catch (e) { /* the CSS size times the ratio */ }
+    // Zoom changes the ratio, which a size in CSS pixels may not show.
+    const watchRatio = () => {
+      const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      const changed = () => {
+        query.removeEventListener('change', changed);
+        measure();
+        watchRatio();
+      };
+      query.addEventListener('change', changed);
+    };
+    watchRatio();
+    window.addEventListener('resize', measure);
+  }
+
+  // The renderer's image onto the canvas: as whole blocks, or drawn at the
+  // next whole factor and reduced with smoothing.
+  function paint() {
+    if (!fit || !context) return;
+    if (fit.smooth) {
+      const big = enlarged.getContext('2d', {alpha: false});
+      big.imageSmoothingEnabled = false;
+      big.drawImage(source, 0, 0, enlarged.width, enlarged.height);
+      context.imageSmoothingEnabled = true;
+      context.drawImage(enlarged, 0, 0, fit.width, fit.height);
+    } else {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(source, 0, 0, fit.width, fit.height);
+    }
+  }
+
+  function paintPart(x, y, width, height) {
+    if (!fit || !context) return;
+    if (fit.smooth) {
+      paint();
+      return;
+    }
+    const f = fit.factor;
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, x, y, width, height, x * f, y * f, width * f, height * f);
+  }
+
+  // ---- keys ------------------------------------------------------------------
+
+  function sendKey(key, ctrl = false, alt = false, shift = false) {
+    keys.push({key, ctrl, alt, shift});
+    remember(page.keyTimes, performance.now());
+    if (wake) wake();
+  }
+
+  // Keys that belong to the browser: reload, full screen, its tools, moving
+  // to its address bar, and shortcuts with Ctrl, Alt or Meta. Ctrl+J is the
+  // game's (Enter, as in a terminal); AltGr gives characters.
+  function browserKeeps(event) {
+    if (['F5', 'F6', 'F11', 'F12', 'Tab'].includes(event.key)) return true;
+    if (event.getModifierState && event.getModifierState('AltGraph')) return false;
+    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'j')
+      return false;
+    return event.ctrlKey || event.altKey || event.metaKey;
+  }
+
+  function onKeyDown(event) {
+    // Once the game has ended the keys are the page's again (Enter reloads).
+    if (event.isComposing || page.ended || browserKeeps(event)) return;
+    if (event.target && event.target.closest && event.target.closest('button')) {
+      // A button of the page has the keyboard: Enter and Space press it.
+      if (event.key === 'Enter' || event.key === ' ') return;
+    }
+    startAudio();
+    event.preventDefault();
+    sendKey(event.key, event.ctrlKey, event.altKey, event.shiftKey);
+  }
+
+  function showsAnyKey() {
+    return page.kind === kTitle || page.kind === kAnyKey;
+  }
+
+  // The on-screen keys send what the keyboard sends; held down, they repeat
+  // as a keyboard does.
+  function setUpKeys() {
+    const pad = document.getElementById('keys');
+    if (!pad) return;
+    const touch = ('ontouchstart' in window) || navigator.maxTouchPoints > 0 ||
+        window.matchMedia('(pointer: coarse)').matches;
+    const narrow = window.matchMedia('(max-width: 600px)').matches;
+    if (touch || narrow) document.body.classList.add('keys-shown');
+    const toggle = document.getElementById('keys-toggle');
+    if (toggle) {
+      toggle.addEventListener('click', () => {
+        document.body.classList.toggle('keys-shown');
+        placeScreen();
+        toggle.setAttribute('aria-pressed', document.body.classList.contains('keys-shown'));
+      });
+      toggle.setAttribute('aria-pressed', document.body.classList.contains('keys-shown'));
+    }
+    for (const button of pad.querySelectorAll('button[data-key]')) {
+      let timer = 0;
+      const stop = () => { clearTimeout(timer); clearInterval(timer); timer = 0; };
+      button.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        if (page.ended || button.disabled) return;
+        startAudio();
+        const key = button.dataset.key;
+        sendKey(key);
+        stop();
+        if (button.dataset.repeat !== undefined)
+          timer = setTimeout(() => { timer = setInterval(() => sendKey(key), kRepeatEvery); },
+                             kRepeatDelay);
+      });
+      for (const end of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(end, stop);
+      // A click without a pointer (a screen reader, the keyboard on the button).
+      button.addEventListener('click', (event) => {
+        if (event.detail === 0 && !page.ended && !button.disabled) sendKey(button.dataset.key);
+      });
+      button.addEventListener('contextmenu', (event) => event.preventDefault());
+    }
+    // A tap on the screen at a "press any key" pause goes on.
+    canvas.addEventListener('pointerdown', (event) => {
+      if (page.ended || !showsAnyKey() || event.pointerType === 'mouse') return;
+      event.preventDefault();
+      startAudio();
+      sendKey(' ');
+    });
+  }
+
+  function updateContinueKey() {
+    const go = document.getElementById('continue-key');
+    if (go) go.disabled = !showsAnyKey();
+  }
+
+  // ---- sound -----------------------------------------------------------------
 
   function startAudio() {
     if (audio) return;
@@ -77,23 +314,61 @@ Module.capPage = (() => {
     }
   }
 
-  // Keys that belong to the browser (reload, full screen, its tools) and
-  // shortcuts with Ctrl or Meta keep their usual effect.
-  function browserKeeps(event) {
-    return event.ctrlKey || event.metaKey || event.altKey ||
-        event.key === 'F5' || event.key === 'F11' || event.key === 'F12';
+  // A silent context still wakes the sound system: it sleeps after a while
+  // without tones, and whenever the page is hidden.
+  function suspendLater(seconds) {
+    clearTimeout(suspendTimer);
+    suspendTimer = setTimeout(() => {
+      if (audio && audio.state === 'running') audio.suspend().catch(() => {});
+    }, Math.max(0, seconds) * 1000);
   }
 
-  function onKeyDown(event) {
-    // Once the game has ended the keys are the page's again (Enter reloads).
-    if (event.isComposing || event.metaKey || page.ended) return;
-    if (event.target instanceof Element && event.target.closest('button')) return; // the button's
-    startAudio();
-    if (!browserKeeps(event)) event.preventDefault();
-    keys.push({key: event.key, ctrl: event.ctrlKey, alt: event.altKey, shift: event.shiftKey});
-    remember(page.keyTimes, performance.now());
-    if (wake) wake();
+  async function soundReady() {
+    if (!audio) return false;
+    if (audio.state === 'suspended' && !document.hidden) {
+      try {
+        await Promise.race([audio.resume(), sleep(200)]);
+      } catch (e) { /* stays silent */ }
+    }
+    return audio.state === 'running';
   }
+
+  // ---- the page's words ---------------------------------------------------
+
+  function say(text) {
+    if (!message) return;
+    message.textContent = text;
+    message.hidden = !text;
+    placeScreen();
+  }
+
+  function storageWords() {
+    const parts = [];
+    if (storageRefused)
+      parts.push('This browser refuses the page its storage (' + storageRefused + '): you can ' +
+                 'play, but no saved game and no high score can be kept.');
+    // (Plain loops: this Emscripten's minifier knows no destructuring.)
+    for (const name of Object.keys(readFailures))
+      parts.push(name + ' could not be read from the browser\'s storage (' + readFailures[name] +
+                 '); the stored copy is left as it is.');
+    for (const name of Object.keys(writeResults))
+      if (writeResults[name])
+        parts.push(name + ' could not be written to the browser\'s storage (' + writeResults[name] + ').');
+    if (ownerLost)
+      parts.push('The game is open in another tab now: this tab keeps nothing more.');
+    return parts.join(' ');
+  }
+
+  function showNotice(title, detail, button = 'Reload the page') {
+    notice = notice || document.getElementById('notice');
+    notice.querySelector('.title').textContent = title;
+    notice.querySelector('.detail').textContent = detail;
+    notice.querySelector('button').textContent = button;
+    notice.hidden = false;
+    notice.querySelector('button').focus();
+  }
+
+  // ---- the files ------------------------------------------------------------
 
   function remember(list, time) {
     list.push(time);
@@ -114,74 +389,262 @@ Module.capPage = (() => {
     return new Promise(resolve => setTimeout(resolve, ms));
   }
 
-  // The files' names, nodes and times: it changes when the game writes one.
-  function stamps() {
-    return kFiles.map(name => {
-      try {
-        const node = FS.lookupPath(kFolder + '/' + name).node;
-        return name + ':' + node.id + ':' + node.timestamp + ':' + node.usedBytes;
-      } catch (e) {
-        return name + ':-';
-      }
-    }).join(' ');
+  function cause(error) {
+    if (!error) return 'no reason given';
+    return (error.name && error.message) ? error.name + ': ' + error.message : String(error);
   }
 
-  // A browser may refuse its storage (some private windows do): the game
-  // then plays with files that last as long as the page.
-  let storageFailed = false;
-  function syncfs(populate) {
-    return new Promise(resolve => FS.syncfs(populate, error => {
-      if (error) {
-        storageFailed = true;
-        console.warn('capitolium: the browser\'s storage failed:', error);
+  // A file's node, time and size: it changes when the game writes it.
+  function stampOf(name) {
+    try {
+      const node = FS.lookupPath(kFolder + '/' + name).node;
+      return node.id + ':' + node.timestamp + ':' + node.usedBytes;
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function stamps() {
+    const all = {};
+    for (const name of kFiles) all[name] = stampOf(name);
+    return all;
+  }
+
+  function request(r) {
+    return new Promise((resolve, reject) => {
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+  }
+
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      if (!window.indexedDB) {
+        reject(new Error('no IndexedDB'));
+        return;
       }
-      resolve();
+      const r = indexedDB.open(kDatabase, kDatabaseVersion);
+      r.onupgradeneeded = () => {
+        const db = r.result;
+        if (!db.objectStoreNames.contains(kStore))
+          db.createObjectStore(kStore).createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+      r.onblocked = () => reject(new Error('the storage is held by an older page'));
+    });
+  }
+
+  // Every file in one transaction, each read on its own: one that fails
+  // is told alone.
+  function readAllStored() {
+    let store = null;
+    try {
+      store = database.transaction(kStore, 'readonly').objectStore(kStore);
+    } catch (e) {
+      for (const name of kFiles) readFailures[name] = cause(e);
+      return Promise.resolve();
+    }
+    return Promise.all(kFiles.map(async (name) => {
+      try {
+        const entry = await request(store.get(kFolder + '/' + name));
+        if (entry && entry.contents)
+          FS.writeFile(kFolder + '/' + name, new Uint8Array(entry.contents));
+      } catch (e) {
+        readFailures[name] = cause(e);
+      }
     }));
   }
 
-  function show(text, detail) {
-    notice.querySelector('.title').textContent = text;
-    notice.querySelector('.detail').textContent = detail;
-    notice.hidden = false;
-    notice.querySelector('button').focus();
+  async function writeStored(name) {
+    const path = kFolder + '/' + name;
+    const store = database.transaction(kStore, 'readwrite').objectStore(kStore);
+    let node = null;
+    try { node = FS.lookupPath(path).node; } catch (e) { /* deleted by the game */ }
+    if (node)
+      await request(store.put({timestamp: new Date(node.timestamp), mode: node.mode,
+                               contents: FS.readFile(path)}, path));
+    else
+      await request(store.delete(path));
+  }
+
+  // One tab at a time keeps the files. A second tab asks the player before
+  // it takes them over; the first then keeps nothing more.
+  function loseOwnership() {
+    if (!owner) return;
+    owner = false;
+    ownerLost = true;
+    say(storageWords());
+    if (!page.ended)
+      showNotice('THE GAME IS OPEN IN ANOTHER TAB',
+                 'Another tab took the game over: this tab keeps nothing more. Reload it to take the game back.');
+  }
+
+  function askTakeOver() {
+    return new Promise(resolve => {
+      const ask = document.getElementById('other-tab');
+      ask.hidden = false;
+      const button = ask.querySelector('button');
+      button.focus();
+      button.addEventListener('click', () => {
+        ask.hidden = true;
+        resolve();
+      }, {once: true});
+    });
+  }
+
+  const hold = () => new Promise(() => {});
+
+  async function claimFiles() {
+    if (navigator.locks && navigator.locks.request) {
+      const free = await new Promise(resolve => {
+        navigator.locks.request(kLock, {ifAvailable: true}, lock => {
+          resolve(!!lock);
+          return lock ? hold() : undefined;
+        }).catch(loseOwnership);
+      });
+      if (!free) {
+        await askTakeOver();
+        await new Promise(resolve => {
+          navigator.locks.request(kLock, {steal: true}, () => {
+            resolve();
+            return hold();
+          }).catch(loseOwnership);
+        });
+      }
+      owner = true;
+      return;
+    }
+    if (!window.BroadcastChannel) {
+      owner = true;
+      return;
+    }
+    const channel = new BroadcastChannel(kLock);
+    const answered = new Promise(resolve => {
+      setTimeout(() => resolve(false), 300);
+      channel.addEventListener('message', e => { if (e.data === 'here') resolve(true); });
+    });
+    channel.addEventListener('message', e => {
+      if (e.data === 'who' && owner) channel.postMessage('here');
+      if (e.data === 'take') loseOwnership();
+    });
+    channel.postMessage('who');
+    if (await answered) {
+      await askTakeOver();
+      channel.postMessage('take');
+    }
+    owner = true;
+  }
+
+  function setUp() {
+    canvas = document.getElementById('screen');
+    stage = document.getElementById('stage');
+    notice = document.getElementById('notice');
+    message = document.getElementById('message');
+    context = canvas.getContext('2d', {alpha: false});
+    watchStage();
+    document.addEventListener('keydown', onKeyDown);
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) {
+        clearTimeout(suspendTimer);
+        if (audio && audio.state === 'running') audio.suspend().catch(() => {});
+      } else if (shown) {
+        shown();
+      }
+    });
+    window.addEventListener('beforeunload', (event) => {
+      if (unsaved && !page.ended) {
+        event.preventDefault();
+        event.returnValue = '';
+      }
+    });
+    const full = document.getElementById('full-screen');
+    if (full && document.documentElement.requestFullscreen) {
+      full.addEventListener('click', () => {
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        else document.documentElement.requestFullscreen().catch(() => {});
+      });
+    } else if (full) {
+      full.hidden = true;
+    }
+    setUpKeys();
+    // A click anywhere on the page (its buttons too) gives the keyboard back to the game.
+    const focus = () => { if (!page.ended) canvas.focus({preventScroll: true}); };
+    canvas.addEventListener('pointerdown', focus);
+    document.body.addEventListener('click', focus);
+    focus();
   }
 
   return {
     page,
     setUp,
 
-    // The saved game and the high scores live in the browser's storage.
+    // The saved game and the high scores, from the browser's storage.
     async loadFiles() {
       FS.mkdir(kFolder);
-      FS.mount(IDBFS, {}, kFolder);
-      await syncfs(true);
       FS.chdir(kFolder);
-      fileStamps = syncedStamps = stamps();
+      try {
+        database = await openDatabase();
+      } catch (e) {
+        storageRefused = cause(e);
+      }
+      if (database) {
+        await claimFiles();
+        await readAllStored();
+      }
+      say(storageWords());
+      fileStamps = stamps();
+      syncedStamps = Object.assign({}, fileStamps);
     },
 
-    // Writes what changed since the last time; nothing to do (the usual
-    // case: most waits follow no save) costs a look at three names.
+    // Writes each file the game changed since the last time, and no other;
+    // nothing changed (the usual case) costs a look at three names.
     async syncFiles() {
       const now = stamps();
-      if (now === syncedStamps) return;
-      await syncfs(false);
-      syncedStamps = now;
+      const changed = kFiles.filter(name => now[name] !== syncedStamps[name]);
+      if (changed.length === 0) return;
+      if (!database || !owner) {
+        syncedStamps = now;
+        return;
+      }
+      unsaved = false;
+      for (const name of changed) {
+        try {
+          await writeStored(name);
+          writeResults[name] = '';
+        } catch (e) {
+          writeResults[name] = cause(e);
+        }
+        syncedStamps[name] = now[name];
+      }
+      say(storageWords());
     },
 
-    draw(pixels, border, blink, cursor) {
-      context.putImageData(imageAt(pixels), 0, 0);
+    draw(pixels, border, blink, cursor, kind) {
+      // A ratio that changed without a resize (some zooms) is caught here.
+      if (measureStage && (window.devicePixelRatio || 1) !== placedRatio) measureStage();
+      sourceContext.putImageData(imageAt(pixels), 0, 0);
+      paint();
       if (border !== page.border) {
         page.border = border;
         document.body.style.backgroundColor = border;
       }
+      if (page.frames === 0) document.body.classList.add('started');
       page.blinkVisible = !!blink;
       page.cursorVisible = !!cursor;
+      if (kind !== page.kind) {
+        page.kind = kind;
+        if (kind === kTitle) unsaved = false;
+        if (kind === kYearMenu) unsaved = true;
+        updateContinueKey();
+      }
       drawn();
     },
 
     // A part of the last frame changed (the cursor's cell).
     drawPart(pixels, x, y, width, height, cursor) {
-      context.putImageData(imageAt(pixels), 0, 0, x, y, width, height);
+      sourceContext.putImageData(imageAt(pixels), 0, 0, x, y, width, height);
+      paintPart(x, y, width, height);
       page.cursorVisible = !!cursor;
       drawn();
     },
@@ -221,7 +684,7 @@ Module.capPage = (() => {
     // silence of the same length before the first key or without sound.
     async tone(frequency, seconds, peak, fade) {
       if (!(seconds > 0)) return;
-      if (!audio || audio.state !== 'running') {
+      if (!(await soundReady())) {
         await sleep(seconds * 1000);
         return;
       }
@@ -242,6 +705,7 @@ Module.capPage = (() => {
         oscillator.start(start);
         oscillator.stop(end);
       }
+      suspendLater(end - audio.currentTime + kSilenceBeforeSuspend);
       // Woken a little before the end, so that the next tone is scheduled while
       // this one still sounds: a late timer must not leave a hole in a tune.
       await sleep(Math.max(0, (end - audio.currentTime - kToneLead) * 1000));
@@ -250,62 +714,71 @@ Module.capPage = (() => {
     // The game is over: the page says so, and how to go on.
     async ended(status, message) {
       await this.syncFiles();
-      const saved = stamps() !== fileStamps && status === 0;
-      page.ended = {status, saved, message};
+      const now = stamps();
+      const saved = status === 0 && (now['CAPI.DAT'] !== fileStamps['CAPI.DAT']);
+      const notKept = storageRefused ? 'this browser refuses the page its storage'
+          : !owner ? 'the game is open in another tab, which keeps the files'
+          : ['CAPI.DAT', 'ASSET.DAT'].filter(n => writeResults[n])
+                .map(n => n + ' could not be written (' + writeResults[n] + ')').join('; ');
+      page.ended = {status, saved, kept: saved && !notKept, message};
       page.waiting = false;
+      unsaved = false;
       if (message) {
-        show('THE GAME HAS ENDED', message + '. Reload the page to start again.');
-      } else if (saved && storageFailed) {
-        show('THE GAME COULD NOT BE KEPT',
-             'This browser refused the page its storage, so the saved game is gone with the page.');
+        showNotice('THE GAME HAS ENDED', message + '. Reload the page to start again.');
+      } else if (saved && notKept) {
+        showNotice('THE GAME COULD NOT BE KEPT',
+                   'The saved game is gone with the page: ' + notKept + '.');
       } else if (saved) {
-        show('THE GAME IS SAVED',
-             'To continue it, reload the page and answer Y to "DO YOU WANT TO CONTINUE THE LAST GAME".');
+        showNotice('THE GAME IS SAVED',
+                   'To continue it, reload the page and answer Y to "DO YOU WANT TO CONTINUE THE LAST GAME".');
       } else {
-        show('THE GAME HAS ENDED', 'Reload the page for a new game.');
+        showNotice('THE GAME HAS ENDED', 'Reload the page for a new game.');
       }
+    },
+
+    // The page could not start the game: says why, and what to do.
+    failed(what) {
+      if (page.ended) return;
+      page.ended = {status: 1, saved: false, message: what};
+      document.body.classList.add('started');
+      const fromDisk = location.protocol === 'file:';
+      showNotice('THE GAME COULD NOT START',
+                 fromDisk ? 'The browser does not run the game from a file on disk (' + what +
+                            '). Serve the folder instead, for example with: ' +
+                            'python3 -m http.server --bind 127.0.0.1, then open http://127.0.0.1:8000/'
+                          : 'The game\'s program could not be loaded (' + what +
+                            '). Check the connection and reload the page.');
     },
   };
 })();
 
+// The program file carries the page's version, so a new build is never mixed
+// with an old one from a cache.
+Module.capVersion = (() => {
+  const script = document.currentScript;
+  return script && script.src ? new URL(script.src).search : '';
+})();
+Module.locateFile = (path, prefix) => prefix + path + Module.capVersion;
+Module.capErrors = [];
+Module.printErr = (text) => {
+  Module.capErrors.push(text);
+  if (Module.capErrors.length > 5) Module.capErrors.shift();
+  console.warn(text);
+};
+Module.onAbort = (what) => {
+  const detail = Module.capErrors.filter(t => /wasm|fetch|compile|failed/i.test(t)).pop();
+  Module.capPage.failed(detail || String(what));
+};
+// A failure before the title (the program file's fetch, say) is told with its cause.
+window.addEventListener('unhandledrejection', (event) => {
+  if (Module.capPage.page.frames === 0) Module.capPage.failed(String(event.reason));
+});
+// Browsers fetch no program from a page opened from disk.
+if (location.protocol === 'file:') {
+  Module.instantiateWasm = () => {
+    Module.capPage.failed('the browser loads no program from a file on disk');
+    return {};
+  };
+}
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => Module.capPage.setUp());
-
-// What tests read: the screen model as text and colours, the renderer's image
-// of it, and the files in the browser's storage.
-window.capitolium = {
-  get page() { return Module.capPage.page; },
-  screenText() {
-    return UTF8ToString(Module._cap_web_screen_text()).split('\n').slice(0, 25);
-  },
-  // 25 rows of 80 cells: [code, foreground, background].
-  screenCells() {
-    const at = Module._cap_web_screen_cells();
-    const rows = [];
-    for (let r = 0; r < 25; r++) {
-      const row = [];
-      for (let c = 0; c < 80; c++) {
-        const i = at + (r * 80 + c) * 3;
-        row.push([HEAPU8[i], HEAPU8[i + 1], HEAPU8[i + 2]]);
-      }
-      rows.push(row);
-    }
-    return rows;
-  },
-  // The renderer's 640x400 RGBA image of the screen model as it is now.
-  rendered(blinkVisible, cursorVisible) {
-    const at = Module._cap_web_render(blinkVisible ? 1 : 0, cursorVisible ? 1 : 0);
-    return HEAPU8.slice(at, at + 640 * 400 * 4);
-  },
-  readFile(name) {
-    try {
-      return Array.from(FS.readFile('/capitolium/' + name));
-    } catch (e) {
-      return null;
-    }
-  },
-  writeFile(name, bytes) {
-    FS.writeFile('/capitolium/' + name, new Uint8Array(bytes));
-    return Module.capPage.syncFiles();
-  },
-};

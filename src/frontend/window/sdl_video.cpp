@@ -68,6 +68,7 @@ static_assert(sdlv::kWindowFullscreen == SDL_WINDOW_FULLSCREEN);
 static_assert(sdlv::kWindowResizable == SDL_WINDOW_RESIZABLE);
 static_assert(sdlv::kWindowFullscreenDesktop == SDL_WINDOW_FULLSCREEN_DESKTOP);
 static_assert(sdlv::kWindowPosCentered == static_cast<int>(SDL_WINDOWPOS_CENTERED));
+static_assert(sdlv::kPixelFormatRgba32 == SDL_PIXELFORMAT_RGBA32);
 static_assert(sdlv::kQuit == SDL_QUIT && sdlv::kWindowEvent == SDL_WINDOWEVENT);
 static_assert(sdlv::kKeyDown == SDL_KEYDOWN && sdlv::kTextInput == SDL_TEXTINPUT);
 static_assert(sdlv::kUserEvent == SDL_USEREVENT);
@@ -149,7 +150,10 @@ const sdlv::Video *load_sdl_video() {
         find(library, "SDL_PushEvent", v.PushEvent) &&
         find(library, "SDL_StartTextInput", v.StartTextInput) &&
         find(library, "SDL_StopTextInput", v.StopTextInput) &&
-        find(library, "SDL_EventState", v.EventState);
+        find(library, "SDL_EventState", v.EventState) &&
+        find(library, "SDL_CreateRGBSurfaceWithFormatFrom", v.CreateRGBSurfaceWithFormatFrom) &&
+        find(library, "SDL_FreeSurface", v.FreeSurface) &&
+        find(library, "SDL_SetWindowIcon", v.SetWindowIcon);
     if (!complete) return nullptr;
     l.video = v;
     l.loaded = true;

@@ -86,6 +86,8 @@ constexpr std::uint32_t kWindowFullscreen = 0x00000001u;
 constexpr std::uint32_t kWindowResizable = 0x00000020u;
 constexpr std::uint32_t kWindowFullscreenDesktop = 0x00001001u;
 constexpr int kWindowPosCentered = 0x2FFF0000;
+// Four bytes a pixel in the order red, green, blue, alpha in memory.
+constexpr std::uint32_t kPixelFormatRgba32 = 0x16762004u;
 
 constexpr std::uint32_t kQuit = 0x100;
 constexpr std::uint32_t kWindowEvent = 0x200;
@@ -146,6 +148,10 @@ struct Video {
     void (*StartTextInput)();
     void (*StopTextInput)();
     std::uint8_t (*EventState)(std::uint32_t type, int state);
+    Surface *(*CreateRGBSurfaceWithFormatFrom)(void *pixels, int width, int height, int depth,
+                                               int pitch, std::uint32_t format);
+    void (*FreeSurface)(Surface *surface);
+    void (*SetWindowIcon)(Window *window, Surface *icon);
 };
 
 } // namespace sdlv

@@ -34,6 +34,7 @@
 #include "frontend/common/stop_signals.h"
 #include "frontend/window/console_font.h"
 #include "frontend/window/sdl_video.h"
+#include "frontend/window/window_icon.h"
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
 #include "platform/frontend.h"
@@ -182,6 +183,8 @@ void log_line(const char *, unsigned long) {}
 void log_frame(unsigned long, double, double, bool, int, int) {}
 void write_state(unsigned long, bool, bool, const ScreenFit &, int, int) {}
 #endif
+
+void set_icon();
 
 // ---- Drawing -----------------------------------------------------------------
 // The screen is drawn as colour numbers (one byte a pixel) and turned into the
@@ -486,6 +489,8 @@ void draw() {
     view.drawn_cursor = cursor;
     view.drawn_border = border;
     ++view.frames;
+    // After the first frame: the window shows first, its icon follows.
+    if (view.frames == 1) set_icon();
     log_frame(view.frames, drawn_at - started, now_ms() - drawn_at, whole, view.surface->w,
               view.surface->h);
     write_state(view.frames, blink, cursor, view.fit, view.surface->w, view.surface->h);
@@ -732,6 +737,24 @@ void take_x_errors() {
     auto set_handler =
         reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
     if (set_handler != nullptr) xlib_error_handler = set_handler(x_error);
+}
+
+// The game's icon for the window manager's title bar and task list; without
+// the picture the window has none, and says nothing.
+void set_icon() {
+    char program[4096];
+    const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (n <= 0) return;
+    program[n] = '\0';
+    const std::string path = window_icon_path(program);
+    if (path.empty()) return;
+    IconImage icon = read_png_icon(path);
+    if (!icon.error.empty()) return;
+    sdlv::Surface *surface = sdl->CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, sdlv::kPixelFormatRgba32);
+    if (surface == nullptr) return;
+    sdl->SetWindowIcon(window, surface);
+    sdl->FreeSurface(surface);
 }
 
 bool say_cannot_open(const std::string &cause) {
