@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sound_server.h"
+#include "support/short_of_cash_game.h"
 #include "tmux_terminal.h"
 
 namespace cap::e2e {
@@ -41,25 +42,7 @@ struct Heard {
     double frequency;
 };
 
-std::string crlf_lines(const std::vector<std::string> &lines) {
-    std::string text;
-    for (const std::string &line : lines) text += line + "\r\n";
-    return text;
-}
-
-// A game saved in year 1 with a net worth over $500,000 but $1 of cash: loading it
-// shows the $500,000 screen with its fanfare, and every offer is short of cash.
-std::vector<std::pair<std::string, std::string>> rich_but_short_of_cash() {
-    std::vector<std::string> game = {
-        "1,1,0,0,0,0,600000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0"};
-    for (int i = 0; i < 20; ++i) game.push_back("0");
-    std::vector<std::string> assets;
-    for (int slot = 0; slot < 62; ++slot) {
-        for (int line = 0; line < 4; ++line) assets.push_back("\"\",\"\",\"\",\"\"");
-        assets.push_back("\"\"");
-    }
-    return {{"CAPI.DAT", crlf_lines(game)}, {"ASSET.DAT", crlf_lines(assets)}};
-}
+using test_games::rich_but_short_of_cash;
 
 // Rising zero crossings, between samples; the frequency from the first to the last.
 double frequency_of(const std::vector<float> &x, std::size_t first, std::size_t end) {

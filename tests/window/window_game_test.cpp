@@ -19,6 +19,7 @@
 
 #include "frontend/window/console_font.h"
 #include "render/text_screen.h"
+#include "support/short_of_cash_game.h"
 #include "x_session.h"
 
 namespace cap::window_test {
@@ -402,25 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals,
                              return std::string("SIG") + sigabbrev_np(info.param);
                          });
 
-// A saved game of year 1 with $600,000 in cash and no assets: continued, it
-// plays the $500,000 fanfare first, and its first purchase finds cash short.
-std::string crlf_lines(const std::vector<std::string> &lines) {
-    std::string out;
-    for (const std::string &l : lines) out += l + "\r\n";
-    return out;
-}
-
-std::vector<std::pair<std::string, std::string>> rich_but_short_of_cash() {
-    std::vector<std::string> game = {
-        "1,1,0,0,0,0,600000,\"EQUILIBRIUM\",50,\" 8.8\",\" 7.6\",\"2\",0,0,0"};
-    for (int i = 0; i < 20; ++i) game.push_back("0");
-    std::vector<std::string> assets;
-    for (int slot = 0; slot < 62; ++slot) {
-        for (int line = 0; line < 4; ++line) assets.push_back("\"\",\"\",\"\",\"\"");
-        assets.push_back("\"\"");
-    }
-    return {{"CAPI.DAT", crlf_lines(game)}, {"ASSET.DAT", crlf_lines(assets)}};
-}
+using test_games::rich_but_short_of_cash;
 
 std::string read_file(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
