@@ -778,7 +778,7 @@ void take_x_errors() {
     if (x == nullptr || *x == '\0') return;
     watched_display = std::string("DISPLAY=") + x;
     // The X library SDL loads (the same copy); the game links none of its own.
-    static void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    static void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (x11 == nullptr) return;
     using IoHandler = int (*)(void *);
     auto set_io_handler =
