@@ -13,8 +13,9 @@ TEST_PACKAGES="$PLAY_PACKAGES libgtest-dev libgmock-dev tmux clang libclang-rt-d
 TEST_PACKAGES="$TEST_PACKAGES ninja-build"
 # The sound test plays through a PulseAudio server of its own, with a null sink:
 TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
-# and through PipeWire (its PulseAudio server and session manager, started by the test):
-TEST_PACKAGES="$TEST_PACKAGES pipewire pipewire-pulse wireplumber"
+# and through PipeWire (its PulseAudio server and session manager on a D-Bus of
+# their own, all started by the test):
+TEST_PACKAGES="$TEST_PACKAGES pipewire pipewire-pulse wireplumber dbus-daemon"
 # What the benchmarks (bench/) need on top of those: Star Traders, a second ncurses
 # game to compare the start-up with.
 BENCH_PACKAGES="$TEST_PACKAGES trader"
