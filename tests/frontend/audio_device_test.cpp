@@ -435,15 +435,24 @@ void sleep_seconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// In a process of its own, with the stand-in for SDL loaded and standard error
+// captured.
+void expect_with_fake_sdl(
+    const std::function<std::string(FakeSdlDevice &, CapturedStderr &)> &check) {
+    expect_in_own_process([&]() -> std::string {
+        CapturedStderr captured;
+        FakeSdlDevice fake;
+        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+        return check(fake, captured);
+    });
+}
+
 // No device while nothing sounds: SDL's audio started and the device opened for a
 // tone, both closed after the silence that follows, opened again for the next;
 // nothing the libraries print gets through, and standard error is back once the
 // speaker is closed.
 TEST(AudioDevice, DeviceAndSdlAudioAreOpenOnlyWhileTonesSound) {
-    expect_in_own_process([]() -> std::string {
-        CapturedStderr captured;
-        FakeSdlDevice fake;
-        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+    expect_with_fake_sdl([](FakeSdlDevice &fake, CapturedStderr &captured) -> std::string {
         std::string problems;
         start_audio();
         sleep_seconds(0.1);
@@ -476,10 +485,7 @@ TEST(AudioDevice, DeviceAndSdlAudioAreOpenOnlyWhileTonesSound) {
 // The game goes on when its sound has been heard: waiting for the sound returns
 // when what was queued has played, not while the tone's lead is still queued.
 TEST(AudioDevice, WaitingForTheSoundLastsUntilItHasPlayed) {
-    expect_in_own_process([]() -> std::string {
-        CapturedStderr captured;
-        FakeSdlDevice fake;
-        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+    expect_with_fake_sdl([](FakeSdlDevice &fake, CapturedStderr &captured) -> std::string {
         std::string problems;
         start_audio();
         const double took = seconds_of([] {
@@ -499,10 +505,7 @@ TEST(AudioDevice, WaitingForTheSoundLastsUntilItHasPlayed) {
 
 // A device that stops taking samples costs one tone, not the rest of the game.
 TEST(AudioDevice, StalledDeviceIsOpenedAgainForTheNextTone) {
-    expect_in_own_process([]() -> std::string {
-        CapturedStderr captured;
-        FakeSdlDevice fake;
-        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+    expect_with_fake_sdl([](FakeSdlDevice &fake, CapturedStderr &captured) -> std::string {
         std::string problems;
         start_audio();
         play_tone(440, 0.05);
@@ -527,10 +530,7 @@ TEST(AudioDevice, StalledDeviceIsOpenedAgainForTheNextTone) {
 // silence, the beep is left to the terminal's bell without delay, and after a
 // pause the next tone tries the device again, so sound comes back with the server.
 TEST(AudioDevice, DeviceThatKeepsFailingIsTriedAgainAfterAPause) {
-    expect_in_own_process([]() -> std::string {
-        CapturedStderr captured;
-        FakeSdlDevice fake;
-        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+    expect_with_fake_sdl([](FakeSdlDevice &fake, CapturedStderr &captured) -> std::string {
         fake.set(1000, 0, false);
         std::string problems;
         start_audio();
@@ -557,10 +557,7 @@ TEST(AudioDevice, DeviceThatKeepsFailingIsTriedAgainAfterAPause) {
 // A device that hangs while opening holds up neither the tones (silent, in time) nor
 // the end, and standard error is back for the program's last message.
 TEST(AudioDevice, HangingDeviceHoldsNothingUp) {
-    expect_in_own_process([]() -> std::string {
-        CapturedStderr captured;
-        FakeSdlDevice fake;
-        if (!fake.loaded()) return "the stand-in for SDL did not load\n";
+    expect_with_fake_sdl([](FakeSdlDevice &fake, CapturedStderr &captured) -> std::string {
         fake.set(0, 5000, false);
         std::string problems;
         start_audio();

@@ -652,6 +652,24 @@ TEST_F(FailedSave, EscAtTheReportEndsTheProgramAndTheNextSaveWorks) {
 
 // ---- a save killed after its journal, with a new file that is not whole ----
 
+// The save in a child process killed (as kill -9 would kill it) at the file
+// call that kill_at picks; returns when the child is gone.
+void save_killed_at(const std::function<bool(const std::string &call)> &kill_at) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        FileCallWatch watch([&kill_at](const std::string &call, const std::string &) {
+            if (kill_at(call)) ::raise(SIGKILL);
+            return 0;
+        });
+        run(save_game);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
 struct CutSave {
     const char *name;
     const char *file; // the new file that is not whole
@@ -668,19 +686,8 @@ class CutShortSave : public FailedSave, public ::testing::WithParamInterface<Cut
 // new file is lost (as a power cut may lose what the disk had not kept). The
 // next start puts the old pair back, says so, and leaves nothing else.
 TEST_P(CutShortSave, PutsTheOldPairBackAndSaysSo) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        FileCallWatch watch([](const std::string &call, const std::string &) {
-            if (call == "rename") ::raise(SIGKILL);
-            return 0;
-        });
-        run(save_game);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_NO_FATAL_FAILURE(
+        save_killed_at([](const std::string &call) { return call == "rename"; }));
     ASSERT_TRUE(fs::exists("CAPI.DAT.journal"));
     for (const auto &e : fs::directory_iterator(".")) {
         const std::string name = e.path().filename();
@@ -768,20 +775,10 @@ TEST_F(FailedSave, ARewriteInPlaceWithDamagedNewBytesPutsTheOldPairBack) {
     ASSERT_TRUE(as_ordinary_user(
         [this] {
             fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                int writes = 0;
-                // The 4th: the first file written over, after both kept copies and the mark.
-                FileCallWatch watch([&writes](const std::string &call, const std::string &) {
-                    if (call == "pwrite" && ++writes == 4) ::raise(SIGKILL);
-                    return 0;
-                });
-                run(save_game);
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            int writes = 0;
+            // The 4th: the first file written over, after both kept copies and the mark.
+            ASSERT_NO_FATAL_FAILURE(save_killed_at(
+                [&writes](const std::string &call) { return call == "pwrite" && ++writes == 4; }));
             std::string asset = file_bytes("ASSET.DAT");
             ASSERT_GT(asset.size(), 64 + old_asset.size() * 2) << "the copies are kept behind";
             asset[asset.size() - 64 - old_asset.size() - 1] ^= 1;

@@ -2,11 +2,8 @@
 #include "frontend/reader/reader.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <langinfo.h>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -18,6 +15,7 @@
 #include "frontend/audio/audio.h"
 #include "frontend/common/run_game.h"
 #include "frontend/common/stop_signals.h"
+#include "frontend/common/text_locale.h"
 #include "frontend/reader/reader_voice.h"
 #include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
@@ -153,11 +151,6 @@ void reader_bell() {
     if (!play_beep()) write_out("\a");
 }
 
-bool locale_is_utf8() {
-    const char *codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 // Keys one by one as they are typed, not echoed by the terminal (the game
 // echoes what it accepts); Ctrl-C still signals. Put back on every way out.
 void take_keys_one_by_one() {
@@ -181,9 +174,7 @@ void close_reader() {
 } // namespace
 
 int run_with_screen_reader() {
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    utf8 = locale_is_utf8();
+    utf8 = take_players_locale();
     install_terminal_signals(); // remembers the terminal's settings
     remember_terminal_reset();  // only the settings: no sequence was sent
     take_keys_one_by_one();

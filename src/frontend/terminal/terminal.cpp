@@ -6,12 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -22,6 +19,7 @@
 #include "frontend/audio/audio.h"
 #include "frontend/common/run_game.h"
 #include "frontend/common/stop_signals.h"
+#include "frontend/common/text_locale.h"
 #include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/terminal_display.h"
@@ -239,11 +237,6 @@ void close_terminal() {
     close_audio();
 }
 
-bool locale_is_utf8() {
-    const char *codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 } // namespace
 
 int run_in_terminal() {
@@ -251,11 +244,7 @@ int run_in_terminal() {
         std::fputs("capitolium: standard input and output must be a terminal\n", stderr);
         return 1;
     }
-    std::setlocale(LC_ALL, "");
-    // Only the characters follow the player's locale: numbers on screen and in
-    // the saved files always have a decimal point, never a comma.
-    std::setlocale(LC_NUMERIC, "C");
-    utf8 = locale_is_utf8();
+    utf8 = take_players_locale();
     install_terminal_signals();
     start_speaker();
     SCREEN *term = newterm(nullptr, stdout, stdin);
