@@ -2,6 +2,7 @@
 #include "render/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace cap {
 
@@ -62,22 +63,59 @@ int ms_to_next_phase_turn(const ScreenModel &model, long long ms) {
 
 namespace {
 
-// One cell's colour numbers, a line of 8 every `stride` bytes from `out`.
-void cell_colours(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
-                  bool cursor_on, std::uint8_t *out, std::size_t stride) {
+// What one cell shows: its colours and the bits of each of its scan lines.
+struct CellLines {
+    std::uint8_t fg, bg;
+    std::uint8_t bits[kGlyphHeight];
+};
+
+CellLines cell_lines(const ScreenModel &model, const Glyphs &glyphs, int row, int col,
+                     bool blink_on, bool cursor_on) {
     const Cell &cell = model.at(row, col);
-    const std::uint8_t fg = cell.fg & 15, bg = cell.bg & 7;
+    CellLines out{
+        static_cast<std::uint8_t>(cell.fg & 15), static_cast<std::uint8_t>(cell.bg & 7), {}};
     // A blinking cell in its off half shows its background only.
-    const std::uint8_t *rows = glyphs.rows[cell.code];
-    const bool hidden = cell.fg >= 16 && !blink_on;
+    if (cell.fg < 16 || blink_on) std::memcpy(out.bits, glyphs.rows[cell.code], kGlyphHeight);
     // The cursor stays on the screen as the terminal keeps it: within the cells.
     const bool cursor_here = cursor_on && cursor_shown(model) &&
                              std::clamp(model.row, 1, kRows) == row &&
                              std::clamp(model.col, 1, kCols) == col;
+    if (cursor_here)
+        for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) out.bits[line] = 0xff;
+    return out;
+}
+
+// The plain form, a pixel at a time: a line of 8 colour numbers every
+// `stride` bytes from `out`.
+void cell_colours(const CellLines &cell, std::uint8_t *out, std::size_t stride) {
+    for (int line = 0; line < kGlyphHeight; ++line, out += stride)
+        for (int x = 0; x < kGlyphWidth; ++x)
+            out[x] = (cell.bits[line] & (0x80 >> x)) ? cell.fg : cell.bg;
+}
+
+// For each line of bits, its 8 pixels as bytes of all ones (the foreground's)
+// or zeros, in the order they lie in memory.
+struct LineMasks {
+    std::uint64_t of[256];
+    LineMasks() : of{} {
+        for (int bits = 0; bits < 256; ++bits) {
+            std::uint8_t bytes[kGlyphWidth];
+            for (int x = 0; x < kGlyphWidth; ++x) bytes[x] = (bits & (0x80 >> x)) ? 0xff : 0;
+            std::memcpy(&of[bits], bytes, sizeof bytes);
+        }
+    }
+};
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The same colour numbers a line of 8 at once, as the window draws whole
+// screens often.
+void cell_colours_fast(const CellLines &cell, std::uint8_t *out, std::size_t stride) {
+    static const LineMasks masks;
+    const std::uint64_t bg = cell.bg * kEveryByte, flip = (cell.fg ^ cell.bg) * kEveryByte;
     for (int line = 0; line < kGlyphHeight; ++line, out += stride) {
-        std::uint8_t bits = hidden ? 0 : rows[line];
-        if (cursor_here && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xff;
-        for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+        const std::uint64_t pixels = bg ^ (flip & masks.of[cell.bits[line]]);
+        std::memcpy(out, &pixels, sizeof pixels);
     }
 }
 
@@ -90,14 +128,15 @@ std::size_t cell_origin(int row, int col) {
 
 void render_cell_colours(const ScreenModel &model, const Glyphs &glyphs, int row, int col,
                          bool blink_on, bool cursor_on, std::uint8_t *colours) {
-    cell_colours(model, glyphs, row, col, blink_on, cursor_on, colours + cell_origin(row, col),
-                 kScreenWidth);
+    cell_colours_fast(cell_lines(model, glyphs, row, col, blink_on, cursor_on),
+                      colours + cell_origin(row, col), kScreenWidth);
 }
 
 void render_cell(const ScreenModel &model, const Glyphs &glyphs, int row, int col, bool blink_on,
                  bool cursor_on, std::uint8_t *image) {
     std::uint8_t colours[kGlyphHeight][kGlyphWidth];
-    cell_colours(model, glyphs, row, col, blink_on, cursor_on, &colours[0][0], kGlyphWidth);
+    cell_colours(cell_lines(model, glyphs, row, col, blink_on, cursor_on), &colours[0][0],
+                 kGlyphWidth);
     std::uint8_t *p = image + cell_origin(row, col) * 4;
     for (int line = 0; line < kGlyphHeight; ++line, p += kScreenWidth * 4)
         for (int x = 0; x < kGlyphWidth; ++x) put(p + x * 4, text_colour(colours[line][x]));

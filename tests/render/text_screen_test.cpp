@@ -142,6 +142,35 @@ TEST_F(TextScreen, TheColourNumbersAreTheSamePixelsAsTheImage) {
         }
 }
 
+// Every code in every colour pair, blinking or not (256 codes x 32 foregrounds x
+// 16 backgrounds, screens of 2000 cells in turn), in both blink phases with the
+// cursor somewhere on each: the colour numbers drawn a line at once are the
+// pixels drawn one at a time.
+TEST_F(TextScreen, TheColourNumbersMatchTheImageForEveryCodeAndColour) {
+    constexpr int kCombinations = 256 * 32 * 16, kCells = kRows * kCols;
+    std::vector<std::uint8_t> colours(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    for (int first = 0, screen_no = 0; first < kCombinations; first += kCells, ++screen_no) {
+        for (int i = 0; i < kCells; ++i) {
+            const int n = (first + i) % kCombinations;
+            put(i / kCols + 1, i % kCols + 1, static_cast<std::uint8_t>(n % 256), n / 256 % 32,
+                n / (256 * 32));
+        }
+        move_cursor(screen_no % kRows + 1, screen_no * 7 % kCols + 1, 1);
+        for (bool blink : {true, false}) {
+            const auto image = render_text_screen(screen, glyphs, blink, true);
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 1; c <= kCols; ++c)
+                    render_cell_colours(screen, glyphs, r, c, blink, true, colours.data());
+            int wrong = 0;
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                const Rgb want{image[i * 4], image[i * 4 + 1], image[i * 4 + 2]};
+                if (colours[i] > 15 || text_colour(colours[i]) != want) ++wrong;
+            }
+            ASSERT_EQ(wrong, 0) << "screen from combination " << first << ", blink " << blink;
+        }
+    }
+}
+
 TEST_F(TextScreen, TheCursorOnABlinkingCellStaysInItsOffHalf) {
     put(4, 4, 'B', 16 + 2, 0);
     move_cursor(4, 4, 1);

@@ -152,8 +152,11 @@ bool sound_device_may_exist() {
 namespace {
 
 // The library, loaded the first time it is asked for; called with the mutex held.
+// Its libraries' own calls are bound as they are first made, as for a program
+// linked with them: binding them all at once costs the window's start a
+// millisecond or more. Every function the game calls is looked up by name.
 void *sdl_library(Loader &l) {
-    if (!l.handle) l.handle = dlopen(l.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!l.handle) l.handle = dlopen(l.library.c_str(), RTLD_LAZY | RTLD_LOCAL);
     return l.handle;
 }
 

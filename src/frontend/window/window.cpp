@@ -342,6 +342,53 @@ sdlv::Rect blit_sharp(int cx0, int cx1, int iy0, int iy1) {
     return {f.x + ox0, f.y + oy0, ox1 - ox0, oy1 - oy0};
 }
 
+// One image row's pixels [cx0, cx1), each `K` times across, into `out`.
+template <int K> void scale_across(const std::uint8_t *src, int cx0, int cx1, std::uint32_t *out) {
+    for (int sx = cx0; sx < cx1; ++sx, out += K) {
+        const std::uint32_t pixel = view.mapped[src[sx]];
+        for (int i = 0; i < K; ++i) out[i] = pixel;
+    }
+}
+
+// The common case of a whole factor: 4-byte pixels and the area inside the
+// window. Each image row is scaled across straight into the window's first
+// row of it and copied to the others.
+sdlv::Rect blit_inside(int cx0, int cx1, int iy0, int iy1) {
+    sdlv::Surface *s = view.surface;
+    const int k = view.fit.factor;
+    const int x0 = view.fit.x + cx0 * k;
+    const auto n = static_cast<std::size_t>(cx1 - cx0) * static_cast<std::size_t>(k);
+    for (int iy = iy0; iy < iy1; ++iy) {
+        const std::uint8_t *src = view.image.data() + static_cast<std::size_t>(iy) * kScreenWidth;
+        auto *first = static_cast<std::uint8_t *>(s->pixels) +
+                      static_cast<std::ptrdiff_t>(view.fit.y + iy * k) * s->pitch;
+        auto *out = reinterpret_cast<std::uint32_t *>(first) + x0;
+        switch (k) {
+        case 1:
+            scale_across<1>(src, cx0, cx1, out);
+            break;
+        case 2:
+            scale_across<2>(src, cx0, cx1, out);
+            break;
+        case 3:
+            scale_across<3>(src, cx0, cx1, out);
+            break;
+        case 4:
+            scale_across<4>(src, cx0, cx1, out);
+            break;
+        case 5:
+            scale_across<5>(src, cx0, cx1, out);
+            break;
+        default:
+            for (int sx = cx0; sx < cx1; ++sx, out += k) std::fill_n(out, k, view.mapped[src[sx]]);
+        }
+        for (int r = 1; r < k; ++r)
+            std::memcpy(first + static_cast<std::ptrdiff_t>(r) * s->pitch + x0 * 4, first + x0 * 4,
+                        n * 4);
+    }
+    return {x0, view.fit.y + iy0 * k, static_cast<int>(n), (iy1 - iy0) * k};
+}
+
 // Sends image columns [cx0, cx1) of image rows [iy0, iy1) to the window,
 // scaled; returns the window rectangle they cover (clipped).
 sdlv::Rect blit(int cx0, int cx1, int iy0, int iy1) {
@@ -352,6 +399,9 @@ sdlv::Rect blit(int cx0, int cx1, int iy0, int iy1) {
     const int wx0 = view.fit.x + cx0 * k;
     const int x0 = std::max(0, wx0), x1 = std::min(s->w, view.fit.x + cx1 * k);
     if (x1 <= x0) return {0, 0, 0, 0};
+    if (bytes == 4 && x0 == wx0 && x1 == view.fit.x + cx1 * k && view.fit.y + iy0 * k >= 0 &&
+        view.fit.y + iy1 * k <= s->h)
+        return blit_inside(cx0, cx1, iy0, iy1);
     // The whole scaled line, of which the window shows [x0, x1).
     view.line.resize(static_cast<std::size_t>((cx1 - cx0) * k));
     const std::uint32_t *shown = view.line.data() + (x0 - wx0);
@@ -728,7 +778,7 @@ void take_x_errors() {
     if (x == nullptr || *x == '\0') return;
     watched_display = std::string("DISPLAY=") + x;
     // The X library SDL loads (the same copy); the game links none of its own.
-    static void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    static void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (x11 == nullptr) return;
     using IoHandler = int (*)(void *);
     auto set_io_handler =
