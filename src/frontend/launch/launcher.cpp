@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,9 +67,17 @@ bool enter_data_folder(const Options &o) {
 // Speakup reads the console the game would be drawn on.
 bool speakup_reads(const char *tty_name) {
     if (tty_name == nullptr) return false;
-    std::ifstream file("/sys/accessibility/speakup/synth");
+    // A plain read: the stream library's locale set-up would cost the start.
     std::string synth;
-    std::getline(file, synth);
+    int fd = open("/sys/accessibility/speakup/synth", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[256];
+        ssize_t n = read(fd, text, sizeof text);
+        close(fd);
+        if (n > 0) synth.assign(text, static_cast<std::size_t>(n));
+        std::size_t end = synth.find('\n');
+        if (end != std::string::npos) synth.resize(end);
+    }
     return screen_reader_in_use(tty_name, synth);
 }
 
