@@ -317,6 +317,24 @@ TEST_F(Window, AnUnmappedWindowDrawsNothing) {
     EXPECT_EQ(g.wait_for_exit(), 0);
 }
 
+TEST_F(Window, ACoveredWindowDrawsNothingAndShowsAgainWhenUncovered) {
+    Game g(x);
+    ASSERT_TRUE(reach_year_menu(g));
+    CoveringWindow cover(x);
+    ASSERT_TRUE(cover.made());
+    // Seen at the blinking prompt's next turn at the latest.
+    ASSERT_TRUE(g.wait_for_log("covered "));
+    const int covered = g.frames_logged();
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(g.frames_logged(), covered);
+    cover.remove();
+    ASSERT_TRUE(g.wait_for([&](const Frame &) { return g.frames_logged() > covered; },
+                           "a frame after uncovering"));
+    expect_window_shows_frame(g);
+    g.keys({"Escape"});
+    EXPECT_EQ(g.wait_for_exit(), 0);
+}
+
 TEST(WindowDisplay, TheXServerGoingAwayEndsWithOneLineAndStatusOne) {
     auto server = std::make_unique<XServer>();
     ASSERT_TRUE(server->running()) << server->error();

@@ -188,6 +188,36 @@ struct Connection {
 
 } // namespace
 
+// ---- CoveringWindow --------------------------------------------------------
+
+CoveringWindow::CoveringWindow(const XServer &x) {
+    Display *d = XOpenDisplay(x.display().c_str());
+    display_ = d;
+    if (d == nullptr) return;
+    XSetErrorHandler(report_x_error);
+    const int screen = DefaultScreen(d);
+    XSetWindowAttributes a{};
+    a.override_redirect = True; // placed as asked, whatever manages windows
+    a.background_pixel = WhitePixel(d, screen);
+    window_ =
+        XCreateWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(DisplayWidth(d, screen)),
+                      static_cast<unsigned>(DisplayHeight(d, screen)), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, window_);
+    XSync(d, False);
+}
+
+void CoveringWindow::remove() {
+    auto *d = static_cast<Display *>(display_);
+    if (d == nullptr || window_ == 0) return;
+    XUnmapWindow(d, window_);
+    XSync(d, False);
+}
+
+CoveringWindow::~CoveringWindow() {
+    if (display_ != nullptr) XCloseDisplay(static_cast<Display *>(display_));
+}
+
 // ---- FullScreenRequests ----------------------------------------------------
 
 FullScreenRequests::FullScreenRequests(const XServer &x) {
@@ -501,6 +531,21 @@ int Game::frames_logged() const {
     while (std::getline(in, line))
         if (line.rfind("frame ", 0) == 0) ++frames;
     return frames;
+}
+
+bool Game::wait_for_log(const std::string &line) const {
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    for (;;) {
+        std::istringstream in(read_text(folder_ / "log"));
+        std::string l;
+        while (std::getline(in, l))
+            if (l.rfind(line, 0) == 0) return true;
+        if (std::chrono::steady_clock::now() > end) {
+            ADD_FAILURE() << "no line \"" << line << "\" in the window's log";
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 void Game::signal(int sig) const {

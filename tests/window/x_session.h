@@ -98,6 +98,9 @@ class Game {
     void set_mapped(bool mapped) const;
     // Frames the window has sent so far (CAPITOLIUM_WINDOW_LOG).
     int frames_logged() const;
+    // Waits until the window's log has a line that starts with `line`; false at
+    // the deadline.
+    bool wait_for_log(const std::string &line) const;
     void signal(int sig) const;
 
     // Waits for the program to end: its exit status (128 + signal if killed),
@@ -112,6 +115,23 @@ class Game {
     int status_ = -1;
     unsigned long window_ = 0;
     bool find_window();
+};
+
+// Another program's window over the whole display, mapped on top of all
+// others until removed (or gone with the object).
+class CoveringWindow {
+  public:
+    explicit CoveringWindow(const XServer &x);
+    ~CoveringWindow();
+    CoveringWindow(const CoveringWindow &) = delete;
+    CoveringWindow &operator=(const CoveringWindow &) = delete;
+    bool made() const { return window_ != 0; }
+    // Unmaps it, as a program's window going away does.
+    void remove();
+
+  private:
+    void *display_ = nullptr;
+    unsigned long window_ = 0;
 };
 
 // Stands in for a window manager's handling of full screen: it takes the

@@ -153,7 +153,8 @@ const sdlv::Video *load_sdl_video() {
         find(library, "SDL_EventState", v.EventState) &&
         find(library, "SDL_CreateRGBSurfaceWithFormatFrom", v.CreateRGBSurfaceWithFormatFrom) &&
         find(library, "SDL_FreeSurface", v.FreeSurface) &&
-        find(library, "SDL_SetWindowIcon", v.SetWindowIcon);
+        find(library, "SDL_SetWindowIcon", v.SetWindowIcon) &&
+        find(library, "SDL_GetWindowWMInfo", v.GetWindowWMInfo);
     if (!complete) return nullptr;
     l.video = v;
     l.loaded = true;

@@ -73,6 +73,22 @@ struct WindowEvent {
     std::int32_t data2;
 };
 
+// What SDL tells of a window's place in the display system. The caller names
+// the SDL version it was written for; on X11 SDL fills in the display and the
+// window's X id (and perhaps more of the union, which has room).
+struct SysWMInfo {
+    std::uint8_t major, minor, patch;
+    int subsystem;
+    union {
+        struct {
+            void *display;
+            unsigned long window;
+        } x11;
+        std::uint8_t dummy[64];
+    } info;
+};
+constexpr int kSysWMX11 = 2;
+
 union Event {
     std::uint32_t type;
     KeyboardEvent key;
@@ -152,6 +168,7 @@ struct Video {
                                                int pitch, std::uint32_t format);
     void (*FreeSurface)(Surface *surface);
     void (*SetWindowIcon)(Window *window, Surface *icon);
+    int (*GetWindowWMInfo)(Window *window, SysWMInfo *info);
 };
 
 } // namespace sdlv

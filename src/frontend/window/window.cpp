@@ -186,6 +186,89 @@ void write_state(unsigned long, bool, bool, const ScreenFit &, int, int) {}
 
 void set_icon();
 
+// ---- Being covered -----------------------------------------------------------
+// SDL tells nothing of a window that others cover whole: on X11 the game asks
+// the X server itself, on a connection of its own (an event mask belongs to one
+// connection, and SDL's is SDL's), and draws nothing while nobody can see it.
+
+// The X library SDL loads (the same copy); the game links none of its own.
+void *x11_library() {
+    static void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    return x11;
+}
+
+// Xlib's events as Xlib defines them: the visibility one, in room for any.
+struct XVisibilityEvent {
+    int type;
+    unsigned long serial;
+    int send_event;
+    void *display;
+    unsigned long window;
+    int state;
+};
+union XEventRoom {
+    int type;
+    XVisibilityEvent visibility;
+    long pad[24];
+};
+
+struct Coverage {
+    void *display = nullptr;
+    int (*pending)(void *) = nullptr;
+    int (*next_event)(void *, XEventRoom *) = nullptr;
+    int (*sync)(void *, int) = nullptr;
+    int (*close)(void *) = nullptr;
+    bool covered = false;
+    bool ask = false; // the window was exposed: what the server said may be on its way
+};
+
+Coverage coverage;
+
+void watch_coverage() {
+    void *x11 = x11_library();
+    if (x11 == nullptr) return;
+    sdlv::SysWMInfo info{};
+    info.major = 2;
+    info.patch = 22;
+    if (sdl->GetWindowWMInfo(window, &info) == 0 || info.subsystem != sdlv::kSysWMX11) return;
+    auto name = reinterpret_cast<char *(*)(void *)>(dlsym(x11, "XDisplayString"));
+    auto open = reinterpret_cast<void *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
+    auto select =
+        reinterpret_cast<int (*)(void *, unsigned long, long)>(dlsym(x11, "XSelectInput"));
+    Coverage c;
+    c.pending = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XPending"));
+    c.next_event = reinterpret_cast<int (*)(void *, XEventRoom *)>(dlsym(x11, "XNextEvent"));
+    c.sync = reinterpret_cast<int (*)(void *, int)>(dlsym(x11, "XSync"));
+    c.close = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XCloseDisplay"));
+    if (!name || !open || !select || !c.pending || !c.next_event || !c.sync || !c.close) return;
+    c.display = open(name(info.info.x11.display));
+    if (c.display == nullptr) return;
+    constexpr long kVisibilityChangeMask = 1L << 16;
+    select(c.display, info.info.x11.window, kVisibilityChangeMask);
+    c.sync(c.display, 0);
+    coverage = c;
+}
+
+void stop_watching_coverage() {
+    if (coverage.display != nullptr) coverage.close(coverage.display);
+    coverage = Coverage{};
+}
+
+// Whether the window is covered whole, from what the server has sent, taken
+// without waiting (and after a round trip once the window was exposed).
+bool covered_now() {
+    if (coverage.display == nullptr) return false;
+    if (coverage.ask) coverage.sync(coverage.display, 0);
+    coverage.ask = false;
+    constexpr int kVisibilityNotify = 15, kFullyObscured = 2;
+    while (coverage.pending(coverage.display) > 0) {
+        XEventRoom e;
+        coverage.next_event(coverage.display, &e);
+        if (e.type == kVisibilityNotify) coverage.covered = e.visibility.state == kFullyObscured;
+    }
+    return coverage.covered;
+}
+
 // ---- Drawing -----------------------------------------------------------------
 // The screen is drawn as colour numbers (one byte a pixel) and turned into the
 // window's pixels through the 16 colours mapped once for the window's format.
@@ -462,6 +545,16 @@ void draw() {
     if (!view.full && !model_changed && !phase_turned && view.surface != nullptr) return;
     // Nobody sees a minimised window: it is drawn whole when it shows again.
     if (view.hidden) return;
+    // Nor one covered whole: drawn whole when it is seen again.
+    const bool was_covered = coverage.covered;
+    if (covered_now()) {
+        if (!was_covered) log_line("covered", 1);
+        return;
+    }
+    if (was_covered) {
+        view.full = true;
+        log_line("covered", 0);
+    }
     if (view.surface == nullptr && !get_surface()) lost_window("no surface");
     const double started = now_ms(); // the pixels' cost, after any new surface
 
@@ -605,6 +698,7 @@ void handle(const sdlv::Event &e) {
         case sdlv::kWindowEventExposed:
             view.hidden = false;
             view.full = true;
+            coverage.ask = true;
             break;
         default:
             break;
@@ -652,10 +746,13 @@ void window_await_input() {
         if (key_waiting()) return;
         const int before = keys_taken;
         sdlv::Event e;
-        const int timeout = view.hidden ? -1
-                            : view.full
-                                ? 0
-                                : ms_to_next_phase_turn(screen, static_cast<long long>(now_ms()));
+        const int phase = ms_to_next_phase_turn(screen, static_cast<long long>(now_ms()));
+        // A covered window is asked again at the phases' turns (a blink's half
+        // when nothing blinks): SDL's wait cannot watch the game's connection.
+        const int timeout = view.hidden        ? -1
+                            : coverage.covered ? (phase < 0 ? kBlinkHalfMs : phase)
+                            : view.full        ? 0
+                                               : phase;
         if (sdl->WaitEventTimeout(&e, timeout) == 1) {
             handle(e);
             pump();
@@ -777,8 +874,7 @@ void take_x_errors() {
     const char *x = std::getenv("DISPLAY");
     if (x == nullptr || *x == '\0') return;
     watched_display = std::string("DISPLAY=") + x;
-    // The X library SDL loads (the same copy); the game links none of its own.
-    static void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    void *x11 = x11_library();
     if (x11 == nullptr) return;
     using IoHandler = int (*)(void *);
     auto set_io_handler =
@@ -887,6 +983,7 @@ bool open_window() {
     sdl->EventState(sdlv::kAudioDeviceRemoved, sdlv::kIgnore);
     view.image.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
     view.shown = view.image;
+    if (std::strcmp(driver, "x11") == 0) watch_coverage();
     std::lock_guard lock(events_mutex);
     events_ready = true;
     return true;
@@ -897,6 +994,7 @@ void close_window() {
         std::lock_guard lock(events_mutex);
         events_ready = false;
     }
+    stop_watching_coverage();
     if (window != nullptr) {
         sdl->StopTextInput();
         sdl->DestroyWindow(window);
