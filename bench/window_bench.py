@@ -22,7 +22,7 @@ Starts a private X server (Xvfb, 1600x1000, 24-bit) and, in one run, prints:
     and 1366x768 (sharp scaling) and 3840x2160 (a whole factor), 20 exposures
     each,
   - frames drawn in 10 s at the blinking year menu while the window is unmapped
-    (minimised),
+    (minimised), and while another window covers it whole,
   - during the cash warning's tune: from the close button to the program's
     end, and from a resize to the frame of the new size, 5 times each.
 The window reports its frames and keys to a log (CAPITOLIUM_WINDOW_LOG) with
@@ -173,6 +173,29 @@ class Keyboard:
         self.x11.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x11.XUnmapWindow(self.d, window)
         self.x11.XFlush(self.d)
+
+    def cover(self):
+        """Maps another window over the whole display; returns it."""
+        x11 = self.x11
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XDisplayWidth.argtypes = x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        width, height = x11.XDisplayWidth(self.d, 0), x11.XDisplayHeight(self.d, 0)
+        window = x11.XCreateSimpleWindow(self.d, x11.XDefaultRootWindow(self.d), 0, 0, width,
+                                         height, 0, 0, 0)
+        x11.XMapRaised(self.d, window)
+        x11.XSync(self.d, 0)
+        return window
+
+    def uncover(self, window):
+        self.x11.XDestroyWindow(self.d, window)
+        self.x11.XSync(self.d, 0)
 
     def press(self, name):
         """Sends one key; returns the time it was sent (ms)."""
@@ -553,6 +576,21 @@ def main():
             hidden.append(len(w.frames()) - before)
             w.close()
         print("frames in 10 s at the year menu, unmapped:", spread(hidden, "frames", 0))
+
+        # Covered whole by another window at the blinking year menu.
+        covered = []
+        for _ in range(3):
+            w = Window(game, x)
+            to_year_menu(w, keys)
+            cover = keys.cover()
+            time.sleep(0.3)
+            before = len(w.frames())
+            time.sleep(10)
+            covered.append(len(w.frames()) - before)
+            keys.uncover(cover)
+            w.close()
+        print("frames in 10 s at the year menu, covered by another window:",
+              spread(covered, "frames", 0))
 
         # During the cash warning's tune: the close button, a resize.
         closes, resizes = [], []
