@@ -338,9 +338,8 @@ def rich_but_short_of_cash(folder):
         f.write(crlf(assets))
 
 
-def after_the_tunes(game, folder, env):
-    """The saved game above through the fanfare and the cash warning, back at the
-    year menu right after the warning's last note."""
+def at_the_year_menu(game, folder, env):
+    """The saved game above continued, through the fanfare, to its year menu."""
     rich_but_short_of_cash(folder)
     p = Pty([game], folder, extra_env=env)
     p.read_until(PROMPT)
@@ -355,6 +354,13 @@ def after_the_tunes(game, folder, env):
     p.send(b"2")
     p.read_until(b"ENTER SELECTION ?")
     p.settle()
+    return p
+
+
+def after_the_tunes(game, folder, env):
+    """The saved game above through the fanfare and the cash warning, back at the
+    year menu right after the warning's last note."""
+    p = at_the_year_menu(game, folder, env)
     p.send(b"1\r")
     p.read_until(b"CASH REQUIRED")
     # Its two tunes last 2.88 s, the screen quiet meanwhile but for the flashing.
@@ -629,20 +635,7 @@ def measure_tune_end(game, server, env):
     recording reaches its file a few milliseconds late, which makes the figure, if
     anything, too low."""
     with tempfile.TemporaryDirectory() as play:
-        rich_but_short_of_cash(play)
-        p = Pty([game], play, extra_env=env)
-        p.read_until(PROMPT)
-        p.settle()
-        p.send(b"x")
-        p.read_until(b"(Y/N) ?")
-        p.send(b"y")
-        p.read_until(b"PRESS ANY KEY TO CONTINUE", 20)
-        p.settle()
-        p.send(b" ")
-        p.read_until(b"ENTER 1 OR 2")
-        p.send(b"2")
-        p.read_until(b"ENTER SELECTION ?")
-        p.settle()
+        p = at_the_year_menu(game, play, env)
         time.sleep(3)  # the fanfare's device closed: the warning opens a new one
         server.start_recording()
         p.send(b"1\r")

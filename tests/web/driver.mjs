@@ -61,6 +61,40 @@ export async function startServer(root) {
   };
 }
 
+// Nothing may hang: the whole run has a limit.
+export function limitRun(minutes, what) {
+  return setTimeout(() => {
+    console.error(`not ok - ${what} took longer than ${minutes} minutes`);
+    process.exit(1);
+  }, minutes * 60 * 1000);
+}
+
+// A step's outcome as a TAP line: passed, or failed with the error's stack.
+export function report(name, error) {
+  if (error === undefined) console.log(`ok - ${name}`);
+  else console.log(`not ok - ${name}\n${String(error && error.stack || error).replace(/^/gm, '    ')}`);
+}
+
+// A started browser with the way to end it: closed, or killed when it does not
+// close in time, and its profile removed.
+function stoppable(browser, profile, closing) {
+  const proc = browser.process();
+  if (proc) children.add(proc);
+  return {
+    browser,
+    async stop() {
+      try {
+        await within(10000, browser.close(), closing);
+      } catch (e) {
+        if (proc) proc.kill('SIGKILL');
+      }
+      if (proc) children.delete(proc);
+      rmSync(profile, {recursive: true, force: true});
+      folders.delete(profile);
+    },
+  };
+}
+
 export const FIREFOX = process.env.CAPITOLIUM_FIREFOX || '/usr/bin/firefox-esr';
 
 // Debian's Firefox ESR, headless, through WebDriver BiDi.
@@ -72,21 +106,7 @@ export async function startFirefox() {
     protocolTimeout: 60000,
     extraPrefsFirefox: {'media.autoplay.default': 0, 'media.volume_scale': '0.0'},
   }), 'starting firefox');
-  const proc = browser.process();
-  if (proc) children.add(proc);
-  return {
-    browser,
-    async stop() {
-      try {
-        await within(10000, browser.close(), 'closing firefox');
-      } catch (e) {
-        if (proc) proc.kill('SIGKILL');
-      }
-      if (proc) children.delete(proc);
-      rmSync(profile, {recursive: true, force: true});
-      folders.delete(profile);
-    },
-  };
+  return stoppable(browser, profile, 'closing firefox');
 }
 
 export async function startBrowser() {
@@ -102,21 +122,7 @@ export async function startBrowser() {
     executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
     protocolTimeout: 60000,
   }), 'starting chromium');
-  const proc = browser.process();
-  if (proc) children.add(proc);
-  return {
-    browser,
-    async stop() {
-      try {
-        await within(10000, browser.close(), 'closing chromium');
-      } catch (e) {
-        if (proc) proc.kill('SIGKILL');
-      }
-      if (proc) children.delete(proc);
-      rmSync(profile, {recursive: true, force: true});
-      folders.delete(profile);
-    },
-  };
+  return stoppable(browser, profile, 'closing chromium');
 }
 
 // The prompt the game waits at, told by the texts on the screen (rows from 1).

@@ -5,16 +5,14 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startFirefox, Game, promptOf } from './driver.mjs';
+import { startServer, startFirefox, Game, promptOf, limitRun, report } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
-const watchdog = setTimeout(() => {
-  console.error('not ok - the Firefox test took longer than 5 minutes');
-  process.exit(1);
-}, 5 * 60 * 1000);
+const watchdog = limitRun(5, 'the Firefox test');
 
 const row = (text, n) => text[n - 1];
+const title = 'Firefox plays the title to the year menu, saves and continues';
 let failed = false;
 const server = await startServer(root);
 const firefox = await startFirefox();
@@ -37,10 +35,10 @@ try {
   s = await game.playUntil('menu');
   assert.deepEqual(s.text.slice(0, 3), sheet, 'the same balance sheet');
   assert.deepEqual(game.errors, []);
-  console.log('ok - Firefox plays the title to the year menu, saves and continues');
+  report(title);
 } catch (e) {
   failed = true;
-  console.log(`not ok - Firefox plays the title to the year menu, saves and continues\n${String(e && e.stack || e).replace(/^/gm, '    ')}`);
+  report(title, e);
 } finally {
   await firefox.stop();
   server.stop();

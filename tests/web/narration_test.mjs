@@ -8,15 +8,12 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, limitRun, report } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
 
-const watchdog = setTimeout(() => {
-  console.error('not ok - the narration tests took longer than 5 minutes');
-  process.exit(1);
-}, 5 * 60 * 1000);
+const watchdog = limitRun(5, 'the narration tests');
 
 // The nodes of the accessibility tree, with a lookup by id.
 async function tree(session) {
@@ -60,10 +57,10 @@ let failures = 0;
 async function step(name, body) {
   try {
     await body();
-    console.log(`ok - ${name}`);
+    report(name);
   } catch (e) {
     failures++;
-    console.log(`not ok - ${name}\n${String(e && e.stack || e).replace(/^/gm, '    ')}`);
+    report(name, e);
   }
 }
 

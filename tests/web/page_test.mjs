@@ -10,16 +10,13 @@ import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, within } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, report } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');
 const root = path.resolve(process.argv[2] || path.join(source, 'build-web-test'));
 
-const watchdog = setTimeout(() => {
-  console.error('not ok - the page tests took longer than 10 minutes');
-  process.exit(1);
-}, 10 * 60 * 1000);
+const watchdog = limitRun(10, 'the page tests');
 
 // Each step has a browser profile of its own (storage, locks, the page's
 // cache), closed with its pages whatever happens.
@@ -28,10 +25,10 @@ async function step(name, body) {
   const context = await chromium.browser.createBrowserContext();
   try {
     await body(context);
-    console.log(`ok - ${name}`);
+    report(name);
   } catch (e) {
     failures++;
-    console.log(`not ok - ${name}\n${String(e && e.stack || e).replace(/^/gm, '    ')}`);
+    report(name, e);
   } finally {
     await within(10000, context.close(), 'closing a profile').catch(() => {});
   }
@@ -174,6 +171,65 @@ try {
       assert.ok(k.y + k.h <= l.viewport.h + 0.5, `sideways, the key ${JSON.stringify(k.key)} lies inside the page`);
     }
     assert.ok(l.screen.h >= 0.75 * l.viewport.h, `sideways the screen is ${l.screen.h} high`);
+    assert.deepEqual(game.errors, []);
+    await page.close();
+  });
+
+  await step('the loading line shows until the title is drawn', async (browser) => {
+    // The program file is held back while the page is looked at.
+    let release, asked, page;
+    const released = new Promise(resolve => { release = resolve; });
+    const requested = new Promise(resolve => { asked = resolve; });
+    const holdProgram = async p => {
+      page = p;
+      await p.setRequestInterception(true);
+      p.on('request', request => {
+        if (!new URL(request.url()).pathname.endsWith('.wasm')) return request.continue();
+        asked();
+        released.then(() => request.continue());
+      });
+    };
+    const loading = () => page.evaluate(() => {
+      const line = document.getElementById('loading');
+      return {shown: getComputedStyle(line).display !== 'none', text: line.textContent,
+              started: document.body.classList.contains('started')};
+    });
+    const opening = Game.open(browser, server.url, undefined, holdProgram);
+    try {
+      await within(30000, requested, 'the page asking for its program');
+      assert.deepEqual(await loading(), {shown: true, text: 'Loading CAPITOLIUM\u2026', started: false});
+    } finally {
+      release();
+    }
+    const game = await opening;
+    const s = await game.playUntil('title');
+    assert.ok(s.frames > 0, 'the title is drawn');
+    assert.equal((await loading()).shown, false, 'the loading line is gone with the title');
+    assert.deepEqual(game.errors, []);
+    await page.close();
+  });
+
+  await step('an on-screen key held down repeats, and stops when let go', async (browser) => {
+    const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+    const game = await Game.open(browser, server.url, phone);
+    const page = game.page;
+    await game.playUntil('menu');
+    // Backspace on the empty answer: the game stays where it is.
+    const k = (await layout(page)).keys.find(b => b.key === 'Backspace');
+    const sent = () => page.evaluate(() => Module.capPage.page.keyTimes.length);
+    await page.evaluate(() => { Module.capPage.page.keyTimes.length = 0; });
+    const touch = await page.touchscreen.touchStart(k.x + k.w / 2, k.y + k.h / 2);
+    const end = Date.now() + 10000;
+    while (await sent() < 4) {
+      if (Date.now() > end) throw new Error(`held for 10 s, the key was sent ${await sent()} time(s)`);
+      await sleep(20);
+    }
+    await touch.end();
+    const letGo = await sent();
+    await sleep(1000); // twice the wait before a held key repeats
+    assert.equal(await sent(), letGo, 'the key went on after it was let go');
+    const s = await game.idle();
+    assert.equal(promptOf(s.text), 'menu');
     assert.deepEqual(game.errors, []);
     await page.close();
   });

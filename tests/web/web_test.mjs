@@ -7,25 +7,21 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, kViewport } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, kViewport, limitRun, report } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
 
-// Nothing may hang: the whole run has a limit.
-const watchdog = setTimeout(() => {
-  console.error('not ok - the browser tests took longer than 10 minutes');
-  process.exit(1);
-}, 10 * 60 * 1000);
+const watchdog = limitRun(10, 'the browser tests');
 
 let failures = 0;
 async function step(name, body) {
   try {
     await body();
-    console.log(`ok - ${name}`);
+    report(name);
   } catch (e) {
     failures++;
-    console.log(`not ok - ${name}\n${String(e && e.stack || e).replace(/^/gm, '    ')}`);
+    report(name, e);
     throw e;
   }
 }
