@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/stop_guard.h"
+#include "prompt/flow.h"
 
 namespace cap {
 
@@ -51,6 +52,11 @@ bool note_stop_signal(int sig) {
 
 int pending_stop_signal() {
     return stop_signal.load();
+}
+
+void end_if_stopped() {
+    const int sig = pending_stop_signal();
+    if (sig != 0) throw EndProgram{128 + sig, ""};
 }
 
 void die_of_signal(int sig) {

@@ -23,6 +23,9 @@ void handle_stop_signals(void (*handler)(int));
 bool note_stop_signal(int sig);
 // The stop signal that arrived, 0 for none.
 int pending_stop_signal();
+// Ends the game without saving (throws EndProgram, status 128 + the signal's
+// number) when a stop signal is pending; otherwise returns at once.
+void end_if_stopped();
 
 // Ends the program of the signal with its default action (a core dump only
 // where the player asked for none: SIGQUIT gives status 131 without one).

@@ -49,8 +49,7 @@ void write_out(const std::string &s) {
 }
 
 void reader_check_stop() {
-    const int sig = pending_stop_signal();
-    if (sig != 0) throw EndProgram{128 + sig, ""};
+    end_if_stopped();
     // Nobody is left to answer (once every key typed has been taken) or to hear.
     if ((input_ended && pending.empty() && !key_waiting()) || output_gone)
         throw EndProgram{128 + SIGHUP, ""};

@@ -63,12 +63,6 @@ void show() {
     display_show(blink_visible());
 }
 
-// A stop signal, or the terminal gone: the game ends without saving.
-void end_if_stopped() {
-    int sig = pending_stop_signal();
-    if (sig != 0) throw EndProgram{128 + sig, ""};
-}
-
 bool hung_up = false;
 
 // Looked at before every key is taken and during every wait, so that a stop

@@ -93,11 +93,6 @@ void take_stop_signals() {
     std::thread(wait_for_signals).detach();
 }
 
-void end_if_stopped() {
-    int sig = pending_stop_signal();
-    if (sig != 0) throw EndProgram{128 + sig, ""};
-}
-
 // ---- For tests and benchmarks ----------------------------------------------
 // Built only with the tests. CAPITOLIUM_WINDOW_LOG names a file that gets a line for every key
 // taken in and every frame sent, with the time; CAPITOLIUM_WINDOW_STATE a file that holds, after
