@@ -48,8 +48,11 @@ bool write_all(int fd, const std::string &bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
+        if (put < 0 && errno == EINTR) continue;
+        // A write that takes nothing would be asked again for ever: a failure,
+        // as for the in-place rewrite.
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
             return false;
         }
         done += static_cast<std::size_t>(put);
