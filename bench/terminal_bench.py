@@ -42,6 +42,7 @@ import time
 from array import array
 
 from process_figures import ProcessMeter, peak_rss_kb
+from saved_games import rich_but_short_of_cash, write_files
 from terminal_colours import Pen, capture_cells
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -323,24 +324,9 @@ def ended(p, sent, timeout=5):
     return took
 
 
-def crlf(lines):
-    return "".join(line + "\r\n" for line in lines)
-
-
-def rich_but_short_of_cash(folder):
-    """A game saved in year 1 with a net worth over $500,000 and $1 of cash: the
-    $500,000 fanfare plays at once, and every offer brings the cash warning."""
-    game = ['1,1,0,0,0,0,600000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0'] + ["0"] * 20
-    assets = (['"","","",""'] * 4 + ['""']) * 62
-    with open(os.path.join(folder, "CAPI.DAT"), "w", newline="") as f:
-        f.write(crlf(game))
-    with open(os.path.join(folder, "ASSET.DAT"), "w", newline="") as f:
-        f.write(crlf(assets))
-
-
 def at_the_year_menu(game, folder, env):
-    """The saved game above continued, through the fanfare, to its year menu."""
-    rich_but_short_of_cash(folder)
+    """The rich game short of cash continued, through the fanfare, to its year menu."""
+    write_files(folder, rich_but_short_of_cash())
     p = Pty([game], folder, extra_env=env)
     p.read_until(PROMPT)
     p.settle()

@@ -46,6 +46,7 @@ import fcntl
 import termios
 
 from process_figures import ProcessMeter, peak_rss_kb
+from saved_games import EMPTY_SLOTS, rich_but_short_of_cash, write_files
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -212,9 +213,7 @@ class Window:
 
     def __init__(self, game, x, with_state=True, files=()):
         self.folder = tempfile.mkdtemp(prefix="capitolium-bench-")
-        for name, text in files:
-            with open(os.path.join(self.folder, name), "wb") as f:
-                f.write(text)
+        write_files(self.folder, files)
         self.log = os.path.join(self.folder, "log")
         self.state = os.path.join(self.folder, "state")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.folder,
@@ -298,8 +297,7 @@ def saved_last_year():
     """A saved game of year 20 with $200,000 in cash and nothing else."""
     game = b'20,200000,0,0,0,0,200000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0\r\n'
     game += b" 100000\r\n" * 20
-    assets = (b'"","","",""\r\n' * 4 + b'""\r\n') * 62
-    return [("CAPI.DAT", game), ("ASSET.DAT", assets)]
+    return [("CAPI.DAT", game), ("ASSET.DAT", EMPTY_SLOTS)]
 
 
 def to_high_score_entry(w, keys):
@@ -326,15 +324,6 @@ def to_high_score_entry(w, keys):
                 continue
             pressed_at, pressed_on = time.time(), text
     raise RuntimeError("never reached the high-score entry:\n" + w.screen_text())
-
-
-def rich_but_short_of_cash():
-    """A saved game of year 1 with $600,000 in cash and no assets: continued,
-    its first purchase finds cash short and plays the cash warning."""
-    game = b'1,1,0,0,0,0,600000,"EQUILIBRIUM",50," 8.8"," 7.6","2",0,0,0\r\n'
-    game += b"0\r\n" * 20
-    assets = (b'"","","",""\r\n' * 4 + b'""\r\n') * 62
-    return [("CAPI.DAT", game), ("ASSET.DAT", assets)]
 
 
 def to_cash_warning(w, keys):

@@ -23,8 +23,6 @@ const std::string kJournalHead = "CAPITOLIUM REPLACES";
 const std::string kNoFile = "-";
 
 constexpr std::size_t kChunk = 8192;
-// Larger than any file the game writes; a journal naming a larger one is not its own.
-constexpr std::size_t kMaxFileSize = 1 << 24;
 
 std::string base_of(const std::string &name) {
     auto slash = name.rfind('/');
@@ -50,8 +48,11 @@ bool write_all(int fd, const std::string &bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
+        if (put < 0 && errno == EINTR) continue;
+        // A write that takes nothing would be asked again for ever: a failure,
+        // as for the in-place rewrite.
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
             return false;
         }
         done += static_cast<std::size_t>(put);
@@ -166,7 +167,7 @@ bool parse_journal(const std::string &text, const std::vector<std::string> &name
             return false;
         char *stop = nullptr;
         e.size = std::strtoull(f[3].c_str(), &stop, 10);
-        if (f[3].empty() || *stop != '\0' || e.size > kMaxFileSize) return false;
+        if (f[3].empty() || *stop != '\0' || e.size > kMaxReplacedSize) return false;
         e.sum = std::strtoull(f[4].c_str(), &stop, 16);
         if (f[4].size() != 16 || *stop != '\0') return false;
         entries.push_back(e);
@@ -358,7 +359,7 @@ WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderL
             if (::link(files[i].name.c_str(), path.c_str()) != 0) {
                 // A file system without links: a copy serves as well.
                 const int cause = errno;
-                if (!plain_file_bytes(files[i].name, kMaxFileSize, old) ||
+                if (!plain_file_bytes(files[i].name, kMaxReplacedSize, old) ||
                     !write_new_file(path, old).empty())
                     return fail(files[i].name, "CANNOT WRITE: " + cause_text(cause));
             }

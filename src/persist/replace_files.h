@@ -2,12 +2,17 @@
 // Replacing a set of the game's files as one, and finishing or undoing a
 // replacement that a killed game left half done.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "persist/file_access.h"
 
 namespace cap {
+
+// Larger than any file the game writes; a journal or an in-place record naming
+// a larger one is not the game's own.
+constexpr std::size_t kMaxReplacedSize = 1 << 24;
 
 // A file's name and the bytes it is to hold.
 struct FileContents {

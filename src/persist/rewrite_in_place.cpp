@@ -13,7 +13,6 @@ namespace cap {
 namespace {
 
 constexpr std::size_t kChunk = 8192;
-constexpr std::size_t kMaxFileSize = 1 << 24;
 
 // The record at the end of a file being rewritten: where its new and old
 // bytes lie behind the file's own, their sizes and checksums.
@@ -69,7 +68,8 @@ bool parse_record(const std::string &in, Record &r) {
     r.new_sum = get64(in, 40);
     r.old_sum = get64(in, 48);
     return (r.state == kPrepared || r.state == kDone || r.state == kBack) &&
-           r.old_size <= kMaxFileSize && r.new_size <= kMaxFileSize && r.at <= kMaxFileSize;
+           r.old_size <= kMaxReplacedSize && r.new_size <= kMaxReplacedSize &&
+           r.at <= kMaxReplacedSize;
 }
 
 bool put_all(int fd, const std::string &bytes, off_t at) {
@@ -232,7 +232,7 @@ WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create
         struct stat st {};
         std::string old;
         if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            static_cast<std::size_t>(st.st_size) > kMaxFileSize ||
+            static_cast<std::size_t>(st.st_size) > kMaxReplacedSize ||
             !get_all(fd, old, 0, static_cast<std::size_t>(st.st_size))) {
             if (fd >= 0) ::close(fd);
             close_all();
