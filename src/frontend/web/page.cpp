@@ -75,8 +75,9 @@ std::string row_text(int row) {
 }
 
 int screen_kind() {
-    if (row_text(23).find("PRESS ANY KEY TO CONTINUE") != std::string::npos) return kTitleScreen;
-    if (row_text(23).find("ENTER SELECTION ?") != std::string::npos) return kYearMenu;
+    const std::string last = row_text(23);
+    if (last.find("PRESS ANY KEY TO CONTINUE") != std::string::npos) return kTitleScreen;
+    if (last.find("ENTER SELECTION ?") != std::string::npos) return kYearMenu;
     for (int r = 1; r <= kRows; ++r)
         if (row_text(r).find("PRESS ANY KEY") != std::string::npos) return kAnyKeyScreen;
     return kOtherScreen;
