@@ -19,6 +19,19 @@ else()
   message(STATUS "SDL2 headers not found: the SDL declarations are not checked at build time")
 endif()
 
+# libpulse's headers (Debian: libpulse-dev), likewise, for the beeper's declarations.
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(PULSE QUIET libpulse)
+endif()
+if(PULSE_FOUND)
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/server_beeper.cpp APPEND PROPERTY
+               INCLUDE_DIRECTORIES ${PULSE_INCLUDE_DIRS})
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/server_beeper.cpp APPEND PROPERTY
+               COMPILE_DEFINITIONS CAPITOLIUM_PULSE_HEADERS)
+else()
+  message(STATUS "libpulse headers not found: the beeper's declarations are not checked at build time")
+endif()
+
 # The speaker and the loader as the tests drive them, with the hooks that set
 # their devices, library and timing (CAPITOLIUM_TEST_HOOKS): never in the game
 # itself. Linked ahead of capitolium_frontend, these take the place of its copies.

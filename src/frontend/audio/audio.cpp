@@ -30,6 +30,7 @@
 
 #include "console/screen.h"
 #include "frontend/audio/sdl_loader.h"
+#include "frontend/audio/server_beeper.h"
 #include "frontend/audio/tone_render.h"
 #include "frontend/common/quiet_stderr.h"
 
@@ -490,6 +491,45 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     return played;
 }
 
+#ifdef CAPITOLIUM_TEST_HOOKS
+constexpr bool kBeepsThroughServer = false; // the tests' speaker plays on its fake SDL alone
+#else
+constexpr bool kBeepsThroughServer = true;
+#endif
+
+// A beep after silence goes to the stream the sound server keeps paused for it
+// (server_beeper.h): a new stream of SDL's would start it 20 to 30 ms late on
+// PipeWire. Not while the device plays or has just played: the beep follows
+// what is queued there. False when the server's stream is not to be had.
+bool beep_after_silence() {
+    if (!kBeepsThroughServer) return false;
+    AudioState &s = state();
+    const auto start = Clock::now();
+    std::unique_lock lock(s.mutex);
+    if (s.ending || resting(s) || s.in_use || s.want_open || s.phase == Phase::Opening)
+        return false;
+    if (s.phase == Phase::Open) {
+        if (s.failed || !s.started || Clock::now() <= after(s.heard_by, kFreshStreamAfter))
+            return false;
+        // It has been playing silence since: it goes, SDL's audio with it.
+        s.quit_due = true;
+        shut_device(s);
+        s.changed.notify_all();
+    }
+    silence_stderr(s);
+    const std::vector<float> beep = render_tone_part(kBeepFrequency, kBeepSeconds, kWantedRate, 0,
+                                                     tone_samples(kBeepSeconds, kWantedRate));
+    double sounded_in = 0;
+    if (!beep_through_server(beep, kWantedRate, sounded_in)) return false;
+    s.heard_by = after(Clock::now(), sounded_in);
+    s.screen_at_tone = screen.version;
+    lock.unlock();
+    // Back when it has nearly played, as from a tone on the device.
+    sleep_until(after(start, kBeepSeconds - kLeadSeconds -
+                                 static_cast<double>(kBufferSamples) / kWantedRate));
+    return true;
+}
+
 // Sleeps until the time without looking at the interruption.
 void sleep_through(Clock::time_point end) {
     const auto now = Clock::now();
@@ -531,7 +571,16 @@ void close_audio() {
         sleep_through(std::min(until, after(Clock::now(), kFadeWaitSeconds)));
         lock.lock();
         s.in_use = false;
+    } else if (kBeepsThroughServer && s.phase == Phase::Closed) {
+        // A beep on the server's stream sounds whole (it is short).
+        const auto heard_by = s.heard_by;
+        lock.unlock();
+        sleep_through(std::min(heard_by, after(Clock::now(), kFadeWaitSeconds)));
+        lock.lock();
     }
+    lock.unlock();
+    close_server_beeper();
+    lock.lock();
     s.ending = true;
     s.want_open = false;
     s.changed.notify_all();
@@ -549,7 +598,7 @@ void play_tone(double frequency, double seconds) {
 }
 
 bool play_beep() {
-    return play_on_device(kBeepFrequency, kBeepSeconds, Clock::now());
+    return beep_after_silence() || play_on_device(kBeepFrequency, kBeepSeconds, Clock::now());
 }
 
 void await_sound() {
