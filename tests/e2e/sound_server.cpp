@@ -249,7 +249,8 @@ std::string SoundServer::playing_streams() const {
     for (std::size_t at = all.find("Sink Input #"); at != std::string::npos;) {
         const std::size_t next = all.find("Sink Input #", at + 1);
         const std::string one = all.substr(at, next == std::string::npos ? next : next - at);
-        if (one.find(keeper) == std::string::npos) others += one;
+        if (one.find(keeper) == std::string::npos && one.find("Corked: yes") == std::string::npos)
+            others += one;
         at = next;
     }
     return others;

@@ -38,7 +38,8 @@ class SoundServer {
     // (mono, 32-bit float, kRate a second).
     bool start_recording();
     std::vector<float> stop_recording();
-    // The streams playing into the server but the test's own (pactl's long list).
+    // The streams playing into the server but the test's own (pactl's long list);
+    // a paused (corked) stream plays nothing.
     std::string playing_streams() const;
 
   private:

@@ -88,6 +88,31 @@ std::vector<Heard> notes_in(const std::vector<float> &x, std::vector<double> &ho
     return notes;
 }
 
+// The sounding stretches of the recording, apart by at least `gap` seconds of
+// digital silence, each from its first sounding sample to behind its last (their
+// frequency left 0).
+std::vector<Heard> stretches_in(const std::vector<float> &x, double gap) {
+    std::vector<Heard> found;
+    const auto apart = static_cast<std::size_t>(gap * SoundServer::kRate);
+    std::size_t i = 0;
+    for (;;) {
+        while (i < x.size() && x[i] == 0) ++i;
+        if (i == x.size()) return found;
+        const std::size_t first = i;
+        std::size_t end = i + 1, zeros = 0;
+        for (++i; i < x.size() && zeros < apart; ++i) {
+            if (x[i] == 0) {
+                ++zeros;
+            } else {
+                zeros = 0;
+                end = i + 1;
+            }
+        }
+        found.push_back({first, end, 0});
+        i = end;
+    }
+}
+
 std::string describe(const std::vector<Heard> &notes) {
     std::ostringstream out;
     for (const Heard &n : notes)
@@ -254,6 +279,65 @@ TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
     // The fanfare's rest of 2.4 ticks between its fourth and fifth notes.
     const double rest = static_cast<double>(heard[4].first - heard[3].end) / SoundServer::kRate;
     EXPECT_NEAR(rest, 2.4 / kTicks, 0.0005);
+}
+
+// A beep after a silence goes to the stream the server keeps paused for it, the
+// first one of the game to a stream made for it: each sounds whole and in tune,
+// the stream is paused again after it, and the waiting game costs nothing.
+TEST_P(SoundServers, BeepsAfterSilenceAreWholeAndTheirStreamRests) {
+    SoundServer server(GetParam());
+    SKIP_WITHOUT(server);
+    Terminal t({.env = server.client_variables()});
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.keys({"Space"});
+    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.type("n");
+    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    t.type("2");
+    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+    ASSERT_TRUE(server.start_recording());
+    for (int beep = 0; beep < 2; ++beep) {
+        t.type("x"); // refused: a beep
+        std::this_thread::sleep_for(1s);
+    }
+    const bool rests =
+        t.wait_until([&](const ShownScreen &) { return server.playing_streams().empty(); });
+    EXPECT_TRUE(rests) << "still playing into the server: " << server.playing_streams();
+    const std::vector<float> recording = server.stop_recording();
+
+    const pid_t game = t.game_pid();
+    ASSERT_GT(game, 0);
+    const double cpu_before = cpu_seconds_of(game);
+    const auto measured_from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    const double cpu = cpu_seconds_of(game) - cpu_before;
+    const std::chrono::duration<double> span = std::chrono::steady_clock::now() - measured_from;
+    EXPECT_LT(100 * cpu / span.count(), 0.05) << "CPU of all the game's threads at the prompt";
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    std::string left = t.plain();
+    EXPECT_EQ(left.find_first_not_of(" \n"), std::string::npos) << left;
+
+    // From its first sample to its last: a beep that lost its start or its end is
+    // short. (A server on a machine this busy may now and then play a cycle of
+    // silence inside it, which keeps its span: the tunes' test looks for holes.)
+    const std::vector<Heard> heard = stretches_in(recording, 0.1);
+    ASSERT_EQ(heard.size(), 2u) << "heard:\n" << describe(heard);
+    for (const Heard &n : heard) {
+        // In tune: the longest part between such cycles (with the silence behind it).
+        const std::vector<float> beep(
+            recording.begin() + static_cast<std::ptrdiff_t>(n.first),
+            recording.begin() + static_cast<std::ptrdiff_t>(std::min(n.end + 2, recording.size())));
+        std::vector<double> holes;
+        const std::vector<Heard> parts = notes_in(beep, holes);
+        ASSERT_FALSE(parts.empty());
+        const Heard &longest =
+            *std::max_element(parts.begin(), parts.end(), [](const Heard &a, const Heard &b) {
+                return a.end - a.first < b.end - b.first;
+            });
+        EXPECT_NEAR(longest.frequency, 800, 800 * 0.002);
+        EXPECT_NEAR(static_cast<double>(n.end - n.first) / SoundServer::kRate, 0.25, 0.0005);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SoundServers,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/audio/server_beeper.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <csignal>
@@ -52,6 +53,7 @@ constexpr int kStreamTerminated = 4;
 constexpr int kStreamStartCorked = 0x0001;
 constexpr int kStreamAdjustLatency = 0x2000;
 constexpr int kSeekRelative = 0;
+constexpr int kSeekRelativeOnRead = 2;
 } // namespace pa
 
 #ifdef CAPITOLIUM_PULSE_HEADERS
@@ -69,7 +71,8 @@ static_assert(pa::kStreamReady == PA_STREAM_READY && pa::kStreamFailed == PA_STR
               pa::kStreamTerminated == PA_STREAM_TERMINATED);
 static_assert(pa::kStreamStartCorked == PA_STREAM_START_CORKED &&
               pa::kStreamAdjustLatency == PA_STREAM_ADJUST_LATENCY);
-static_assert(pa::kSeekRelative == PA_SEEK_RELATIVE);
+static_assert(pa::kSeekRelative == PA_SEEK_RELATIVE &&
+              pa::kSeekRelativeOnRead == PA_SEEK_RELATIVE_ON_READ);
 #endif
 
 struct Pulse {
@@ -158,7 +161,8 @@ struct Beeper {
     pa::Context *context = nullptr;
     pa::Stream *stream = nullptr;
     int rate = 0;
-    unsigned beeps = 0; // the beep a pause asked for when it played belongs to
+    unsigned beeps = 0;            // the beep a pause asked for when it played belongs to
+    Clock::time_point played_by{}; // when the last beep will have left the stream
     Clock::time_point retry_after{};
 };
 
@@ -287,8 +291,16 @@ bool beep_through_server(const std::vector<float> &samples, int rate, double &so
     bool played = connect(b, rate);
     if (played) {
         ++b.beeps;
+        // Behind a beep still playing; else where the server reads now: PipeWire's
+        // server goes on reading silence for a moment after a beep, until the pause
+        // comes, and a beep written behind the last one would lose its start.
+        const auto now = Clock::now();
+        const int seek = now < b.played_by ? pa::kSeekRelative : pa::kSeekRelativeOnRead;
         played = p.stream_write(b.stream, samples.data(), samples.size() * sizeof(float), nullptr,
-                                0, pa::kSeekRelative) == 0;
+                                0, seek) == 0;
+        b.played_by = std::max(now, b.played_by) +
+                      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                          static_cast<double>(samples.size()) / rate));
     }
     if (played) {
         unref(p, p.stream_cork(b.stream, 0, nullptr, nullptr));
