@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "support/harness.h"
+#include "support/type_ahead.h"
 
 namespace cap {
 namespace {
@@ -109,18 +110,6 @@ TEST_F(Console, PollKeyNeverWaits) {
     EXPECT_EQ(waits, 0);
 }
 
-struct TypeAhead {
-    const char *name;
-    int typed;        // keys typed while the game reads none
-    int kept;         // keys the game then reads
-    int beeps;        // one for each run of dropped keys
-    int read_between; // keys the game reads after the first storm, before a second one
-};
-
-void PrintTo(const TypeAhead &t, std::ostream *os) {
-    *os << t.name;
-}
-
 class KeyQueue : public ::testing::TestWithParam<TypeAhead> {
   protected:
     void SetUp() override { reset_everything(); }
@@ -144,14 +133,6 @@ TEST_P(KeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
     EXPECT_EQ(read, t.kept);
     EXPECT_EQ(bells, t.beeps);
 }
-
-const TypeAhead kTypeAhead[] = {
-    {"OneKey", 1, 1, 0, 0},
-    {"FifteenKeys", 15, 15, 0, 0},
-    {"SixteenKeys", 16, 15, 1, 0},
-    {"AStormOfKeys", 10000, 15, 1, 0},
-    {"ASecondStormAfterRoomWasMade", 40, 15, 2, 5},
-};
 
 INSTANTIATE_TEST_SUITE_P(Console, KeyQueue, ::testing::ValuesIn(kTypeAhead),
                          [](const auto &info) { return std::string(info.param.name); });

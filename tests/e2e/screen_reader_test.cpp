@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "support/type_ahead.h"
 #include "tmux_terminal.h"
 
 namespace cap::e2e {
@@ -145,6 +147,15 @@ class Piped {
     void send(const std::string &bytes) {
         ASSERT_EQ(write(to_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
+    // The bytes arrive while the game is stopped, all of them before it reads one.
+    void send_while_stopped(const std::string &bytes) {
+        int status = 0;
+        ASSERT_EQ(kill(pid_, SIGSTOP), 0);
+        ASSERT_EQ(waitpid(pid_, &status, WUNTRACED), pid_);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        send(bytes);
+        ASSERT_EQ(kill(pid_, SIGCONT), 0);
+    }
     void close_input() {
         close(to_);
         to_ = -1;
@@ -207,6 +218,46 @@ TEST(ScreenReader, TheEndOfTheInputEndsTheGameAfterItsLastKey) {
     EXPECT_TRUE(p.until_ends_with("ENTER SELECTION ? \n")) << p.output;
     EXPECT_EQ(p.exit_status(), 128 + SIGHUP);
 }
+
+using test::TypeAhead;
+
+class ScreenReaderKeyQueue : public ::testing::TestWithParam<TypeAhead> {};
+
+// Keys typed while the game reads none meet the same queue as in the terminal:
+// 15 are kept in their order, the rest dropped with one beep. The keys are a 5
+// and its rubbing out, again and again, each echoed on the prompt line.
+TEST_P(ScreenReaderKeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
+    const TypeAhead &t = GetParam();
+    Piped p;
+    p.send(" n2");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? ")) << p.output;
+    const std::size_t mark = p.output.size();
+    std::string storm;
+    for (int i = 0; i < t.typed; ++i) storm += i % 2 == 0 ? '5' : '\b';
+    p.send_while_stopped(storm);
+    std::string heard(static_cast<std::size_t>(t.beeps), '\a');
+    for (int i = 0; i < t.kept; ++i) heard += i % 2 == 0 ? "5" : "\b \b";
+    ASSERT_TRUE(p.until_ends_with(heard)) << p.output.substr(mark);
+    // A key typed once the queue has room again is taken: nothing more was.
+    const bool five_shown = t.kept % 2 == 1;
+    p.send(five_shown ? "\b" : "5");
+    heard += five_shown ? "\b \b" : "5";
+    EXPECT_TRUE(p.until_ends_with(heard)) << p.output.substr(mark);
+    EXPECT_EQ(p.output.substr(mark), heard);
+    p.send("\x1b");
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
+// Each storm comes whole before the game reads a key of it.
+std::vector<TypeAhead> single_storms() {
+    std::vector<TypeAhead> cases;
+    for (const TypeAhead &t : test::kTypeAhead)
+        if (t.read_between == 0) cases.push_back(t);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ScreenReaderKeyQueue, ::testing::ValuesIn(single_storms()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace cap::e2e

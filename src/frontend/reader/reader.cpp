@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -30,7 +31,7 @@ namespace {
 
 bool utf8 = false;
 bool input_ended = false;
-std::string pending; // bytes typed and not yet made keys
+std::deque<char> pending; // bytes typed and not yet made keys
 Narrator narrator;
 ReaderVoice *voice = nullptr;
 
@@ -63,7 +64,7 @@ bool read_bytes(int timeout_ms) {
     char buffer[256];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
-        pending.append(buffer, static_cast<std::size_t>(n));
+        pending.insert(pending.end(), buffer, buffer + n);
         return true;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) input_ended = true;
@@ -74,8 +75,8 @@ bool read_bytes(int timeout_ms) {
 int next_byte(int timeout_ms) {
     if (pending.empty() && !read_bytes(timeout_ms)) return -1;
     if (pending.empty()) return -1;
-    const int b = static_cast<unsigned char>(pending[0]);
-    pending.erase(0, 1);
+    const int b = static_cast<unsigned char>(pending.front());
+    pending.pop_front();
     return b;
 }
 
@@ -90,17 +91,22 @@ std::string escape_key() {
     }
 }
 
-// Makes keys of the bytes that have come.
+// Makes keys of the bytes that have come: the key queue keeps what it has room
+// for, and the rest is dropped now, as the keyboard of the PC drops keys while
+// the game is busy. Bounded by what a pipe buffers, so that a storm of keys
+// cannot hold the game here.
 void take_keys() {
-    for (int b = next_byte(0); b >= 0; b = next_byte(0)) {
+    for (int taken = 0; taken < 65536; ++taken) {
+        const int b = next_byte(0);
+        if (b < 0) break;
         std::string key;
         if (b == 27) {
             key = escape_key();
         } else if (b == '\n' && !pending.empty() && pending[0] == '\r') {
-            pending.erase(0, 1); // one Enter for CR LF and LF CR alike
+            pending.pop_front(); // one Enter for CR LF and LF CR alike
             key.push_back('\r'); // not key = "\r": GCC 12 -O3 warns falsely (-Wrestrict)
         } else if (b == '\r' && !pending.empty() && pending[0] == '\n') {
-            pending.erase(0, 1);
+            pending.pop_front();
             key.push_back('\r');
         } else if (b < 128) {
             key = key_from_char(static_cast<char32_t>(b), utf8);
@@ -111,13 +117,13 @@ void take_keys() {
                 const int more = next_byte(10);
                 if (more < 0) break;
                 if (!d.take(static_cast<unsigned char>(more))) {
-                    pending.insert(pending.begin(), static_cast<char>(more));
+                    pending.push_front(static_cast<char>(more));
                     break;
                 }
             }
             if (d.state() == Utf8Decoder::Complete) key = key_from_char(d.code_point(), true);
         }
-        push_key(key);
+        type_key(key);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "frontend/common/text_locale.h"
 #include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
+#include "frontend/terminal/size_signal.h"
 #include "frontend/terminal/terminal_display.h"
 #include "frontend/terminal/terminal_signals.h"
 #include "platform/frontend.h"
@@ -137,15 +138,40 @@ char32_t utf8_rest(int lead) {
     return d.state() == Utf8Decoder::Complete ? d.code_point() : kNoCharacter;
 }
 
+// A size change seen by the game's own handler: ncurses is told the new size
+// and the screen is painted anew at the next show.
+bool take_resize() {
+    if (!take_size_change()) return false;
+    int lines = 0, cols = 0;
+    if (terminal_size(lines, cols)) resize_term(lines, cols);
+    display_resized();
+    return true;
+}
+
+// Waits until a key or a size change may be read, a signal comes or the time
+// is up (-1: no limit). The pipe closes the gap between looking for a size
+// change and starting to wait.
+void wait_for_input(int timeout_ms) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {size_change_fd(), POLLIN, 0}};
+    poll(fds, 2, timeout_ms);
+}
+
 // One read with the given timeout (-1: until something happens). Never
 // throws: only the wait for a key ends the game.
 Read read_key(int timeout_ms) {
     if (hung_up) return Read::Nothing;
-    wtimeout(stdscr, timeout_ms);
-    errno = 0;
+    if (take_resize()) return Read::Resized;
     // Bytes, decoded here: a byte the locale's encoding does not allow must
-    // cost nothing but itself.
+    // cost nothing but itself. What ncurses holds already comes first.
+    wtimeout(stdscr, 0);
+    errno = 0;
     int ch = wgetch(stdscr);
+    if (ch == ERR && timeout_ms != 0) {
+        wait_for_input(timeout_ms);
+        if (take_resize()) return Read::Resized;
+        errno = 0;
+        ch = wgetch(stdscr);
+    }
     if (ch == ERR) {
         if (errno != EINTR && pending_stop_signal() == 0 && terminal_hung_up()) hung_up = true;
         return Read::Nothing;
@@ -240,6 +266,7 @@ int run_in_terminal() {
     }
     utf8 = take_players_locale();
     install_terminal_signals();
+    watch_terminal_size();
     start_speaker();
     SCREEN *term = newterm(nullptr, stdout, stdin);
     if (term != nullptr && !can_address_cursor()) {
