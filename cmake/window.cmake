@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The window: SDL2's video, loaded at run time as the speaker's audio is, and the
-# console font read through zlib (Debian: zlib1g-dev to build).
+# console font and the icon unpacked by zlib, loaded at run time too (its header
+# from Debian's zlib1g-dev).
 find_package(ZLIB REQUIRED)
-target_link_libraries(capitolium_frontend PUBLIC ZLIB::ZLIB)
+target_include_directories(capitolium_frontend PRIVATE ${ZLIB_INCLUDE_DIRS})
+target_link_libraries(capitolium_frontend PUBLIC ${CMAKE_DL_LIBS})
 
 # SDL's headers are only read to check the window's own declarations of SDL's
 # types, constants and functions against them.

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
+
+#include "frontend/window/zlib_library.h"
 
 namespace cap {
 
@@ -25,6 +26,11 @@ std::string console_font_path() {
 
 FontLoad load_console_font(const std::string &path) {
     FontLoad out;
+    const ZlibFunctions *z = zlib_functions();
+    if (z == nullptr) {
+        out.error = std::string("zlib (") + kZlibLibrary + ") cannot be loaded";
+        return out;
+    }
     // Opened here so that the cause of a missing file is the system's own;
     // zlib reads plain files as they are.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -32,7 +38,7 @@ FontLoad load_console_font(const std::string &path) {
         out.error = std::strerror(errno);
         return out;
     }
-    gzFile file = gzdopen(fd, "rb");
+    gzFile file = z->gzdopen(fd, "rb");
     if (file == nullptr) {
         close(fd);
         out.error = "it cannot be read";
@@ -41,26 +47,26 @@ FontLoad load_console_font(const std::string &path) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[16384];
     for (;;) {
-        int n = gzread(file, chunk, sizeof chunk);
+        int n = z->gzread(file, chunk, sizeof chunk);
         if (n < 0) break;
         if (n == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + n);
         if (bytes.size() > kMostBytes) {
-            gzclose(file);
+            z->gzclose(file);
             out.error = "it unpacks to more than a console font can hold";
             return out;
         }
     }
     int code = Z_OK;
-    const char *message = gzerror(file, &code);
+    const char *message = z->gzerror(file, &code);
     if (code != Z_OK && code != Z_STREAM_END) {
         std::string cause = code == Z_ERRNO ? std::strerror(errno) : message;
-        gzclose(file);
+        z->gzclose(file);
         out.error = code == Z_BUF_ERROR ? "its compressed data ends too soon"
                                         : "its compressed data is damaged (" + cause + ")";
         return out;
     }
-    gzclose(file);
+    z->gzclose(file);
     PsfResult font = parse_psf(bytes);
     if (!font.ok) {
         out.error = font.error;

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
-#include <zlib.h>
+
+#include "frontend/window/zlib_library.h"
 
 namespace cap {
 
@@ -62,8 +63,11 @@ IconImage read_png_icon(const std::string &path) {
     if (channels == 0) return failed("no header");
     const std::size_t stride = static_cast<std::size_t>(width) * channels;
     std::vector<std::uint8_t> raw((stride + 1) * static_cast<std::size_t>(height));
+    const ZlibFunctions *z = zlib_functions();
+    if (z == nullptr) return failed(std::string("zlib (") + kZlibLibrary + ") cannot be loaded");
     uLongf size = raw.size();
-    if (uncompress(raw.data(), &size, packed.data(), packed.size()) != Z_OK || size != raw.size())
+    if (z->uncompress(raw.data(), &size, packed.data(), packed.size()) != Z_OK ||
+        size != raw.size())
         return failed("its pixels cannot be unpacked");
     IconImage image;
     image.width = width;
