@@ -97,6 +97,8 @@ struct Pulse {
     pa::Operation *(*stream_cork)(pa::Stream *, int, pa::StreamSuccess, void *);
     pa::Operation *(*stream_trigger)(pa::Stream *, pa::StreamSuccess, void *);
     pa::Operation *(*stream_drain)(pa::Stream *, pa::StreamSuccess, void *);
+    pa::Operation *(*stream_set_buffer_attr)(pa::Stream *, const pa::BufferAttr *,
+                                             pa::StreamSuccess, void *);
     int (*stream_disconnect)(pa::Stream *);
     void (*stream_unref)(pa::Stream *);
     void (*operation_unref)(pa::Operation *);
@@ -137,6 +139,7 @@ const Pulse *load_pulse() {
                find(library, "pa_stream_cork", p.stream_cork) &&
                find(library, "pa_stream_trigger", p.stream_trigger) &&
                find(library, "pa_stream_drain", p.stream_drain) &&
+               find(library, "pa_stream_set_buffer_attr", p.stream_set_buffer_attr) &&
                find(library, "pa_stream_disconnect", p.stream_disconnect) &&
                find(library, "pa_stream_unref", p.stream_unref) &&
                find(library, "pa_operation_unref", p.operation_unref);
@@ -163,6 +166,7 @@ struct Beeper {
     int rate = 0;
     unsigned beeps = 0;            // the beep a pause asked for when it played belongs to
     Clock::time_point played_by{}; // when the last beep will have left the stream
+    bool relaxed = false;          // paused, the stream asks the server for no short latency
     Clock::time_point retry_after{};
 };
 
@@ -180,6 +184,12 @@ void drained(pa::Stream *stream, int, void *beep) {
         return;
     if (pa::Operation *o = b.pulse->stream_cork(stream, 1, nullptr, nullptr))
         b.pulse->operation_unref(o);
+    // A paused stream's wish for a short latency would still keep PulseAudio's sink
+    // waking often while anything else plays.
+    const pa::BufferAttr relaxed{~0u, ~0u, ~0u, ~0u, ~0u};
+    if (pa::Operation *o = b.pulse->stream_set_buffer_attr(stream, &relaxed, nullptr, nullptr))
+        b.pulse->operation_unref(o);
+    b.relaxed = true;
 }
 
 // With the loop's lock held.
@@ -225,6 +235,13 @@ bool start_loop(Beeper &b) {
     return started;
 }
 
+// What the stream asks for while it plays.
+pa::BufferAttr attributes(int rate) {
+    const auto target = static_cast<std::uint32_t>(kTargetSeconds * rate) *
+                        static_cast<std::uint32_t>(sizeof(float));
+    return {~0u, target, ~0u, ~0u, ~0u};
+}
+
 // A context and a paused stream at the rate, made when there is none that works;
 // with the loop's lock held.
 bool connect(Beeper &b, int rate) {
@@ -252,9 +269,7 @@ bool connect(Beeper &b, int rate) {
                               static_cast<std::uint32_t>(rate), 1};
     b.stream = p.stream_new(b.context, "beep", &spec, nullptr);
     if (!b.stream) return false;
-    const auto target = static_cast<std::uint32_t>(kTargetSeconds * rate) *
-                        static_cast<std::uint32_t>(sizeof(float));
-    const pa::BufferAttr attr{~0u, target, ~0u, ~0u, ~0u};
+    const pa::BufferAttr attr = attributes(rate);
     if (p.stream_connect_playback(b.stream, nullptr, &attr,
                                   pa::kStreamStartCorked | pa::kStreamAdjustLatency, nullptr,
                                   nullptr) < 0)
@@ -268,6 +283,7 @@ bool connect(Beeper &b, int rate) {
             }))
         return false;
     b.rate = rate;
+    b.relaxed = false;
     return true;
 }
 
@@ -291,6 +307,11 @@ bool beep_through_server(const std::vector<float> &samples, int rate, double &so
     bool played = connect(b, rate);
     if (played) {
         ++b.beeps;
+        if (b.relaxed) {
+            const pa::BufferAttr attr = attributes(rate);
+            unref(p, p.stream_set_buffer_attr(b.stream, &attr, nullptr, nullptr));
+            b.relaxed = false;
+        }
         // Behind a beep still playing; else where the server reads now: PipeWire's
         // server goes on reading silence for a moment after a beep, until the pause
         // comes, and a beep written behind the last one would lose its start.
