@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: MIT
 """How the game behaves in a terminal, measured on the real program.
 
-    python3 bench/terminal_bench.py [path/to/capitolium]
+    python3 bench/terminal_bench.py [--start-only] [path/to/capitolium]
 
 Runs the program in a pseudo-terminal of 80x25 (TERM=xterm-256color,
 LANG=C.UTF-8). First the start to the complete first screen and the peak memory,
 in 30 interleaved rounds beside a floor program (bench/minimal_curses.c: ncurses
-filling the screen in colour) and Star Traders (Debian: trader). Then in four
-set-ups: no sound server, a server named that does not answer, and a PulseAudio
-and a PipeWire server of its own, each playing into a null sink. For each:
+filling the screen in colour), the same floor with the C++ runtime loaded
+(libstdc++, as the game has it) and Star Traders (Debian: trader); with
+--start-only, nothing more. Then in four set-ups: no sound server, a server
+named that does not answer, and a PulseAudio and a PipeWire server of its own,
+each playing into a null sink. For each:
   - CPU of the whole process (every thread, those that ended too) and its
     wake-ups while waiting at the year menu after a beep, what it adds to the
     sound server's CPU meanwhile, and the bytes written to the terminal,
@@ -141,13 +143,15 @@ class Pty:
         os.close(self.fd)
 
 
-def build_minimal(folder):
-    exe = os.path.join(folder, "minimal_curses")
+def build_minimal(folder, name="minimal_curses", libraries=()):
+    """The floor program; with libraries, linked to them as well, though it calls none."""
+    exe = os.path.join(folder, name)
     cc = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if cc is None:
         return None
-    r = subprocess.run([cc, "-O2", "-o", exe, os.path.join(HERE, "minimal_curses.c"), "-lncursesw"],
-                       capture_output=True)
+    linked = ["-Wl,--push-state,--no-as-needed", *libraries, "-Wl,--pop-state"] if libraries else []
+    r = subprocess.run([cc, "-O2", "-o", exe, os.path.join(HERE, "minimal_curses.c"), *linked,
+                        "-lncursesw"], capture_output=True)
     return exe if r.returncode == 0 else None
 
 
@@ -806,8 +810,10 @@ def report_startup(r, floor="floor"):
 
 
 def main():
-    game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                           os.path.join(HERE, "..", "build", "capitolium"))
+    args = sys.argv[1:]
+    start_only = "--start-only" in args
+    args = [a for a in args if a != "--start-only"]
+    game = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "capitolium"))
     if not os.access(game, os.X_OK):
         sys.exit(f"no program at {game}: build it first, or name it")
     load = os.getloadavg()
@@ -821,6 +827,11 @@ def main():
             sys.exit("no C compiler for the floor program (bench/minimal_curses.c)")
         programs = [("floor", [minimal], {}, PROMPT), ("CAPITOLIUM", [game], {}, PROMPT),
                     ("CAPITOLIUM, a server that does not answer", [game], unanswered, PROMPT)]
+        # What loading the C++ runtime alone costs: the floor with libstdc++ (and the
+        # libm and libgcc_s it needs) loaded, as the game has it, first of its libraries.
+        runtime = build_minimal(folder, "minimal_curses_cxx", ["-lstdc++"])
+        if runtime:
+            programs.append(("the floor with the C++ runtime", [runtime], {}, PROMPT))
         trader = shutil.which("trader") or ("/usr/games/trader"
                                             if os.access("/usr/games/trader", os.X_OK) else None)
         if trader:
@@ -828,6 +839,10 @@ def main():
         else:
             print("Star Traders is not installed (Debian: trader)")
         report_startup(measure_startup(programs))
+    if start_only:
+        load = os.getloadavg()
+        print(f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
+        return
     report("no sound server", measure_setup(game, None, {}))
     report("a sound server that does not answer (PULSE_SERVER=unix:/nonexistent/x)",
            measure_setup(game, None, unanswered))
