@@ -5,13 +5,13 @@
     python3 bench/terminal_bench.py [--start-only] [path/to/capitolium]
 
 Runs the program in a pseudo-terminal of 80x25 (TERM=xterm-256color,
-LANG=C.UTF-8). First the start to the complete first screen and the peak memory,
-in 30 interleaved rounds beside a floor program (bench/minimal_curses.c: ncurses
-filling the screen in colour), the same floor with the C++ runtime loaded
-(libstdc++, as the game has it) and Star Traders (Debian: trader); with
---start-only, nothing more. Then in four set-ups: no sound server, a server
-named that does not answer, and a PulseAudio and a PipeWire server of its own,
-each playing into a null sink. For each:
+LANG=C.UTF-8). First the start to the complete first screen, the peak memory and
+the CPU used to it, in 30 interleaved rounds beside a floor program
+(bench/minimal_curses.c: ncurses filling the screen in colour), the same floor
+with the C++ runtime loaded (libstdc++, as the game has it) and Star Traders
+(Debian: trader); with --start-only, nothing more. Then in four set-ups: no
+sound server, a server named that does not answer, and a PulseAudio and a
+PipeWire server of its own, each playing into a null sink. For each:
   - CPU of the whole process (every thread, those that ended too) and its
     wake-ups while waiting at the year menu after a beep, what it adds to the
     sound server's CPU meanwhile, and the bytes written to the terminal,
@@ -43,7 +43,7 @@ import termios
 import time
 from array import array
 
-from process_figures import ProcessMeter, peak_rss_kb
+from process_figures import ProcessMeter, peak_rss_kb, thread_figures
 from saved_games import rich_but_short_of_cash, write_files
 from terminal_colours import Pen, capture_cells
 
@@ -288,28 +288,29 @@ class SoundServer:
 
 
 def start_to_title(argv, folder, env, marker=PROMPT):
-    """Seconds from the start to the last byte of the first complete screen, and the
-    peak memory then."""
+    """Seconds from the start to the last byte of the first complete screen, the
+    peak memory then (kB) and the CPU seconds used to it (every thread's, the
+    child's moment between fork and exec included)."""
     p = Pty(argv, folder, extra_env=env)
     p.read_until(marker)
     p.settle(0.02)
     took = p.last_byte_at - p.started
     rss = peak_rss_kb(p.pid)
+    cpu = sum(seconds for seconds, _ in thread_figures(p.pid).values())
     p.close(0.05)
-    return took, rss
+    return took, rss, cpu
 
 
 def measure_startup(programs, rounds=30):
     """The programs started in turn, round after round (each round in another order,
-    so that none always comes first): {name: (seconds, kB)} lists."""
-    r = {name: ([], []) for name, _, _, _ in programs}
+    so that none always comes first): {name: (seconds, kB, CPU seconds)} lists."""
+    r = {name: ([], [], []) for name, _, _, _ in programs}
     for k in range(rounds):
         turn = programs[k % len(programs):] + programs[:k % len(programs)]
         for name, argv, env, marker in turn:
             with tempfile.TemporaryDirectory() as play:
-                took, kb = start_to_title(argv, play, env, marker)
-            r[name][0].append(took)
-            r[name][1].append(kb)
+                for figures, figure in zip(r[name], start_to_title(argv, play, env, marker)):
+                    figures.append(figure)
     return r
 
 
@@ -800,13 +801,16 @@ def report_startup(r, floor="floor"):
     ms = 1000.0
     base = statistics.median(r[floor][0])
     base_rss = statistics.median(r[floor][1])
+    base_cpu = statistics.median(r[floor][2])
     print(f"== start to the complete first screen, {len(r[floor][0])} interleaved rounds")
-    for name, (times, kbs) in r.items():
+    for name, (times, kbs, cpus) in r.items():
         ratios = [t / f for t, f in zip(times, r[floor][0])]
         print(f"{name}: {spread(times, ms, 2)} ms, ratio to the floor {spread(ratios, 1, 2)}"
               f" (median/median {statistics.median(times) / base:.2f}); peak memory "
               f"{spread(kbs, 1 / 1024, 2)} MB, {statistics.median(kbs) / base_rss:.2f} of the floor's"
-              + (" (goals 1.15 and 1.5)" if name == "CAPITOLIUM" else ""))
+              + (" (goals 1.15 and 1.5)" if name == "CAPITOLIUM" else "")
+              + f"; CPU to it {spread(cpus, ms, 2)} ms, {statistics.median(cpus) / base_cpu:.2f}"
+              " of the floor's")
 
 
 def main():
