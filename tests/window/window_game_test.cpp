@@ -305,7 +305,8 @@ TEST_F(Window, AnUnmappedWindowDrawsNothing) {
     Game g(x);
     ASSERT_TRUE(reach_year_menu(g));
     g.set_mapped(false);
-    std::this_thread::sleep_for(300ms); // the unmapping reaches the program
+    // Frames counted once the program has seen the unmapping.
+    ASSERT_TRUE(g.wait_for_log("hidden "));
     const int hidden = g.frames_logged();
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(g.frames_logged(), hidden);

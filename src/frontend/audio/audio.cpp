@@ -71,6 +71,14 @@ constexpr double kPollSeconds = 0.01;     // how often waits look at the interru
 
 enum class Phase { Closed, Opening, Open };
 
+// A tone whose samples the device may still hold: how many of them were queued, from
+// its first on. A short tone can be queued whole behind the end of the one before.
+struct QueuedTone {
+    double frequency = 0;
+    double seconds = 0;
+    std::size_t samples = 0;
+};
+
 // Lives for the whole run (never destroyed): the speaker's thread may still be
 // inside SDL when the program ends.
 struct AudioState {
@@ -103,10 +111,9 @@ struct AudioState {
     double tone_frequency = 0;
     double tone_seconds = 0;
     std::size_t first_samples = 0;
-    // The last tone queued, whose end may still be queued when the game stops.
-    double last_frequency = 0;
-    double last_seconds = 0;
-    std::size_t last_queued_to = 0;
+    // The tones the open device may still hold, oldest first (none once a cut tone's
+    // fade is all that is queued), for the fade when the game stops.
+    std::vector<QueuedTone> queued_tones;
     int rate = 0;
     int buffer = 0;
     int saved_stderr = -1;
@@ -251,6 +258,7 @@ void shut_device(AudioState &s) {
     }
     s.device = 0;
     s.phase = Phase::Closed;
+    s.queued_tones.clear();
 }
 
 // A device that cannot be opened or stops playing again and again (a sound server
@@ -317,6 +325,7 @@ void speaker_thread() {
             }
             s.phase = Phase::Opening;
             std::vector<float> first;
+            const QueuedTone waiting{s.tone_frequency, s.tone_seconds, 0};
             if (s.tone_waiting) {
                 // A buffer and a little more: SDL's thread takes a buffer at a time.
                 const std::size_t count = kBufferSamples + kWantedRate / 50;
@@ -331,6 +340,10 @@ void speaker_thread() {
             s.first_samples = s.tone_waiting ? o.first_samples : 0;
             if (o.device) {
                 s.device = o.device;
+                // (Queued even when the tone gave up waiting for them: they play.)
+                s.queued_tones.clear();
+                if (o.first_samples > 0)
+                    s.queued_tones.push_back({waiting.frequency, waiting.seconds, o.first_samples});
                 s.rate = o.rate;
                 s.buffer = o.buffer;
                 s.phase = Phase::Open;
@@ -401,19 +414,40 @@ bool queue_tone(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequen
     return true;
 }
 
-// A tone cut short by a stop: what is still queued of it gives way to the short fade
-// every note ends with, so that it stops without a click.
-// False when nothing of the tone was left in the queue.
-bool fade_out(const sdl::Audio &sdl, sdl::AudioDeviceID device, double frequency, double seconds,
-              int rate, std::size_t queued_to) {
-    const std::size_t left = sdl.GetQueuedAudioSize(device) / sizeof(float);
-    if (left == 0 || left > queued_to) return false;
-    sdl.ClearQueuedAudio(device);
-    const std::vector<float> ending =
-        render_tone_ending(frequency, seconds, rate, queued_to - left);
-    sdl.QueueAudio(device, ending.data(),
-                   static_cast<std::uint32_t>(ending.size() * sizeof(float)));
-    return true;
+// Keeps only the tones the queue may still hold (`queued` samples, the newest).
+void keep_queued(std::vector<QueuedTone> &tones, std::size_t queued) {
+    std::size_t first = tones.size(), newer = 0;
+    while (first > 0 && newer < queued) newer += tones[--first].samples;
+    tones.erase(tones.begin(), tones.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+// A tone cut short by a stop: what is still queued gives way to the short fade every
+// note ends with, from the sample that sounds next, so that it stops without a click.
+// That sample may be the end of the tone before (a tone is queued whole before its
+// wait): that one fades then, and the tones behind it are dropped. SDL's thread takes
+// nothing meanwhile. False when nothing known was left in the queue; after a fade the
+// tones are forgotten, as what is queued is the fade alone.
+bool fade_out(const sdl::Audio &sdl, sdl::AudioDeviceID device, int rate,
+              std::vector<QueuedTone> &tones) {
+    sdl.LockAudioDevice(device);
+    std::size_t left = sdl.GetQueuedAudioSize(device) / sizeof(float);
+    std::vector<float> ending;
+    for (auto tone = tones.rbegin(); left > 0 && tone != tones.rend(); ++tone) {
+        if (left <= tone->samples) {
+            ending = render_tone_ending(tone->frequency, tone->seconds, rate, tone->samples - left);
+            break;
+        }
+        left -= tone->samples;
+    }
+    const bool faded = !ending.empty();
+    if (faded) {
+        sdl.ClearQueuedAudio(device);
+        sdl.QueueAudio(device, ending.data(),
+                       static_cast<std::uint32_t>(ending.size() * sizeof(float)));
+        tones.clear();
+    }
+    sdl.UnlockAudioDevice(device);
+    return faded;
 }
 
 // Plays the tone on the device, opening it first when needed; false when there was
@@ -457,15 +491,19 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     const int rate = s.rate;
     const double bytes_per_second = static_cast<double>(rate) * sizeof(float);
     const auto lead = static_cast<std::uint32_t>((s.buffer + kLeadSeconds * rate) * sizeof(float));
+    // The tone's first samples, queued with a new device, are already the last tone held.
+    std::vector<QueuedTone> tones = std::move(s.queued_tones);
+    s.queued_tones.clear();
+    if (queued_to == 0 || tones.empty()) tones.push_back({frequency, seconds, 0});
     lock.unlock();
 
-    bool played =
-        queue_tone(sdl, device, frequency, seconds, rate, start_device, queued_to) &&
-        drain(sdl, device, lead, bytes_per_second, after(Clock::now(), seconds + kStallSeconds));
-    // (What is queued then is the fade alone: nothing is left to fade again.)
-    if (played && interrupted() && fade_out(sdl, device, frequency, seconds, rate, queued_to))
-        queued_to = 0;
-    const double queued = sdl.GetQueuedAudioSize(device) / bytes_per_second;
+    bool played = queue_tone(sdl, device, frequency, seconds, rate, start_device, queued_to);
+    tones.back().samples = queued_to;
+    played = played && drain(sdl, device, lead, bytes_per_second,
+                             after(Clock::now(), seconds + kStallSeconds));
+    if (played && interrupted()) fade_out(sdl, device, rate, tones);
+    const std::uint32_t queued_bytes = sdl.GetQueuedAudioSize(device);
+    const double queued = queued_bytes / bytes_per_second;
 
     lock.lock();
     s.in_use = false;
@@ -477,9 +515,8 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
         s.heard_by = after(now, queued + buffer + kServerSeconds);
         s.idle_until = after(s.silent_from, s.idle_close_seconds);
         s.screen_at_tone = screen.version;
-        s.last_frequency = frequency;
-        s.last_seconds = seconds;
-        s.last_queued_to = queued_to;
+        keep_queued(tones, queued_bytes / sizeof(float));
+        s.queued_tones = std::move(tones);
     } else {
         // Unplugged, say, or a server that stopped: the thread closes the device and
         // the next tone opens it again.
@@ -518,12 +555,12 @@ void close_audio() {
         const sdl::AudioDeviceID device = s.device;
         const int rate = s.rate;
         const double buffer = static_cast<double>(s.buffer) / rate;
-        const double frequency = s.last_frequency, seconds = s.last_seconds;
-        const std::size_t queued_to = s.last_queued_to;
+        std::vector<QueuedTone> tones = std::move(s.queued_tones);
+        s.queued_tones.clear();
         const auto heard_by = s.heard_by;
         lock.unlock();
         auto until = heard_by;
-        if (fade_out(sdl, device, frequency, seconds, rate, queued_to)) {
+        if (fade_out(sdl, device, rate, tones)) {
             const double queued =
                 sdl.GetQueuedAudioSize(device) / (static_cast<double>(rate) * sizeof(float));
             until = after(Clock::now(), queued + buffer + kServerSeconds);

@@ -95,9 +95,9 @@ void take_stop_signals() {
 
 // ---- For tests and benchmarks ----------------------------------------------
 // Built only with the tests. CAPITOLIUM_WINDOW_LOG names a file that gets a line for every key
-// taken in and every frame sent, with the time; CAPITOLIUM_WINDOW_STATE a file that holds, after
-// every frame, what that frame showed (the phases, where the screen sits in the window, and every
-// cell), replaced whole each time.
+// taken in, every frame sent and the window being covered or hidden, with the time;
+// CAPITOLIUM_WINDOW_STATE a file that holds, after every frame, what that frame showed (the
+// phases, where the screen sits in the window, and every cell), replaced whole each time.
 
 #ifdef CAPITOLIUM_WINDOW_TEST_OUTPUTS
 std::FILE *log_file = nullptr;
@@ -685,6 +685,7 @@ void handle(const sdlv::Event &e) {
             break;
         case sdlv::kWindowEventHidden:
         case sdlv::kWindowEventMinimized:
+            if (!view.hidden) log_line("hidden", 1);
             view.hidden = true;
             break;
         case sdlv::kWindowEventShown:
