@@ -8,7 +8,8 @@ Runs the program in a pseudo-terminal of 80x25 (TERM=xterm-256color,
 LANG=C.UTF-8). First the start to the complete first screen, the peak memory and
 the CPU used to it, in 30 interleaved rounds beside a floor program
 (bench/minimal_curses.c: ncurses filling the screen in colour), the same floor
-with the C++ runtime loaded (libstdc++, as the game has it) and Star Traders
+with the shared C++ runtime loaded (libstdc++, which the game carries inside
+itself instead) and Star Traders
 (Debian: trader); with --start-only, nothing more. Then in four set-ups: no
 sound server, a server named that does not answer, and a PulseAudio and a
 PipeWire server of its own, each playing into a null sink. For each:
@@ -831,8 +832,8 @@ def main():
             sys.exit("no C compiler for the floor program (bench/minimal_curses.c)")
         programs = [("floor", [minimal], {}, PROMPT), ("CAPITOLIUM", [game], {}, PROMPT),
                     ("CAPITOLIUM, a server that does not answer", [game], unanswered, PROMPT)]
-        # What loading the C++ runtime alone costs: the floor with libstdc++ (and the
-        # libm and libgcc_s it needs) loaded, as the game has it, first of its libraries.
+        # What loading the shared C++ runtime alone costs: the floor with libstdc++ (and
+        # the libm and libgcc_s it needs) loaded first of its libraries.
         runtime = build_minimal(folder, "minimal_curses_cxx", ["-lstdc++"])
         if runtime:
             programs.append(("the floor with the C++ runtime", [runtime], {}, PROMPT))
