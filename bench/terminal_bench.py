@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: MIT
 """How the game behaves in a terminal, measured on the real program.
 
-    python3 bench/terminal_bench.py [path/to/capitolium]
+    python3 bench/terminal_bench.py [--start-only] [path/to/capitolium]
 
 Runs the program in a pseudo-terminal of 80x25 (TERM=xterm-256color,
-LANG=C.UTF-8). First the start to the complete first screen and the peak memory,
-in 30 interleaved rounds beside a floor program (bench/minimal_curses.c: ncurses
-filling the screen in colour) and Star Traders (Debian: trader). Then in four
-set-ups: no sound server, a server named that does not answer, and a PulseAudio
-and a PipeWire server of its own, each playing into a null sink. For each:
+LANG=C.UTF-8). First the start to the complete first screen, the peak memory and
+the CPU used to it, in 30 interleaved rounds beside a floor program
+(bench/minimal_curses.c: ncurses filling the screen in colour), the same floor
+with the shared C++ runtime loaded (libstdc++, which the game carries inside
+itself instead) and Star Traders
+(Debian: trader); with --start-only, nothing more. Then in four set-ups: no
+sound server, a server named that does not answer, and a PulseAudio and a
+PipeWire server of its own, each playing into a null sink. For each:
   - CPU of the whole process (every thread, those that ended too) and its
     wake-ups while waiting at the year menu after a beep, what it adds to the
     sound server's CPU meanwhile, and the bytes written to the terminal,
@@ -41,7 +44,7 @@ import termios
 import time
 from array import array
 
-from process_figures import ProcessMeter, peak_rss_kb
+from process_figures import ProcessMeter, peak_rss_kb, thread_figures
 from saved_games import rich_but_short_of_cash, write_files
 from terminal_colours import Pen, capture_cells
 
@@ -141,13 +144,15 @@ class Pty:
         os.close(self.fd)
 
 
-def build_minimal(folder):
-    exe = os.path.join(folder, "minimal_curses")
+def build_minimal(folder, name="minimal_curses", libraries=()):
+    """The floor program; with libraries, linked to them as well, though it calls none."""
+    exe = os.path.join(folder, name)
     cc = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if cc is None:
         return None
-    r = subprocess.run([cc, "-O2", "-o", exe, os.path.join(HERE, "minimal_curses.c"), "-lncursesw"],
-                       capture_output=True)
+    linked = ["-Wl,--push-state,--no-as-needed", *libraries, "-Wl,--pop-state"] if libraries else []
+    r = subprocess.run([cc, "-O2", "-o", exe, os.path.join(HERE, "minimal_curses.c"), *linked,
+                        "-lncursesw"], capture_output=True)
     return exe if r.returncode == 0 else None
 
 
@@ -284,28 +289,29 @@ class SoundServer:
 
 
 def start_to_title(argv, folder, env, marker=PROMPT):
-    """Seconds from the start to the last byte of the first complete screen, and the
-    peak memory then."""
+    """Seconds from the start to the last byte of the first complete screen, the
+    peak memory then (kB) and the CPU seconds used to it (every thread's, the
+    child's moment between fork and exec included)."""
     p = Pty(argv, folder, extra_env=env)
     p.read_until(marker)
     p.settle(0.02)
     took = p.last_byte_at - p.started
     rss = peak_rss_kb(p.pid)
+    cpu = sum(seconds for seconds, _ in thread_figures(p.pid).values())
     p.close(0.05)
-    return took, rss
+    return took, rss, cpu
 
 
 def measure_startup(programs, rounds=30):
     """The programs started in turn, round after round (each round in another order,
-    so that none always comes first): {name: (seconds, kB)} lists."""
-    r = {name: ([], []) for name, _, _, _ in programs}
+    so that none always comes first): {name: (seconds, kB, CPU seconds)} lists."""
+    r = {name: ([], [], []) for name, _, _, _ in programs}
     for k in range(rounds):
         turn = programs[k % len(programs):] + programs[:k % len(programs)]
         for name, argv, env, marker in turn:
             with tempfile.TemporaryDirectory() as play:
-                took, kb = start_to_title(argv, play, env, marker)
-            r[name][0].append(took)
-            r[name][1].append(kb)
+                for figures, figure in zip(r[name], start_to_title(argv, play, env, marker)):
+                    figures.append(figure)
     return r
 
 
@@ -796,18 +802,23 @@ def report_startup(r, floor="floor"):
     ms = 1000.0
     base = statistics.median(r[floor][0])
     base_rss = statistics.median(r[floor][1])
+    base_cpu = statistics.median(r[floor][2])
     print(f"== start to the complete first screen, {len(r[floor][0])} interleaved rounds")
-    for name, (times, kbs) in r.items():
+    for name, (times, kbs, cpus) in r.items():
         ratios = [t / f for t, f in zip(times, r[floor][0])]
         print(f"{name}: {spread(times, ms, 2)} ms, ratio to the floor {spread(ratios, 1, 2)}"
               f" (median/median {statistics.median(times) / base:.2f}); peak memory "
               f"{spread(kbs, 1 / 1024, 2)} MB, {statistics.median(kbs) / base_rss:.2f} of the floor's"
-              + (" (goals 1.15 and 1.5)" if name == "CAPITOLIUM" else ""))
+              + (" (goals 1.15 and 1.5)" if name == "CAPITOLIUM" else "")
+              + f"; CPU to it {spread(cpus, ms, 2)} ms, {statistics.median(cpus) / base_cpu:.2f}"
+              " of the floor's")
 
 
 def main():
-    game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                           os.path.join(HERE, "..", "build", "capitolium"))
+    args = sys.argv[1:]
+    start_only = "--start-only" in args
+    args = [a for a in args if a != "--start-only"]
+    game = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "capitolium"))
     if not os.access(game, os.X_OK):
         sys.exit(f"no program at {game}: build it first, or name it")
     load = os.getloadavg()
@@ -821,6 +832,11 @@ def main():
             sys.exit("no C compiler for the floor program (bench/minimal_curses.c)")
         programs = [("floor", [minimal], {}, PROMPT), ("CAPITOLIUM", [game], {}, PROMPT),
                     ("CAPITOLIUM, a server that does not answer", [game], unanswered, PROMPT)]
+        # What loading the shared C++ runtime alone costs: the floor with libstdc++ (and
+        # the libm and libgcc_s it needs) loaded first of its libraries.
+        runtime = build_minimal(folder, "minimal_curses_cxx", ["-lstdc++"])
+        if runtime:
+            programs.append(("the floor with the C++ runtime", [runtime], {}, PROMPT))
         trader = shutil.which("trader") or ("/usr/games/trader"
                                             if os.access("/usr/games/trader", os.X_OK) else None)
         if trader:
@@ -828,6 +844,10 @@ def main():
         else:
             print("Star Traders is not installed (Debian: trader)")
         report_startup(measure_startup(programs))
+    if start_only:
+        load = os.getloadavg()
+        print(f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
+        return
     report("no sound server", measure_setup(game, None, {}))
     report("a sound server that does not answer (PULSE_SERVER=unix:/nonexistent/x)",
            measure_setup(game, None, unanswered))
