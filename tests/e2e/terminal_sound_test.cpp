@@ -160,6 +160,23 @@ void to_the_year_menu(Terminal &t) {
     ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
 }
 
+// The game waiting at a prompt uses no CPU in any of its threads; Esc then ends it,
+// and nothing of SDL's, libpulse's or the server's has reached the terminal.
+void waiting_costs_nothing_and_esc_ends(Terminal &t) {
+    const pid_t game = t.game_pid();
+    ASSERT_GT(game, 0);
+    const double cpu_before = cpu_seconds_of(game);
+    const auto measured_from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    const double cpu = cpu_seconds_of(game) - cpu_before;
+    const std::chrono::duration<double> span = std::chrono::steady_clock::now() - measured_from;
+    EXPECT_LT(100 * cpu / span.count(), 0.05) << "CPU of all the game's threads at the prompt";
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    std::string left = t.plain();
+    EXPECT_EQ(left.find_first_not_of(" \n"), std::string::npos) << left;
+}
+
 bool back_at_the_year_menu(const ShownScreen &s) {
     return s.row(22).find("CASH REQUIRED") == std::string::npos &&
            s.text(23, 30, 17) == "ENTER SELECTION ?";
@@ -244,20 +261,7 @@ TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
     EXPECT_TRUE(closed) << "still playing into the server: " << server.playing_streams();
     const std::vector<float> recording = server.stop_recording();
 
-    const pid_t game = t.game_pid();
-    ASSERT_GT(game, 0);
-    const double cpu_before = cpu_seconds_of(game);
-    const auto measured_from = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(3s);
-    const double cpu = cpu_seconds_of(game) - cpu_before;
-    const std::chrono::duration<double> span = std::chrono::steady_clock::now() - measured_from;
-    EXPECT_LT(100 * cpu / span.count(), 0.05) << "CPU of all the game's threads at the prompt";
-
-    t.keys({"Escape"});
-    EXPECT_EQ(t.wait_exit(), 0);
-    // Nothing of SDL's or the server's reached the terminal.
-    std::string left = t.plain();
-    EXPECT_EQ(left.find_first_not_of(" \n"), std::string::npos) << left;
+    waiting_costs_nothing_and_esc_ends(t);
 
     std::vector<double> holes;
     const std::vector<Heard> heard = notes_in(recording, holes);
@@ -305,18 +309,7 @@ TEST_P(SoundServers, BeepsAfterSilenceAreWholeAndTheirStreamRests) {
     EXPECT_TRUE(rests) << "still playing into the server: " << server.playing_streams();
     const std::vector<float> recording = server.stop_recording();
 
-    const pid_t game = t.game_pid();
-    ASSERT_GT(game, 0);
-    const double cpu_before = cpu_seconds_of(game);
-    const auto measured_from = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(3s);
-    const double cpu = cpu_seconds_of(game) - cpu_before;
-    const std::chrono::duration<double> span = std::chrono::steady_clock::now() - measured_from;
-    EXPECT_LT(100 * cpu / span.count(), 0.05) << "CPU of all the game's threads at the prompt";
-    t.keys({"Escape"});
-    EXPECT_EQ(t.wait_exit(), 0);
-    std::string left = t.plain();
-    EXPECT_EQ(left.find_first_not_of(" \n"), std::string::npos) << left;
+    waiting_costs_nothing_and_esc_ends(t);
 
     // From its first sample to its last: a beep that lost its start or its end is
     // short. (A server on a machine this busy may now and then play a cycle of
