@@ -156,6 +156,7 @@ constexpr double kTargetSeconds = 0.093;
 // From a sample written to its sounding, at a stream that had been paused (measured
 // on PulseAudio's and PipeWire's null sinks: 0 to 11 ms).
 constexpr double kStartSeconds = 0.015;
+constexpr double kTailSeconds = 0.05; // the silence written behind a beep
 
 struct Beeper {
     std::mutex mutex;
@@ -317,7 +318,11 @@ bool beep_through_server(const std::vector<float> &samples, int rate, double &so
         // comes, and a beep written behind the last one would lose its start.
         const auto now = Clock::now();
         const int seek = now < b.played_by ? pa::kSeekRelative : pa::kSeekRelativeOnRead;
-        played = p.stream_write(b.stream, samples.data(), samples.size() * sizeof(float), nullptr,
+        // A moment of silence behind it: the pause that follows the drain may drop
+        // what the server still has in hand, and that is then silence.
+        std::vector<float> written(samples);
+        written.resize(samples.size() + static_cast<std::size_t>(kTailSeconds * rate), 0.0f);
+        played = p.stream_write(b.stream, written.data(), written.size() * sizeof(float), nullptr,
                                 0, seek) == 0;
         b.played_by = std::max(now, b.played_by) +
                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
