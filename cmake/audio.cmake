@@ -4,33 +4,25 @@
 # without SDL's libraries and runs, silently but in time, where SDL is missing.
 target_link_libraries(capitolium_frontend PUBLIC ${CMAKE_DL_LIBS})
 
-# SDL's headers (Debian: libsdl2-dev) are only read to check the loader's own
-# declarations of SDL's types and functions against them.
+# The headers of the libraries loaded at run time are only read, where installed, to
+# check the game's own declarations of their types and functions against them.
 find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
-  pkg_check_modules(SDL2 QUIET sdl2)
-endif()
-if(SDL2_FOUND)
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/sdl_loader.cpp APPEND PROPERTY
-               INCLUDE_DIRECTORIES ${SDL2_INCLUDE_DIRS})
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/sdl_loader.cpp APPEND PROPERTY
-               COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
-else()
-  message(STATUS "SDL2 headers not found: the SDL declarations are not checked at build time")
-endif()
-
-# libpulse's headers (Debian: libpulse-dev), likewise, for the beeper's declarations.
-if(PKG_CONFIG_FOUND)
-  pkg_check_modules(PULSE QUIET libpulse)
-endif()
-if(PULSE_FOUND)
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/server_beeper.cpp APPEND PROPERTY
-               INCLUDE_DIRECTORIES ${PULSE_INCLUDE_DIRS})
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/server_beeper.cpp APPEND PROPERTY
-               COMPILE_DEFINITIONS CAPITOLIUM_PULSE_HEADERS)
-else()
-  message(STATUS "libpulse headers not found: the beeper's declarations are not checked at build time")
-endif()
+function(check_declarations module source definition)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(${module}_HEADERS QUIET ${module})
+  endif()
+  if(${module}_HEADERS_FOUND)
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${source} APPEND PROPERTY
+                 INCLUDE_DIRECTORIES ${${module}_HEADERS_INCLUDE_DIRS})
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${source} APPEND PROPERTY
+                 COMPILE_DEFINITIONS ${definition})
+  else()
+    message(STATUS "${module} headers not found: ${source}'s declarations are not checked at build time")
+  endif()
+endfunction()
+# SDL's (Debian: libsdl2-dev) for the speaker's loader, libpulse's (libpulse-dev) for the beeper.
+check_declarations(sdl2 src/frontend/audio/sdl_loader.cpp CAPITOLIUM_SDL_HEADERS)
+check_declarations(libpulse src/frontend/audio/server_beeper.cpp CAPITOLIUM_PULSE_HEADERS)
 
 # The speaker and the loader as the tests drive them, with the hooks that set
 # their devices, library and timing (CAPITOLIUM_TEST_HOOKS): never in the game

@@ -6,22 +6,10 @@ find_package(ZLIB REQUIRED)
 target_include_directories(capitolium_frontend PRIVATE ${ZLIB_INCLUDE_DIRS})
 target_link_libraries(capitolium_frontend PUBLIC ${CMAKE_DL_LIBS})
 
-# SDL's headers are only read to check the window's own declarations of SDL's
-# types, constants and functions against them.
-if(NOT SDL2_FOUND)
-  find_package(PkgConfig QUIET)
-  if(PKG_CONFIG_FOUND)
-    pkg_check_modules(SDL2 QUIET sdl2)
-  endif()
-endif()
-if(SDL2_FOUND)
-  foreach(source sdl_video.cpp window_keys.cpp)
-    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/${source} APPEND PROPERTY
-                 INCLUDE_DIRECTORIES ${SDL2_INCLUDE_DIRS})
-    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/${source} APPEND PROPERTY
-                 COMPILE_DEFINITIONS CAPITOLIUM_SDL_HEADERS)
-  endforeach()
-endif()
+# SDL's headers, where installed, check the window's own declarations of SDL's
+# types, constants and functions (check_declarations, in audio.cmake).
+check_declarations(sdl2 src/frontend/window/sdl_video.cpp CAPITOLIUM_SDL_HEADERS)
+check_declarations(sdl2 src/frontend/window/window_keys.cpp CAPITOLIUM_SDL_HEADERS)
 
 # The window's frame log and state file (CAPITOLIUM_WINDOW_LOG, _STATE) serve the
 # window's tests and its benchmark only: built with the tests, never in the package
