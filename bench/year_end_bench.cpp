@@ -5,7 +5,7 @@
 //        build-tests/libcapitolium_core.a -lbenchmark -lpthread
 #include "console/number_text.h"
 #include "economy/year_end.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include <benchmark/benchmark.h>

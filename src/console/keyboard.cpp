@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "console/sound.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 
 namespace cap {
 

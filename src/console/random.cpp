@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/frontend.h"
+#include "platform/services.h"
 
 namespace cap {
 

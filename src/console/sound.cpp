@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/frontend.h"
+#include "platform/services.h"
 
 namespace cap {
 

@@ -10,7 +10,7 @@
 #include "console/random.h"
 #include "console/screen.h"
 #include "economy/liquidity.h"
-#include "economy/solvency.h"
+#include "economy/cash_shortfall.h"
 #include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"

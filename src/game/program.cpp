@@ -6,7 +6,7 @@
 #include "economy/climate.h"
 #include "game/final_summary.h"
 #include "game/startup.h"
-#include "prompt/flow.h"
+#include "prompt/game_exit.h"
 
 namespace cap {
 

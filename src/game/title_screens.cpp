@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "game/title_screens.h"
 #include "prompt/any_key.h"
-#include "prompt/flow.h"
+#include "prompt/game_exit.h"
 #include "state/game_state.h"
 #include "ui/entry_field.h"
 

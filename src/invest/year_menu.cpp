@@ -6,7 +6,7 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "console/sound.h"
-#include "economy/solvency.h"
+#include "economy/cash_shortfall.h"
 #include "invest/offer_colours.h"
 #include "invest/offers.h"
 #include "portfolio/review.h"

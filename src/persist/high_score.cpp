@@ -18,7 +18,7 @@
 #include "persist/file_access.h"
 #include "persist/replace_files.h"
 #include "prompt/any_key.h"
-#include "prompt/flow.h"
+#include "prompt/game_exit.h"
 #include "prompt/monitor_colours.h"
 #include "state/game_state.h"
 

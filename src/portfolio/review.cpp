@@ -7,9 +7,9 @@
 
 #include "console/screen.h"
 #include "economy/milestones.h"
-#include "economy/solvency.h"
+#include "economy/cash_shortfall.h"
 #include "portfolio/holding_line.h"
-#include "portfolio/sale.h"
+#include "portfolio/sell_question.h"
 #include "prompt/any_key.h"
 #include "state/game_state.h"
 #include "ui/entry_field.h"

@@ -3,7 +3,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "prompt/flow.h"
+#include "prompt/game_exit.h"
 
 namespace cap {
 

@@ -9,7 +9,7 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "persist/saved_game.h"
-#include "prompt/flow.h"
+#include "prompt/game_exit.h"
 
 namespace cap {
 

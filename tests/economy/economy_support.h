@@ -10,7 +10,7 @@
 
 #include "console/random.h"
 #include "game/startup.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"

@@ -6,7 +6,7 @@
 #include "economy/milestones.h"
 #include "economy/year_end.h"
 #include "economy_support.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "support/harness.h"
 
 namespace cap::test {

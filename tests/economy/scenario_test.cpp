@@ -12,7 +12,7 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "support/harness.h"
 
 namespace cap::test {

@@ -9,7 +9,7 @@
 
 #include "console/sound.h"
 #include "frontend/audio/tone_render.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "whole_tone.h"
 
 namespace cap {

@@ -13,7 +13,7 @@
 #include "console/keyboard.h"
 #include "fuzz/fuzz_common.h"
 #include "game/program.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "support/harness.h"
 #include "support/robust_helpers.h"
 

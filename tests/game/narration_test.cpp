@@ -14,8 +14,8 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "economy/milestones.h"
-#include "economy/solvency.h"
-#include "platform/frontend.h"
+#include "economy/cash_shortfall.h"
+#include "platform/services.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 

@@ -15,7 +15,7 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "prompt/flow.h"
+#include "platform/services.h"
+#include "prompt/game_exit.h"
 #include "support/harness.h"
 #include "support/short_of_cash_game.h"
 

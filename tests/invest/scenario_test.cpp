@@ -11,7 +11,7 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "invest/offers.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"

@@ -10,7 +10,7 @@
 #include "game/final_summary.h"
 #include "persist/file_access.h"
 #include "persist/high_score.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

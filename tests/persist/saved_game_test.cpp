@@ -16,7 +16,7 @@
 #include "persist/file_access.h"
 #include "persist/replace_files.h"
 #include "persist/saved_game.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/file_calls.h"

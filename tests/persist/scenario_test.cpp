@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/number_text.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "support/file_calls.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

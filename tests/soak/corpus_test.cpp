@@ -19,7 +19,7 @@
 #include "console/screen.h"
 #include "game/program.h"
 #include "persist/high_score.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

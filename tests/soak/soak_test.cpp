@@ -23,7 +23,7 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "game/program.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"

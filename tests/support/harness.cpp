@@ -9,8 +9,8 @@
 #include "economy/climate.h"
 #include "game/final_summary.h"
 #include "game/program.h"
-#include "platform/frontend.h"
-#include "prompt/flow.h"
+#include "platform/services.h"
+#include "prompt/game_exit.h"
 #include "state/game_state.h"
 
 namespace cap::test {

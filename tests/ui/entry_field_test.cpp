@@ -8,8 +8,8 @@
 
 #include "console/screen.h"
 #include "console/sound.h"
-#include "platform/frontend.h"
-#include "prompt/flow.h"
+#include "platform/services.h"
+#include "prompt/game_exit.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 

@@ -2,7 +2,7 @@
 // The game played through a native front-end, from its first screen to the
 // program's end, alike for the terminal and the window.
 #pragma once
-#include "platform/frontend.h"
+#include "platform/services.h"
 
 namespace cap {
 

@@ -21,9 +21,9 @@
 #include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/terminal_signals.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "platform/utf8.h"
-#include "prompt/flow.h"
+#include "prompt/game_exit.h"
 
 namespace cap {
 

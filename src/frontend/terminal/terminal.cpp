@@ -25,9 +25,9 @@
 #include "frontend/terminal/size_signal.h"
 #include "frontend/terminal/terminal_display.h"
 #include "frontend/terminal/terminal_signals.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "platform/utf8.h"
-#include "prompt/flow.h"
+#include "prompt/game_exit.h"
 
 namespace cap {
 

@@ -20,7 +20,7 @@
 #include "frontend/web/page_narration.h"
 #include "frontend/web/web_keys.h"
 #include "game/program.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "platform/glyphs.h"
 #include "render/psf_font.h"
 #include "render/screen_fit.h"

@@ -2,7 +2,7 @@
 // The page's narration: what each wait for a key says goes to the page's live
 // region (narration.js), for the browser's screen reader.
 #pragma once
-#include "platform/frontend.h"
+#include "platform/services.h"
 
 namespace cap {
 

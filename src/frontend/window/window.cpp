@@ -37,8 +37,8 @@
 #include "frontend/window/window_icon.h"
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
-#include "platform/frontend.h"
-#include "prompt/flow.h"
+#include "platform/services.h"
+#include "prompt/game_exit.h"
 #include "render/screen_fit.h"
 #include "render/text_screen.h"
 

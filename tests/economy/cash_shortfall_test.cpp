@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "economy/solvency.h"
+#include "economy/cash_shortfall.h"
 #include "economy_support.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "support/harness.h"
 
 namespace cap::test {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/frontend.h"
+#include "platform/services.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Keeping the player solvent: the cash-shortfall warning and bankruptcy.
-#include "economy/solvency.h"
+#include "economy/cash_shortfall.h"
 
 #include <string>
 
 #include "console/screen.h"
 #include "console/sound.h"
 #include "persist/high_score.h"
-#include "platform/frontend.h"
+#include "platform/services.h"
 #include "prompt/any_key.h"
 #include "prompt/monitor_colours.h"
 #include "state/game_state.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The sell question and the item-number prompt that end every review.
-#include "portfolio/sale.h"
+#include "portfolio/sell_question.h"
 
 #include <cmath>
 #include <string>
@@ -8,7 +8,7 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "console/sound.h"
-#include "economy/solvency.h"
+#include "economy/cash_shortfall.h"
 #include "portfolio/sell_holding.h"
 #include "state/game_state.h"
 #include "ui/entry_field.h"
