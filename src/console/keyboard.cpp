@@ -10,8 +10,9 @@ namespace cap {
 
 namespace {
 std::deque<std::string> queue;
-bool dropping = false;  // the last key typed found the queue full
-bool beep_owed = false; // for a dropped key, rung at the next poll
+bool dropping = false;     // the last key typed found the queue full
+bool beep_owed = false;    // for a dropped key, rung at the next poll
+bool escape_first = false; // an Esc that found the queue full: taken before the rest
 } // namespace
 
 std::string poll_key() {
@@ -19,6 +20,10 @@ std::string poll_key() {
     if (beep_owed) {
         beep_owed = false;
         beep();
+    }
+    if (escape_first) {
+        escape_first = false;
+        return "\x1b";
     }
     if (queue.empty()) return "";
     std::string key = queue.front();
@@ -32,6 +37,10 @@ void push_key(const std::string &key) {
 
 bool type_key(const std::string &key) {
     if (key.empty()) return false;
+    if (queue.size() >= kKeyQueueSize && key == "\x1b") {
+        escape_first = true;
+        return true;
+    }
     if (queue.size() >= kKeyQueueSize) {
         // One beep for a run of dropped keys: a storm of them must not keep
         // the speaker busy for each. Rung by the game's next poll, not here:
@@ -45,14 +54,19 @@ bool type_key(const std::string &key) {
     return true;
 }
 
+void refuse_key() {
+    beep_owed = true;
+}
+
 void clear_keys() {
     queue.clear();
     dropping = false;
     beep_owed = false;
+    escape_first = false;
 }
 
 bool key_waiting() {
-    return !queue.empty();
+    return escape_first || !queue.empty();
 }
 
 void await_input() {

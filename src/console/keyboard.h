@@ -18,8 +18,14 @@ inline constexpr std::size_t kKeyQueueSize = 15;
 // A front-end hands over a key the player typed: it joins the queue, unless
 // kKeyQueueSize keys wait already; then it is dropped with a beep (one beep
 // for a run of dropped keys, rung by the next poll_key). False when it was
-// dropped.
+// dropped. Esc is never dropped: on a full queue it goes before the keys
+// waiting, so that the next poll_key ends the game at once.
 bool type_key(const std::string &key);
+
+// A front-end drops something the player typed that is no key of the game's
+// (a terminal's key sequence it does not know): one beep, rung by the next
+// poll_key, as for keys dropped from a full queue.
+void refuse_key();
 
 // Adds a key whatever the queue holds (a script of keys played at once).
 void push_key(const std::string &key);

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "console/number_text.h"
-#include "persist/file_access.h"
-#include "prompt/game_exit.h"
 
 namespace cap {
 
@@ -16,32 +14,31 @@ struct Item {
     bool quoted;
 };
 
-// Splits one line into its items.
-std::vector<Item> split_line(const std::string &file, const std::string &line,
-                             const std::string &where) {
-    std::vector<Item> items;
+// Splits one line into its items; "" or what is wrong with the line.
+std::string split_line(const std::string &line, const std::string &where,
+                       std::vector<Item> &items) {
+    items.clear();
     std::size_t pos = 0;
     for (;;) {
         while (pos < line.size() && line[pos] == ' ') ++pos;
         std::size_t comma;
         if (pos < line.size() && line[pos] == '"') {
             auto close = line.find('"', pos + 1);
-            if (close == std::string::npos) run_error(file, "UNTERMINATED QUOTE" + where);
+            if (close == std::string::npos) return "UNTERMINATED QUOTE" + where;
             items.push_back({line.substr(pos + 1, close - pos - 1), true});
             comma = close + 1;
             while (comma < line.size() && line[comma] == ' ') ++comma;
-            if (comma < line.size() && line[comma] != ',')
-                run_error(file, "TEXT AFTER A QUOTE" + where);
+            if (comma < line.size() && line[comma] != ',') return "TEXT AFTER A QUOTE" + where;
             if (comma == line.size()) comma = std::string::npos;
         } else {
             comma = line.find(',', pos);
             std::string item = line.substr(pos, comma == std::string::npos ? comma : comma - pos);
             // A quote here could not be written back the way it was read.
-            if (item.find('"') != std::string::npos) run_error(file, "STRAY QUOTE" + where);
+            if (item.find('"') != std::string::npos) return "STRAY QUOTE" + where;
             while (!item.empty() && item.back() == ' ') item.pop_back();
             items.push_back({item, false});
         }
-        if (comma == std::string::npos) return items;
+        if (comma == std::string::npos) return "";
         pos = comma + 1;
     }
 }
@@ -76,51 +73,60 @@ bool is_number_text(const std::string &text) {
     return i == n;
 }
 
+std::size_t lines_end(const std::string &bytes, std::size_t lines) {
+    std::size_t pos = 0;
+    for (std::size_t l = 0; l < lines; ++l) {
+        const auto newline = bytes.find('\n', pos);
+        if (newline == std::string::npos) return std::string::npos;
+        pos = newline + 1;
+    }
+    return pos;
+}
+
 std::size_t layout_bytes(std::size_t lines) {
     return lines * (kMaxLineLength + 2) + 1;
 }
 
-std::vector<std::string> read_layout(InputFile &input,
-                                     const std::vector<std::vector<ItemKind>> &lines) {
-    const std::string &file = input.name;
-    std::vector<std::string> items;
-    std::string line;
+std::string read_items(const std::string &bytes, const std::vector<std::vector<ItemKind>> &lines,
+                       std::vector<std::string> &items) {
+    items.clear();
+    std::size_t pos = 0;
+    std::vector<Item> read;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const std::string where = " IN LINE " + std::to_string(l + 1);
-        if (!read_line(input, line, kMaxLineLength)) run_error(file, "TOO FEW ITEMS");
-        std::vector<Item> read = split_line(file, line, where);
+        if (pos >= bytes.size()) return "TOO FEW ITEMS";
+        auto newline = bytes.find('\n', pos);
+        if (newline == std::string::npos) newline = bytes.size(); // the last line without its end
+        std::string line = bytes.substr(pos, newline - pos);
+        pos = newline + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxLineLength) return "LINE TOO LONG";
+        if (std::string cause = split_line(line, where, read); !cause.empty()) return cause;
         const auto &kinds = lines[l];
-        if (read.size() < kinds.size()) run_error(file, "TOO FEW ITEMS");
-        if (read.size() > kinds.size()) run_error(file, "TOO MANY ITEMS" + where);
+        if (read.size() < kinds.size()) return "TOO FEW ITEMS";
+        if (read.size() > kinds.size()) return "TOO MANY ITEMS" + where;
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const Item &item = read[i];
-            if (has_control_bytes(item.text)) run_error(file, "CONTROL BYTES" + where);
-            switch (kinds[i]) {
-            case ItemKind::Number:
-                if (item.quoted || !is_number_text(item.text))
-                    run_error(file, "NOT A NUMBER" + where);
-                break;
-            case ItemKind::Text:
-                if (!item.quoted) run_error(file, "TEXT NOT QUOTED" + where);
-                break;
-            case ItemKind::NumberText:
-                if (!item.quoted) run_error(file, "TEXT NOT QUOTED" + where);
-                if (!item.text.empty() && !is_number_text(item.text))
-                    run_error(file, "NOT A NUMBER" + where);
-                break;
-            }
+            if (has_control_bytes(item.text)) return "CONTROL BYTES" + where;
+            const bool number = is_number_text(item.text);
+            if (kinds[i] == ItemKind::Number && (item.quoted || !number))
+                return "NOT A NUMBER" + where;
+            if (kinds[i] != ItemKind::Number && !item.quoted) return "TEXT NOT QUOTED" + where;
+            if (kinds[i] == ItemKind::NumberText && !item.text.empty() && !number)
+                return "NOT A NUMBER" + where;
             items.push_back(item.text);
         }
     }
-    return items;
+    // The file ends where its items end: only empty lines may follow.
+    if (pos < bytes.size() && bytes.find_first_not_of("\r\n", pos) != std::string::npos)
+        return "TEXT AFTER THE LAST LINE";
+    return "";
 }
 
-float number_item(const std::string &file, const std::string &item, const std::string &what) {
+bool number_value(const std::string &item, float &value) {
     const double read = text_to_number(item);
-    const float value = static_cast<float>(read);
-    if (!std::isfinite(value) || std::fabs(read) > kLargestAmount)
-        run_error(file, "BAD NUMBER FOR " + what);
-    return value;
+    value = static_cast<float>(read);
+    return std::isfinite(value) && std::fabs(read) <= kLargestAmount;
 }
 
 } // namespace cap

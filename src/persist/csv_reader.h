@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "persist/file_access.h"
-
 namespace cap {
 
 // The longest line the saved-game files may hold, in bytes.
@@ -24,23 +22,30 @@ enum class ItemKind {
     NumberText, // a quoted text holding a number, or empty: " 93", ""
 };
 
-// The items of the first lines of a file already read (read_file), line by line
-// as the layout gives them, in order. A quoted item is the text between its quotes, an unquoted
-// one the text up to the next comma without the blanks around it. Lines after
-// the layout are not read. A missing line, a line with fewer or more items than
-// its layout, an item not of its kind, and control bytes in an item are run
-// errors naming the file (shown on the screen; the program ends).
-std::vector<std::string> read_layout(InputFile &input,
-                                     const std::vector<std::vector<ItemKind>> &lines);
+// The items of a file's bytes, line by line as the layout gives them, in
+// order: "" when they are all there, else what is wrong (the first fault). A
+// quoted item is the text between its quotes, an unquoted one the text up to
+// the next comma without the blanks around it; a line ends in CR LF or LF
+// alone, the last one also at the end of the bytes. A missing line, a line
+// with fewer or more items than its layout, an item not of its kind, control
+// bytes in an item, and anything but empty lines after the layout's last line
+// are faults. Shows nothing.
+std::string read_items(const std::string &bytes, const std::vector<std::vector<ItemKind>> &lines,
+                       std::vector<std::string> &items);
 
-// The bytes read_layout needs at most for a layout of `lines` lines.
+// The bytes a file of `lines` lines holds at most, its longest lines and a
+// byte more.
 std::size_t layout_bytes(std::size_t lines);
+
+// Where the first `lines` lines of the bytes end, their last line end
+// included; npos when there are fewer.
+std::size_t lines_end(const std::string &bytes, std::size_t lines);
 
 // True when the whole text (blanks around it aside) is one number; reads nothing.
 bool is_number_text(const std::string &text);
 
-// The value of a number item in single precision; a value that is not finite
-// or beyond kLargestAmount is a run error naming the file and the item.
-float number_item(const std::string &file, const std::string &item, const std::string &what);
+// The value of a number item in single precision; false when it is not
+// finite or lies beyond kLargestAmount.
+bool number_value(const std::string &item, float &value);
 
 } // namespace cap

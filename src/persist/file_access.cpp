@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::size_t kChunk = 8192;
 
-const char *const kLockWaitText =
-    "ANOTHER GAME IS WRITING ITS FILES IN THIS FOLDER: WAITING. ESC TO QUIT.       ";
-
 std::string upper(std::string text) {
     for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -196,6 +193,65 @@ std::string folder_of(const std::string &name) {
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
+bool write_all(int fd, const std::string &bytes, long long at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const char *from = bytes.data() + done;
+        const std::size_t count = bytes.size() - done;
+        ssize_t put = at < 0 ? ::write(fd, from, count)
+                             : ::pwrite(fd, from, count, static_cast<off_t>(at + done));
+        if (put < 0 && errno == EINTR) continue;
+        // A write that takes nothing would be asked again for ever.
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool plain_file_bytes(const std::string &path, std::size_t limit, std::string &bytes, bool follow) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
+    bytes.clear();
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::size_t>(st.st_size) <= limit;
+    char chunk[kChunk];
+    while (ok) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > limit) ok = false;
+        if (got > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool exists(const std::string &path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void flush_folder(const std::string &folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string aside_name(const std::string &path) {
+    for (int n = 0; n < 100; ++n) {
+        std::string name = path + ".damaged" + (n ? std::to_string(n) : "");
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return "";
+}
+
 FolderLock::FolderLock(FolderLock &&other) noexcept : fd(other.fd), cause(std::move(other.cause)) {
     other.fd = -1;
 }
@@ -204,7 +260,7 @@ FolderLock::~FolderLock() {
     if (fd >= 0) ::close(fd); // closing releases the lock
 }
 
-FolderLock lock_folder_of(const std::string &file) {
+FolderLock lock_folder_of(const std::string &file, const std::string &wait_text) {
     FolderLock lock;
     const std::string folder = folder_of(file);
     lock.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -229,7 +285,7 @@ FolderLock lock_folder_of(const std::string &file) {
             before = screen;
             set_colors(15, 4);
             move_cursor(25, 1, 0);
-            write_text(kLockWaitText);
+            write_text((wait_text + std::string(80, ' ')).substr(0, 79));
             told = true;
         }
         const std::string key = poll_key(); // a stop request ends the program here

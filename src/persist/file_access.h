@@ -64,9 +64,33 @@ struct FolderLock {
 // it, the bottom row says that this one waits (and is put back after); Esc and
 // a stop request end the program meanwhile. A folder that cannot be opened
 // gives a lock with fd < 0 and its cause.
-FolderLock lock_folder_of(const std::string &file);
+// `wait_text` is the bottom row's line while it waits.
+FolderLock lock_folder_of(const std::string &file, const std::string &wait_text =
+                                                       "ANOTHER GAME IS WRITING ITS FILES IN THIS "
+                                                       "FOLDER: WAITING. ESC TO QUIT.");
 
 // The folder a file name lies in ("." for a bare name).
 std::string folder_of(const std::string &name);
+
+// The one write loop of the game's files: all the bytes, at offset `at` of
+// the file, or at its position when `at` is negative. False (errno set) when
+// the disk refuses them, also when a write takes nothing.
+bool write_all(int fd, const std::string &bytes, long long at = -1);
+
+// The bytes of a plain file, at most `limit`; false when it cannot be read,
+// is no plain file or is larger. Follows no symbolic link unless `follow`.
+bool plain_file_bytes(const std::string &path, std::size_t limit, std::string &bytes,
+                      bool follow = false);
+
+// True when something of that name is in the folder (a dangling link too).
+bool exists(const std::string &path);
+
+// Makes renames and removals in the folder durable (a folder that cannot be
+// flushed is no reason to stop).
+void flush_folder(const std::string &folder);
+
+// The first name free beside `path`: path.damaged, path.damaged1, ...; ""
+// when there is none.
+std::string aside_name(const std::string &path);
 
 } // namespace cap

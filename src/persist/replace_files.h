@@ -3,7 +3,9 @@
 // replacement that a killed game left half done.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persist/file_access.h"
@@ -13,6 +15,18 @@ namespace cap {
 // Larger than any file the game writes; a journal or an in-place record naming
 // a larger one is not the game's own.
 constexpr std::size_t kMaxReplacedSize = 1 << 24;
+
+// What makes a set of files whole, for the repair of a replacement.
+struct SetRules {
+    // The file to name and what is wrong with these bytes (one for each file,
+    // nullptr for a missing one) as the set; an empty cause when they can
+    // stand as it. None: any can.
+    std::function<std::pair<std::string, std::string>(const std::vector<const std::string *> &)>
+        check;
+    // Where file i's own bytes end (its items and their line ends) when
+    // something lies behind them; npos when they never end. None: at the end.
+    std::function<std::size_t(std::size_t, const std::string &)> own_length;
+};
 
 // A file's name and the bytes it is to hold.
 struct FileContents {
@@ -39,23 +53,12 @@ struct WriteOutcome {
 // A failed rename undoes the ones before it. A symbolic link in a file's place
 // is replaced, never written through. Where the folder cannot be written but
 // every file can, the files are rewritten in place.
-WriteOutcome replace_files(const std::vector<FileContents> &files);
+// Before it writes, a replacement that a killed game left half done is
+// repaired by `rules` (repair_files).
+WriteOutcome replace_files(const std::vector<FileContents> &files, const SetRules &rules = {});
 
 // The same, with the folder's lock already held by the caller.
-WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderLock &held);
-
-// What repair_files found and did.
-struct RepairOutcome {
-    bool dropped = false; // a journal named new files that were not whole: the old ones are back
-    std::string file;     // the first of them, or the file that could not be repaired
-    std::string cause;    // why the repair could not be made ("" when it was, or was not needed)
-};
-
-// With the folder's lock held: finishes the replacement of these files that a
-// journal says was under way (when every new file it names is whole), or
-// puts the old files back (when one is not), then removes the journal, the
-// temporary files and the kept links. Reads and writes files only; the caller
-// reports a dropped replacement or a cause.
-RepairOutcome repair_files(const std::vector<std::string> &names, const FolderLock &held);
+WriteOutcome replace_files(const std::vector<FileContents> &files, const FolderLock &held,
+                           const SetRules &rules = {});
 
 } // namespace cap

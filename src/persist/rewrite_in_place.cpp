@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "persist/rewrite_in_place.h"
 
+#include "persist/file_access.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -72,21 +74,6 @@ bool parse_record(const std::string &in, Record &r) {
            r.at <= kMaxReplacedSize;
 }
 
-bool put_all(int fd, const std::string &bytes, off_t at) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool get_all(int fd, std::string &bytes, off_t at, std::size_t count) {
     bytes.clear();
     char chunk[kChunk];
@@ -102,7 +89,7 @@ bool get_all(int fd, std::string &bytes, off_t at, std::size_t count) {
 
 // The file written over from its start with `bytes` and cut to their length.
 bool write_over(int fd, const std::string &bytes) {
-    return put_all(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+    return write_all(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
            ::fsync(fd) == 0;
 }
 
@@ -155,68 +142,30 @@ std::string changed_text(const std::vector<std::string> &changed) {
     return text + (changed.size() == 1 ? " HAS" : " HAVE") + " BEEN CHANGED.";
 }
 
-RepairOutcome repair_in_place(const std::vector<std::string> &names) {
-    RepairOutcome out;
-    std::vector<Opened> files;
-    bool any = false;
-    for (const auto &n : names) {
-        files.push_back(open_with_record(n));
-        any = any || files.back().has_record;
+InPlaceCopies in_place_copies(const std::string &name) {
+    InPlaceCopies copies;
+    Opened o = open_with_record(name);
+    if (o.fd < 0) return copies;
+    copies.record = o.has_record;
+    if (o.has_record) {
+        copies.done = o.record.state == kDone;
+        copies.new_whole = kept_bytes(o, true, copies.new_bytes);
+        copies.old_whole = kept_bytes(o, false, copies.old_bytes);
+        copies.marked = true;
+    } else {
+        // A record cut or damaged: its mark may still be there near the end.
+        struct stat st {};
+        std::string tail;
+        if (::fstat(o.fd, &st) == 0) {
+            const auto size = static_cast<std::uint64_t>(st.st_size);
+            const std::uint64_t from = size > 2 * kRecordSize ? size - 2 * kRecordSize : 0;
+            copies.marked = get_all(o.fd, tail, static_cast<off_t>(from),
+                                    static_cast<std::size_t>(size - from)) &&
+                            tail.find(std::string(kMagic, sizeof kMagic)) != std::string::npos;
+        }
     }
-    auto close_all = [&files] {
-        for (const Opened &o : files)
-            if (o.fd >= 0) ::close(o.fd);
-    };
-    if (!any) {
-        close_all();
-        return out;
-    }
-    const char state = files.front().has_record ? files.front().record.state : kPrepared;
-    // A file without its record has been cut to length already: every file
-    // then holds the bytes it is cut to, new ones when done, old ones when
-    // taken back.
-    bool cutting = false;
-    for (const Opened &o : files) cutting = cutting || (state != kPrepared && !o.has_record);
-    std::vector<std::string> bytes(files.size());
-    bool forward = state == kDone;
-    for (std::size_t i = 0; i < files.size() && forward && !cutting; ++i) {
-        if (kept_bytes(files[i], true, bytes[i])) continue;
-        out.file = names[i];
-        out.dropped = true;
-        forward = false;
-    }
-    auto fail = [&](std::size_t k, int error_number) {
-        if (!out.cause.empty()) return;
-        out.file = names[k];
-        out.cause = "CANNOT REPAIR THE LAST SAVE: " + cause_text(error_number ? error_number : EIO);
-    };
-    const bool back = state == kBack || out.dropped;
-    if (out.dropped) {
-        // Marked first, so that a kill while the old bytes go back goes on with them.
-        const Record &r = files.front().record;
-        if (!put_all(files.front().fd, std::string(1, kBack),
-                     static_cast<off_t>(r.at + r.new_size + r.old_size + kStateAt)) ||
-            ::fsync(files.front().fd) != 0)
-            fail(0, errno);
-    }
-    // Every file's bytes put at its start, then each cut to length, the
-    // first file last.
-    for (std::size_t k = 0; k < files.size() && out.cause.empty() && !cutting; ++k) {
-        const Opened &o = files[k];
-        if (!o.has_record || state == kPrepared) continue;
-        if (back && !kept_bytes(o, false, bytes[k])) fail(k, EIO);
-        if (out.cause.empty() && (!put_all(o.fd, bytes[k], 0) || ::fsync(o.fd) != 0))
-            fail(k, errno);
-    }
-    for (std::size_t k = files.size(); k-- > 0 && out.cause.empty();) {
-        const Opened &o = files[k];
-        if (!o.has_record) continue;
-        // A rewrite never marked done never touched the files' own bytes.
-        const bool old_length = state == kPrepared || back;
-        if (!cut_to(o.fd, old_length ? o.record.old_size : o.record.new_size)) fail(k, errno);
-    }
-    close_all();
-    return out;
+    ::close(o.fd);
+    return copies;
 }
 
 WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create_error) {
@@ -282,7 +231,7 @@ WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create
         r.new_sum = content_checksum(files[i].bytes);
         r.old_sum = content_checksum(olds[i]);
         const std::string kept = files[i].bytes + olds[i] + record_bytes(r);
-        if (!put_all(fds[i], kept, static_cast<off_t>(r.at)) || ::fsync(fds[i]) != 0) {
+        if (!write_all(fds[i], kept, static_cast<long long>(r.at)) || ::fsync(fds[i]) != 0) {
             const int cause = errno;
             const auto changed = put_back_all(i + 1);
             errno = cause;
@@ -290,9 +239,9 @@ WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create
         }
     }
     // Done: from here on the new files are what a repair finishes.
-    const off_t mark =
-        static_cast<off_t>(records[0].at + records[0].new_size + records[0].old_size + kStateAt);
-    if (!put_all(fds[0], std::string(1, kDone), mark) || ::fsync(fds[0]) != 0) {
+    const auto mark = static_cast<long long>(records[0].at + records[0].new_size +
+                                             records[0].old_size + kStateAt);
+    if (!write_all(fds[0], std::string(1, kDone), mark) || ::fsync(fds[0]) != 0) {
         const int cause = errno;
         const auto changed = put_back_all(files.size());
         errno = cause;
@@ -303,7 +252,7 @@ WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create
     for (int cutting = 0; cutting < 2; ++cutting) {
         for (std::size_t k = files.size(); k-- > 0;) {
             const bool ok = cutting ? cut_to(fds[k], files[k].bytes.size())
-                                    : put_all(fds[k], files[k].bytes, 0) && ::fsync(fds[k]) == 0;
+                                    : write_all(fds[k], files[k].bytes, 0) && ::fsync(fds[k]) == 0;
             if (ok) continue;
             // The records stay: the next start or save finishes the rewrite.
             std::vector<std::string> changed;

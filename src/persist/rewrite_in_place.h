@@ -22,14 +22,22 @@ std::string changed_text(const std::vector<std::string> &changed);
 // of both at its very end, all flushed; the first file's record is then marked
 // as done, and only then is each file (the first one last) written over from
 // its start, and then each cut to its new length, which removes its record.
-// A game killed at any moment leaves files that repair_in_place finishes or
+// A game killed at any moment leaves files that repair_files finishes or
 // puts back.
 // create_error is why the folder could not take new files, for the report.
 WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create_error);
 
-// With the folder's lock held: finishes a rewrite in place of these files that
-// was marked as done, when every record left is whole, or else puts every
-// file back as it was; reads and writes only the files themselves.
-RepairOutcome repair_in_place(const std::vector<std::string> &names);
+// What a file being rewritten in place keeps behind its own bytes.
+struct InPlaceCopies {
+    bool record = false; // a whole record at the file's very end
+    bool marked = false; // a record, or what is left of one near the end
+    bool done = false;   // the record says the rewrite was marked done
+    bool new_whole = false, old_whole = false;
+    std::string new_bytes, old_bytes; // when whole
+};
+
+// Reads the copies kept in a file (through no link); nothing when the file
+// cannot be read or holds none.
+InPlaceCopies in_place_copies(const std::string &name);
 
 } // namespace cap

@@ -10,9 +10,10 @@
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "persist/csv_reader.h"
 #include "persist/file_access.h"
+#include "persist/repair_files.h"
 #include "persist/replace_files.h"
+#include "persist/saved_pair.h"
 #include "platform/stop_guard.h"
 #include "prompt/game_exit.h"
 #include "state/asset_slots.h"
@@ -22,11 +23,8 @@ namespace cap {
 
 namespace {
 
-const std::string kGameFile = "CAPI.DAT";
-const std::string kAssetFile = "ASSET.DAT";
 const std::string kLineEnd = "\r\n";
 
-constexpr int kLine1Items = 15;
 constexpr int kHistoryYears = 20;
 constexpr int kSavedSlots = 62;
 // The fields of a slot on its five lines.
@@ -83,136 +81,98 @@ std::string asset_file_text() {
     return text;
 }
 
-// The longest texts the game itself writes there.
-constexpr std::size_t kMaxClimateText = 15;
-constexpr std::size_t kMaxRateText = 5;
-constexpr std::size_t kMaxSlotText = 20;
+// Who waits for the folder's lock, while another game saves or loads.
+const char *const kLockWaitText = "ANOTHER GAME IS USING THE SAVED GAME: WAITING. ESC TO QUIT.";
 
-// Fields of a slot that hold numbers (all but the name and the reserved text).
-bool is_number_field(int field) {
-    return field != 1 && field != 16;
+// A pair is whole when both files are there and read_saved_pair finds nothing
+// wrong with them, or when neither is there.
+SetRules pair_rules() {
+    SetRules rules;
+    rules.check =
+        [](const std::vector<const std::string *> &bytes) -> std::pair<std::string, std::string> {
+        if (bytes[0] == nullptr && bytes[1] == nullptr) return {};
+        if (bytes[0] == nullptr) return {kGameFile, "FILE NOT FOUND"};
+        if (bytes[1] == nullptr) return {kAssetFile, "FILE NOT FOUND"};
+        SavedPair pair;
+        const PairFault fault = read_saved_pair(*bytes[0], *bytes[1], pair);
+        return {fault.file, fault.cause};
+    };
+    rules.own_length = saved_file_length;
+    return rules;
 }
-
-// Line 1 of the game file, then one history number a line.
-std::vector<std::vector<ItemKind>> game_file_layout() {
-    using K = ItemKind;
-    std::vector<std::vector<ItemKind>> lines = {
-        {K::Number, K::Number, K::Number, K::Number, K::Number, K::Number, K::Number, K::Text,
-         K::Number, K::Text, K::Text, K::Text, K::Number, K::Number, K::Number}};
-    lines.resize(1 + kHistoryYears, {K::Number});
-    return lines;
-}
-
-// Five lines a slot; every item quoted, the numbers as the table holds them.
-std::vector<std::vector<ItemKind>> asset_file_layout() {
-    std::vector<std::vector<ItemKind>> lines;
-    for (int k = 1; k <= kSavedSlots; ++k)
-        for (const auto &range : kSlotLines) {
-            std::vector<ItemKind> line;
-            for (int f = range[0]; f < range[1]; ++f)
-                line.push_back(is_number_field(f) ? ItemKind::NumberText : ItemKind::Text);
-            lines.push_back(line);
-        }
-    return lines;
-}
-
-bool is_whole(float value) {
-    return std::floor(value) == value;
-}
-
-// Far below the largest single-precision number: sums of all 62 holdings and
-// their products with a rate or a percentage stay finite.
-constexpr double kLargestReached = 1e30;
-
-bool fits(double value) {
-    return std::isfinite(value) && std::fabs(value) <= kLargestReached;
-}
-
-// A real-estate loan's balance at each year end left, as the year end
-// computes it (single precision, as the game does).
-bool loan_fits(const std::array<float, kSlotFields> &f, float year) {
-    const float term = f[kLoanTerm] == 0 ? 1 : f[kLoanTerm];
-    const float i = f[kLoanRate];
-    const float principal = f[kPricePaid] - f[kDownPayment];
-    for (float next = year + 1; next <= kHistoryYears + 1; ++next) {
-        const float elapsed = next - f[kYearBought];
-        if (elapsed > term) return true; // paid off from here on
-        const float growth = std::pow(1 + i, term);
-        const float instalment = principal / ((1 - 1 / growth) / i);
-        float balance = principal;
-        int n = 0;
-        do balance = balance - (instalment - balance * i);
-        while (++n < elapsed);
-        if (!fits(balance) || !fits(instalment)) return false;
-    }
-    return true;
-}
-
-// A holding whose figures cannot be played: a category outside the balance
-// sheet's three, a bond whose yield divides by a price of 0, a loan the year
-// end cannot compute, or a value that the year ends left in the game would
-// carry beyond any single-precision sum, with the draws and climates that make
-// it grow fastest (a long run of them compounds the rise and the fall). Figures no offer makes but
-// that play (chances of 0, a loan of any term or rate that computes) load as they are.
-const char *bad_holding_figure(const std::array<float, kSlotFields> &f, const std::string &name,
-                               float year) {
-    const float category = f[kCategory];
-    if (category != 1 && category != 2 && category != 3) return "BAD CATEGORY";
-    if (name == "BONDS AA" || name == "BONDS BB")
-        return category == 2 && f[kPricePaid] == 0 ? "BAD PRICE" : nullptr;
-    if (category == 1 && !loan_fits(f, year)) return "BAD LOAN";
-
-    // Real estate moves by its loan term, the others by a divisor of 1 at worst.
-    const double divisor = category == 1 ? (f[kLoanTerm] == 0 ? 1 : f[kLoanTerm]) : 1;
-    double value = std::max(0.0, static_cast<double>(f[kMarketValue]));
-    double rise = f[kRiskAp], fall = f[kRiskDep];
-    for (float next = year + 1; next <= kHistoryYears + 1; ++next) {
-        // The largest rise (multiplier 1.2) or fall (factor 1.2), whichever
-        // leaves more; a value below 0 is carried at 0 from the next year end.
-        const double up = value + 1.2 * rise * 0.01 * value / divisor;
-        const double down = value - value * (fall / (100 * divisor)) * 1.2;
-        if (!fits(up) || !fits(down))
-            return category == 1 && std::fabs(divisor) < 1 ? "BAD LOAN TERM" : "BAD RISK";
-        value = std::max({up, down, 0.0});
-        if (category != 1) {
-            // A run of EXPANSION years grows a rise, of DEPRESSION years a fall.
-            rise = rise * 1.11 < 22 ? rise * 1.11 * 1.77 : rise * 1.11;
-            fall = fall * 1.5 < 22 ? fall * 1.5 * 1.77 : fall * 1.5;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
-namespace {
 
 // Both files as they stood at one moment: read under the folder's lock, after
 // a save that a killed game left half done has been finished or undone.
 struct SavedFiles {
-    InputFile game, assets;
+    std::string game, assets;
     std::string game_cause, asset_cause;
     RepairOutcome repaired;
 };
 
 SavedFiles read_saved_files() {
     SavedFiles read;
-    FolderLock lock = lock_folder_of(kGameFile);
+    FolderLock lock = lock_folder_of(kGameFile, kLockWaitText);
     // A folder that cannot be locked cannot be saved in by any game either.
-    if (lock.fd >= 0) read.repaired = repair_files({kGameFile, kAssetFile}, lock);
-    if (!read.repaired.cause.empty()) return read;
-    read.game = read_file(kGameFile, layout_bytes(game_file_layout().size()), read.game_cause);
-    read.assets = read_file(kAssetFile, layout_bytes(asset_file_layout().size()), read.asset_cause);
+    if (lock.fd >= 0) read.repaired = repair_files({kGameFile, kAssetFile}, lock, pair_rules());
+    if (read.repaired.kind == RepairOutcome::Failed) return read;
+    read.game = read_file(kGameFile, game_file_limit(), read.game_cause).buffer;
+    read.assets = read_file(kAssetFile, asset_file_limit(), read.asset_cause).buffer;
     return read;
 }
 
-// A repair that could not be made ends the program; one that had to drop the
-// new save says so and the game goes on with the old one.
-void report_repair(const RepairOutcome &repaired) {
-    if (!repaired.cause.empty()) run_error(repaired.file, repaired.cause);
-    if (repaired.dropped)
-        write_error(repaired.file, "THE LAST SAVE DID NOT FINISH WRITING IT",
-                    "THE GAME SAVED BEFORE IT HAS BEEN PUT BACK.", "PRESS ANY KEY TO CONTINUE");
+// A word on the screen, in the look of the game's reports: up to two lines,
+// then a key (Esc ends the program); the screen is put back after.
+void tell(const std::string &first, const std::string &second) {
+    const ScreenModel before = screen;
+    set_colors(15, 4, 0);
+    clear_screen();
+    move_cursor(11, 2, 0);
+    write_line(first.substr(0, 78));
+    move_cursor(13, 2);
+    write_line(second.substr(0, 78));
+    move_cursor(15, 2);
+    write_text("PRESS ANY KEY TO CONTINUE");
+    if (is_escape(wait_for_key())) quit_on_escape();
+    restore_screen(before);
+}
+
+// What a repair did, told before the game goes on: a repair that could not be
+// made, a save finished or undone, files kept aside, a journal moved aside.
+void report_repair(const RepairOutcome &repaired, bool loading) {
+    switch (repaired.kind) {
+    case RepairOutcome::Failed:
+        if (loading) run_error(repaired.file, repaired.cause);
+        write_error(repaired.file, repaired.cause, "THE SAVED GAME CANNOT BE CONTINUED NOW.",
+                    "PRESS ANY KEY TO CONTINUE");
+        return;
+    case RepairOutcome::KeptAside:
+        write_error(repaired.file, repaired.cause, repaired.kept, "PRESS ANY KEY TO CONTINUE");
+        return;
+    case RepairOutcome::Finished:
+        tell("THE LAST SAVE WAS CUT SHORT: IT HAS NOW BEEN FINISHED AND IS KEPT.", repaired.kept);
+        return;
+    case RepairOutcome::PutBack:
+        tell("THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.", repaired.kept);
+        return;
+    case RepairOutcome::Nothing:
+        if (!repaired.kept.empty()) tell(repaired.kept, "");
+        return;
+    }
+}
+
+// A pair whose files do not belong together is never played: it is kept
+// aside (when it still stands as it was read) and the program ends.
+[[noreturn]] void refuse_pair(const SavedFiles &read, const PairFault &fault) {
+    std::string kept;
+    {
+        FolderLock lock = lock_folder_of(kGameFile, kLockWaitText);
+        std::string game, assets, cause;
+        game = read_file(kGameFile, game_file_limit(), cause).buffer;
+        assets = read_file(kAssetFile, asset_file_limit(), cause).buffer;
+        if (lock.fd >= 0 && game == read.game && assets == read.assets)
+            kept = keep_aside({kGameFile, kAssetFile});
+    }
+    run_error(fault.file, fault.cause, kept.empty() ? "NO FILE HAS BEEN CHANGED." : kept);
 }
 
 } // namespace
@@ -220,16 +180,11 @@ void report_repair(const RepairOutcome &repaired) {
 void repair_saved_game() {
     RepairOutcome repaired;
     {
-        FolderLock lock = lock_folder_of(kGameFile);
+        FolderLock lock = lock_folder_of(kGameFile, kLockWaitText);
         if (lock.fd < 0) return;
-        repaired = repair_files({kGameFile, kAssetFile}, lock);
+        repaired = repair_files({kGameFile, kAssetFile}, lock, pair_rules());
     }
-    if (!repaired.cause.empty()) {
-        write_error(repaired.file, repaired.cause, "THE SAVED GAME CANNOT BE CONTINUED NOW.",
-                    "PRESS ANY KEY TO CONTINUE");
-        return;
-    }
-    report_repair(repaired);
+    report_repair(repaired, false);
 }
 
 void save_game() {
@@ -237,7 +192,12 @@ void save_game() {
     {
         // A stop signal sent twice meanwhile lets the save finish first.
         const StopGuard whole;
-        out = replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}});
+        FolderLock lock = lock_folder_of(kGameFile, kLockWaitText);
+        if (lock.fd < 0)
+            out = {false, kGameFile, lock.cause, "NO FILE HAS BEEN CHANGED."};
+        else
+            out = replace_files({{kGameFile, game_file_text()}, {kAssetFile, asset_file_text()}},
+                                lock, pair_rules());
     }
     if (!out.written) {
         write_error(out.file, out.cause, out.changed, "PRESS ANY KEY TO RETURN TO THE GAME");
@@ -253,78 +213,37 @@ void load_game() {
     // Both files are read and checked in full before anything of the game is
     // changed, so a bad file never leaves half a game behind.
     SavedFiles read = read_saved_files();
-    report_repair(read.repaired);
+    report_repair(read.repaired, true);
     if (!read.game_cause.empty()) run_error(kGameFile, read.game_cause);
-    auto items = read_layout(read.game, game_file_layout());
-    auto number = [&items](int i, const char *what) {
-        return number_item(kGameFile, items[i], what);
-    };
-    const float year = number(0, "YEAR");
-    const float cash = number(1, "CASH");
-    const float real_estate = number(2, "REAL ESTATE");
-    const float stocks_bonds = number(3, "STOCKS");
-    const float oil_gas = number(4, "OIL");
-    const float debt = number(5, "DEBT");
-    const float net_worth = number(6, "NET WORTH");
-    const float certainty = number(8, "CERTAINTY");
-    const float slot_count = number(12, "SLOT COUNT");
-    const float reserved1 = number(13, "RESERVED 1");
-    number(14, "RESERVED 2");
-    std::array<float, 21> history{};
-    for (int n = 1; n <= kHistoryYears; ++n) history[n] = number(kLine1Items + n - 1, "HISTORY");
-    // The year and the slot count index tables of the game.
-    if (year < 1 || year > kHistoryYears || !is_whole(year)) run_error(kGameFile, "BAD YEAR");
-    if (slot_count < 0 || slot_count > kSavedSlots || !is_whole(slot_count))
-        run_error(kGameFile, "BAD SLOT COUNT");
-
-    // Texts the status line shows: longer ones than the game writes would run
-    // off the last row.
-    if (items[7].size() > kMaxClimateText) run_error(kGameFile, "BAD CLIMATE");
-    if (items[9].size() > kMaxRateText || items[10].size() > kMaxRateText)
-        run_error(kGameFile, "BAD RATE");
-
+    SavedPair pair;
+    PairFault fault = read_game_file(read.game, pair);
+    if (!fault.cause.empty()) run_error(fault.file, fault.cause);
     if (!read.asset_cause.empty()) run_error(kAssetFile, read.asset_cause);
-    auto assets = read_layout(read.assets, asset_file_layout());
-    std::array<float, kSlotFields> figures{};
-    for (std::size_t i = 0; i < assets.size(); ++i) {
-        const int slot = static_cast<int>(i / kSlotFields) + 1;
-        const int field = static_cast<int>(i % kSlotFields);
-        const std::string what = "SLOT " + std::to_string(slot);
-        if (field != kReservedText && assets[i].size() > kMaxSlotText)
-            run_error(kAssetFile, "TEXT TOO LONG IN " + what);
-        if (is_number_field(field)) {
-            const float value = number_item(kAssetFile, assets[i], what);
-            figures[field] = value;
-            // A holding's year of purchase bounds the repayments counted at a year end.
-            if (field == kYearBought && slot <= slot_count && (value < 0 || value > kHistoryYears))
-                run_error(kAssetFile, "BAD YEAR BOUGHT IN " + what);
-        }
-        if (field == kSlotFields - 1 && slot <= slot_count) {
-            const std::string &name = assets[i - kSlotFields + 1 + kName];
-            if (const char *bad = bad_holding_figure(figures, name, year))
-                run_error(kAssetFile, std::string(bad) + " IN " + what);
-        }
-    }
+    fault = read_asset_file(read.assets, pair);
+    if (fault.cause.empty()) fault = check_pair(pair);
+    if (fault.mismatch) refuse_pair(read, fault);
+    if (!fault.cause.empty()) run_error(fault.file, fault.cause);
 
-    gs.year = year;
-    gs.cash = cash;
-    gs.real_estate = real_estate;
-    gs.stocks_bonds = stocks_bonds;
-    gs.oil_gas = oil_gas;
-    gs.debt = debt;
-    gs.net_worth = net_worth;
-    gs.climate = items[7];
-    gs.forecast_certainty = certainty;
-    gs.prime_rate_text = items[9];
-    gs.money_market_text = items[10];
-    gs.monitor_choice = items[11];
-    gs.slot_count = slot_count;
-    gs.reserved1 = reserved1;
-    gs.net_worth_history = history;
+    gs.year = pair.year;
+    gs.cash = pair.cash;
+    gs.real_estate = pair.real_estate;
+    gs.stocks_bonds = pair.stocks_bonds;
+    gs.oil_gas = pair.oil_gas;
+    gs.debt = pair.debt;
+    gs.net_worth = pair.net_worth;
+    gs.climate = pair.climate;
+    gs.forecast_certainty = pair.forecast_certainty;
+    gs.prime_rate_text = pair.prime_rate_text;
+    gs.money_market_text = pair.money_market_text;
+    gs.monitor_choice = pair.monitor_choice;
+    gs.slot_count = pair.slot_count;
+    gs.reserved1 = pair.reserved1;
+    gs.net_worth_history = pair.history;
 
     for (int k = 1; k <= kSavedSlots; ++k) {
         for (int f = 0; f < kSlotFields; ++f)
-            gs.slots[k][f] = std::move(assets[static_cast<std::size_t>(k - 1) * kSlotFields + f]);
+            gs.slots[k][f] =
+                std::move(pair.slots[static_cast<std::size_t>(k - 1) * kSlotFields + f]);
         poll_key(); // keys pressed while loading are dropped, one per slot
     }
 

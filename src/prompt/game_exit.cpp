@@ -48,14 +48,14 @@ void write_error(const std::string &file, const std::string &cause, const std::s
     restore_screen(before);
 }
 
-void run_error(const std::string &file, const std::string &cause) {
+void run_error(const std::string &file, const std::string &cause, const std::string &changed) {
     const std::string report = report_line(file, cause);
     set_colors(15, 4, 0);
     clear_screen();
     move_cursor(11, 2, 0);
     write_line(report);
     move_cursor(13, 2);
-    write_line("THE GAME ENDS. NO FILE HAS BEEN CHANGED.");
+    write_line(("THE GAME ENDS. " + changed).substr(0, 78));
     move_cursor(15, 2);
     write_text("PRESS ANY KEY");
     try {

@@ -27,9 +27,10 @@ struct NewGame {};
 bool is_escape(const std::string &key);
 
 // A file could not be read or written: the report is shown on the screen
-// (naming the file and the cause), a key is awaited, and the program ends
-// with status 1.
-[[noreturn]] void run_error(const std::string &file, const std::string &cause);
+// (naming the file and the cause, and what was changed on the disk), a key is
+// awaited, and the program ends with status 1.
+[[noreturn]] void run_error(const std::string &file, const std::string &cause,
+                            const std::string &changed = "NO FILE HAS BEEN CHANGED.");
 
 // A file could not be written, and the game goes on: the report (the file,
 // the cause, what was changed on the disk) is shown, a key is awaited (Esc

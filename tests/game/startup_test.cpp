@@ -13,10 +13,11 @@
 namespace cap::test {
 namespace {
 
-// A saved game as the save writes it: no holdings but the one given.
+// A saved game as the save writes it: no holdings but the one given (a stock
+// of 5000, in the balance sheet's total).
 void write_saved_game(int year, const std::string &cash, const std::string &slot1_name = "") {
     std::ofstream game("CAPI.DAT", std::ios::binary);
-    game << year << "," << cash << ",0,0,0,0," << cash
+    game << year << "," << cash << ",0," << (slot1_name.empty() ? 0 : 5000) << ",0,0," << cash
          << ",\"RECESSION\",70,\" 9.9\",\" 6.1\",\"2\"," << (slot1_name.empty() ? 0 : 1)
          << ",0,0\r\n";
     for (int i = 0; i < 20; ++i) game << "0\r\n";

@@ -39,15 +39,16 @@ void new_game_values() {
     gs.colour_monitor = 1;
 }
 
-// A game in year 7 with three holdings, one sold away (the " 0" slot behind them).
+// A game in year 7 with three holdings, one sold away (the " 0" slot behind
+// them); the balance sheet's totals are those of the two left.
 void game_in_progress() {
     new_game_values();
     gs.year = 7;
     gs.cash = -1234.5f;
-    gs.real_estate = 250000;
-    gs.stocks_bonds = 12345.5f;
-    gs.oil_gas = 9999999;
-    gs.debt = 180000;
+    gs.real_estate = 150000;
+    gs.stocks_bonds = 12345680;
+    gs.oil_gas = 0;
+    gs.debt = 120000;
     gs.net_worth = 12345678;
     gs.climate = "RECESSION";
     gs.forecast_certainty = 70;
@@ -160,7 +161,7 @@ TEST_F(SavedGame, EverySavedVariableAndTheWholeSlotTableComeBack) {
     const GameState saved = gs;
     save();
     EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0),
-              "7,-1234.5,250000,12345.5,9999999,180000,1.234568E+07,\"RECESSION\",70,"
+              "7,-1234.5,150000,1.234568E+07,0,120000,1.234568E+07,\"RECESSION\",70,"
               "\"12.25\",\" 9.1\",\"1\",2,42,7");
 
     press({"1", "2"}); // keys typed while the game loads
@@ -207,11 +208,13 @@ TEST_F(SavedGame, KeysPressedWhileLoadingAreDroppedOnePerSlot) {
     }
 }
 
-TEST_F(SavedGame, ExtraLinesAtTheEndAreIgnored) {
+// Empty lines may follow the last one; anything else there is damage (a
+// bad file, below).
+TEST_F(SavedGame, EmptyLinesAtTheEndAreIgnored) {
     game_in_progress();
     save();
-    write_file("CAPI.DAT", file_bytes("CAPI.DAT") + "99\r\nANYTHING\r\n");
-    write_file("ASSET.DAT", file_bytes("ASSET.DAT") + "\"MORE\"\r\n");
+    write_file("CAPI.DAT", file_bytes("CAPI.DAT") + "\r\n\r\n\n");
+    write_file("ASSET.DAT", file_bytes("ASSET.DAT") + "\r\n");
     ASSERT_EQ(continue_game().outcome, Outcome::Returned);
     EXPECT_EQ(gs.year, 7);
     EXPECT_EQ(gs.slots[62][16], "LAST SLOT");
@@ -367,6 +370,12 @@ const BadFile kBadFiles[] = {
          bytes.insert(bytes.find(",70,"), "\r\n");
          write_file("CAPI.DAT", bytes);
      }},
+    {"LinesAfterTheGameFile", "CAPI.DAT", "TEXT AFTER THE LAST LINE",
+     [] { write_file("CAPI.DAT", file_bytes("CAPI.DAT") + "99\r\nANYTHING\r\n"); }},
+    {"LinesAfterTheAssetFile", "ASSET.DAT", "TEXT AFTER THE LAST LINE",
+     [] { write_file("ASSET.DAT", file_bytes("ASSET.DAT") + "\"MORE\"\r\n"); }},
+    {"ManyLinesAfterTheAssetFile", "ASSET.DAT", "TEXT AFTER THE LAST LINE",
+     [] { write_file("ASSET.DAT", file_bytes("ASSET.DAT") + std::string(1 << 20, 'X')); }},
     {"ExtraItemOnLineOne", "CAPI.DAT", "TOO MANY ITEMS IN LINE 1",
      [] { write_file("CAPI.DAT", with_line1_item(14, "7,8")); }},
     {"ExtraItemOnAHistoryLine", "CAPI.DAT", "TOO MANY ITEMS IN LINE 3",
@@ -481,14 +490,14 @@ const OddFile kOddFiles[] = {
      [] { replace_line("ASSET.DAT", 2, R"(" 0"," 12"," 0"," 15")"); }},
     {"StockWithNoChanceOfARise",
      [] {
-         replace_line("ASSET.DAT", 5, R"(" 97","ACME"," 5"," 10000")");
+         replace_line("ASSET.DAT", 5, R"(" 97","ACME"," 5"," 1.234568E+07")");
          replace_line("ASSET.DAT", 7, R"(" 0"," 5"," 30"," 4")");
      }},
     {"LoanTermNoOfferMakes", [] { replace_line("ASSET.DAT", 3, R"(" 12"," .108",""," 30000")"); }},
     {"LoanRateAboveAnyOffer", [] { replace_line("ASSET.DAT", 3, R"(" 30"," 5",""," 30000")"); }},
     {"DownPaymentAbovePrice", [] { replace_line("ASSET.DAT", 3, R"(" 30"," .108",""," 1E+09")"); }},
     {"RiseAboveAnyOffer", [] { replace_line("ASSET.DAT", 2, R"(" 60"," 1E+05"," 20"," 15")"); }},
-    {"PriceBelowAnyOffer", [] { replace_line("ASSET.DAT", 1, R"("-1200"," 1"," 5"," 0")"); }},
+    {"PriceBelowAnyOffer", [] { replace_line("ASSET.DAT", 1, R"("-1200"," 1"," 5"," 120000")"); }},
 };
 
 class LoadingAnOddFile : public SavedGame, public ::testing::WithParamInterface<OddFile> {};
@@ -628,8 +637,12 @@ TEST_F(FailedSave, ASecondRenameThatCannotBeUndoneIsCompletedAtTheNextStart) {
     EXPECT_NE(file_bytes("CAPI.DAT"), old_capi);
     EXPECT_TRUE(fs::exists("CAPI.DAT.journal"));
 
-    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned);
+    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded) << "the word waits";
+    EXPECT_EQ(row_trimmed(11),
+              " THE LAST SAVE WAS CUT SHORT: IT HAS NOW BEEN FINISHED AND IS KEPT.")
+        << screen_dump();
     EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
+    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned) << "said once";
     const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
     gs = saving;
     save();
@@ -702,10 +715,9 @@ TEST_P(CutShortSave, PutsTheOldPairBackAndSaysSo) {
 
     reset_everything();
     EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded) << "the report waits";
-    EXPECT_EQ(row_trimmed(11), std::string(" CANNOT USE ") + GetParam().file +
-                                   ": THE LAST SAVE DID NOT FINISH WRITING IT")
+    EXPECT_EQ(row_trimmed(11), " THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.")
         << screen_dump();
-    EXPECT_EQ(row_trimmed(13), " THE GAME SAVED BEFORE IT HAS BEEN PUT BACK.");
+    EXPECT_EQ(row_trimmed(13), "");
     EXPECT_EQ(row_trimmed(15), " PRESS ANY KEY TO CONTINUE");
     expect_old_files();
     EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
@@ -726,16 +738,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutShortSave, ::testing::ValuesIn(kCutSaves),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A journal cut short while it was written, or one that is not the game's,
-// names nothing that is followed: it goes, with the temporary files.
+// names nothing that is followed: it goes, with the temporary files, and the
+// start says that the last save did not finish.
 TEST_F(FailedSave, AJournalThatIsNotWholeIsRemovedAndTheOldPairStays) {
-    write_file("CAPI.DAT.tmp77-0", "new");
     for (const std::string &journal :
          {std::string("CAPITOLIUM REPLACES\nCAPI.DAT\tCAPI.DAT.tmp77-0\t-\t3\t"),
           std::string(
               "CAPITOLIUM REPLACES\n../elsewhere\tCAPI.DAT.tmp77-0\t-\t3\t0000000000000000\n"
               "END\t0000000000000000\n")}) {
+        write_file("CAPI.DAT.tmp77-0", "new");
         write_file("CAPI.DAT.journal", journal);
-        EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned);
+        EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded) << "the word waits";
+        EXPECT_EQ(row_trimmed(11),
+                  " THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.")
+            << screen_dump();
         expect_old_files();
         EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
     }
@@ -787,7 +803,7 @@ TEST_F(FailedSave, ARewriteInPlaceWithDamagedNewBytesPutsTheOldPairBack) {
             reset_everything();
             EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded);
             EXPECT_EQ(row_trimmed(11),
-                      " CANNOT USE ASSET.DAT: THE LAST SAVE DID NOT FINISH WRITING IT")
+                      " THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.")
                 << screen_dump();
             expect_old_files();
             EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned) << "once";

@@ -65,6 +65,7 @@ template <std::size_t N> std::string final_key(const FinalKey (&table)[N], char3
 } // namespace
 
 EscapeSequence::Step EscapeSequence::finish(std::string key) {
+    dropped_ = key.empty() && state_ != State::Start;
     key_ = std::move(key);
     return Done;
 }

@@ -10,8 +10,9 @@
 
 namespace cap {
 
-// How long a sequence may take to arrive once "ESC [" or "ESC O" has come
-// (a slow remote link delivers it in pieces).
+// How long a reader that cannot wait on (the screen-reader mode's) waits for
+// the rest of a sequence once "ESC [" or "ESC O" has come. The terminal
+// waits for it however long it takes.
 inline constexpr int kEscapeSequenceMs = 500;
 
 class EscapeSequence {
@@ -24,6 +25,9 @@ class EscapeSequence {
     Step take(char32_t c);
     // The game's key of a finished sequence; "" when it has none.
     const std::string &key() const { return key_; }
+    // True when a finished control sequence had no key of the game's (or
+    // broke the form): the player is told with a beep.
+    bool dropped() const { return dropped_; }
     // What the characters so far stand for when no more come: the Esc key
     // when nothing followed it, Alt-O for "ESC O", otherwise no key.
     std::string cut_short() const;
@@ -38,6 +42,7 @@ class EscapeSequence {
     State state_ = State::Start;
     std::string body_; // parameter and intermediate bytes
     std::string key_;
+    bool dropped_ = false;
 };
 
 } // namespace cap

@@ -82,40 +82,51 @@ bool terminal_hung_up() {
 
 enum class Read { Key, Nothing, Resized };
 
-// An Esc that ncurses did not match. What came with it (within the Esc delay)
-// is already waiting: nothing more is the Esc key, at once. Once a control
-// sequence has begun, its rest is awaited, for a link that delivers it in
-// pieces; a sequence the game has no key for is dropped whole. Alt with a key,
-// or a key the terminal description lacks, must not end the game as Esc does.
-std::string escape_key() {
-    EscapeSequence sequence;
-    long long deadline = 0;
+// An Esc that ncurses did not match, and what follows it. What came with it
+// (within the Esc delay) is already waiting: nothing more is the Esc key, at
+// once. Once a control sequence has begun, the bytes up to its final byte
+// belong to it however long they take to come (a slow link delivers it in
+// pieces): it stays pending between reads, while the game blinks, resizes
+// and stops as ever. A sequence the game has no key for is dropped whole,
+// with one beep. Alt with a key, or a key the terminal description lacks,
+// must not end the game as Esc does.
+EscapeSequence sequence;
+bool sequence_pending = false;
+
+// `c` is the byte just read: the Esc, or the next byte of a pending sequence.
+// "" while the sequence goes on, or when it ends without a key.
+std::string escape_key(int c) {
     for (;;) {
-        int timeout = 0;
-        if (sequence.awaiting_sequence()) {
-            if (deadline == 0) deadline = now_ms() + kEscapeSequenceMs;
-            timeout = static_cast<int>(std::max(0LL, deadline - now_ms()));
+        const bool begun = sequence_pending && sequence.awaiting_sequence();
+        if (!sequence_pending) {
+            sequence = EscapeSequence{};
+            sequence_pending = true;
+        } else if (c > 255) {
+            // A key ncurses matched by itself (Alt-Up arrives as Esc and Up):
+            // the sequence before it is dropped, and it is the next key.
+            sequence_pending = false;
+            if (!begun) return "";
+            refuse_key();
+            return key_from_code(c);
+        } else if (c == 27 && !begun) {
+            // Esc twice: the first one is the Esc key.
+            ungetch(c);
+            sequence_pending = false;
+            return sequence.cut_short();
+        } else if (sequence.take(static_cast<char32_t>(c)) == EscapeSequence::Done) {
+            sequence_pending = false;
+            if (sequence.dropped()) refuse_key();
+            return sequence.key();
+        } else if (begun && !sequence.awaiting_sequence()) {
+            refuse_key(); // an Esc within a sequence begins anew: the one before is dropped
         }
-        wtimeout(stdscr, timeout);
-        errno = 0;
-        const int c = wgetch(stdscr);
+        wtimeout(stdscr, 0);
+        c = wgetch(stdscr);
         if (c == ERR) {
-            // A signal that asks for nothing (the window's size) leaves the wait on.
-            if (errno == EINTR && pending_stop_signal() == 0 && sequence.awaiting_sequence() &&
-                now_ms() < deadline)
-                continue;
+            if (sequence.awaiting_sequence()) return ""; // its rest comes with a later read
+            sequence_pending = false;
             return sequence.cut_short();
         }
-        if (c > 255) {
-            if (c == KEY_RESIZE) {
-                display_resized();
-                return "";
-            }
-            // Alt with a key ncurses knows (Alt-Up arrives as Esc and Up) is no
-            // key of the game's; after a broken sequence it is the next key.
-            return sequence.awaiting_sequence() ? key_from_code(c) : "";
-        }
-        if (sequence.take(static_cast<char32_t>(c)) == EscapeSequence::Done) return sequence.key();
     }
 }
 
@@ -181,10 +192,10 @@ Read read_key(int timeout_ms) {
         return Read::Resized;
     }
     std::string key;
-    if (ch > 255)
+    if (ch == 27 || sequence_pending)
+        key = escape_key(ch);
+    else if (ch > 255)
         key = key_from_code(ch);
-    else if (ch == 27)
-        key = escape_key();
     else if (ch < 128)
         key = key_from_char(static_cast<char32_t>(ch), utf8);
     else if (utf8) {
