@@ -70,18 +70,25 @@ void set_entry(Record &r, double score, const std::string &initials) {
 }
 
 // A missing table reads as empty; it is created when the folder lets it be,
-// and a folder that does not is reported when the table is written.
-std::string read_table() {
+// and a folder that does not is reported when the table is written. `cause`
+// says why a SCARE that is there cannot be read ("" when it was): a folder, a
+// pipe or a dangling link in its place is no table.
+std::string read_table(std::string &cause) {
+    cause.clear();
     struct stat st {};
     if (::lstat(kScoreFile.c_str(), &st) != 0 && errno == ENOENT) {
         int made = ::open(kScoreFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (made >= 0) ::close(made);
-        if (made < 0 && errno != EEXIST) return "";
+        return "";
     }
-    InputFile file = open_input(kScoreFile, true);
-    std::string table = read_start(file, kMaxFileSize + 1);
+    std::string table = read_file(kScoreFile, kMaxFileSize + 1, cause).buffer;
     if (table.size() > kMaxFileSize) table.resize(kReadRecords * kRecordSize);
     return table;
+}
+
+std::string read_table() {
+    std::string cause;
+    return read_table(cause);
 }
 
 // What is wrong with a table no game could have written, "" when nothing is.
@@ -124,12 +131,13 @@ std::string damaged_name() {
 // kept whole under a name of its own, and a new table starts in its place;
 // false when it cannot be moved (nothing can then be entered without losing it).
 bool checked_table(std::string &table) {
-    table = read_table();
-    if (damage_of(table).empty()) return true;
+    std::string unread;
+    table = read_table(unread);
+    if (unread.empty() && damage_of(table).empty()) return true;
     // Looked at again under the lock: another game may have just replaced it.
     FolderLock lock = lock_folder_of(kScoreFile);
-    table = read_table();
-    const std::string wrong = damage_of(table);
+    table = read_table(unread);
+    const std::string wrong = unread.empty() ? damage_of(table) : "IT CANNOT BE READ: " + unread;
     if (wrong.empty()) return true;
     damage_lines[0] = "SCARE IS DAMAGED: " + wrong + ".";
     table.clear();
@@ -226,8 +234,9 @@ void enter_high_score() {
             out.cause = lock.cause;
             out.changed = "NO FILE HAS BEEN CHANGED.";
         } else {
-            table = read_table();
-            if (!damage_of(table).empty())
+            std::string unread;
+            table = read_table(unread);
+            if (!unread.empty() || !damage_of(table).empty())
                 table.clear(); // damaged meanwhile: left to the table screen
             int p = place_for(table, worth);
             if (p == 0) return;

@@ -90,8 +90,12 @@ bool any_evidence(const Found &f) {
 }
 
 // The set the journal or the in-place records chose: the new one when every
-// new file is whole, else the old one; Current when neither says.
-Origin chosen_by_records(const Found &f, const std::vector<std::string> &names) {
+// new file is whole, else the old one. Without either, the names of the side
+// files tell: a file whose temporary file has gone into place (its kept link
+// differs from it) beside one whose temporary file is still there means the
+// renames had begun, which they do only once every new file is whole.
+Origin chosen_set(const Found &f, const std::vector<std::string> &names,
+                  const std::vector<std::vector<Source>> &lists) {
     if (f.journal_whole) {
         for (const JournalEntry &e : f.entries)
             if (!holds_new(in_folder(f.folder, e.temp), e) &&
@@ -99,29 +103,40 @@ Origin chosen_by_records(const Found &f, const std::vector<std::string> &names) 
                 return Origin::Old;
         return Origin::New;
     }
-    bool any = false, done = false, whole = true;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const InPlaceCopies &c = f.copies[i];
-        if (!c.record) continue;
-        if (!any) done = c.done;
-        any = true;
-        whole = whole && c.new_whole;
+    bool marked = false, whole = true;
+    for (const InPlaceCopies &c : f.copies) {
+        marked = marked || c.marked;
+        if (c.marked) whole = whole && c.new_whole;
     }
-    if (!any) return Origin::Current;
-    return done && whole ? Origin::New : Origin::Old;
+    if (marked)
+        return f.copies.front().record && f.copies.front().done && whole ? Origin::New
+                                                                         : Origin::Old;
+    bool pending = false, renamed = false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Source *current = nullptr;
+        bool temp = false, kept_other = false;
+        for (const Source &s : lists[i])
+            if (s.origin == Origin::Current) current = &s;
+        for (const Source &s : lists[i]) {
+            temp = temp || (s.origin == Origin::New && !s.path.empty());
+            kept_other = kept_other || (s.origin == Origin::Old && !s.path.empty() &&
+                                        current != nullptr && s.bytes != current->bytes);
+        }
+        pending = pending || temp;
+        renamed = renamed || (!temp && kept_other);
+    }
+    return pending && renamed ? Origin::New : Origin::Current;
 }
 
 void add_sources(Found &f, const std::vector<std::string> &names, const SetRules &rules) {
-    const Origin preferred = chosen_by_records(f, names);
+    std::vector<std::vector<Source>> lists;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string &name = names[i];
         const InPlaceCopies &c = f.copies[i];
         const JournalEntry *e = entry_for(f, name);
         std::vector<Source> list;
-        if (c.record) {
-            if (c.new_whole) list.push_back({Origin::New, true, c.new_bytes, "", true});
-            if (c.old_whole) list.push_back({Origin::Old, true, c.old_bytes, "", true});
-        }
+        if (c.new_whole) list.push_back({Origin::New, true, c.new_bytes, "", true});
+        if (c.old_whole) list.push_back({Origin::Old, true, c.old_bytes, "", true});
         if (!exists(name)) {
             list.push_back({Origin::Current, false, "", "", false});
         } else {
@@ -149,6 +164,10 @@ void add_sources(Found &f, const std::vector<std::string> &names, const SetRules
         }
         if (e != nullptr && e->backup == kNoFile)
             list.push_back({Origin::Old, false, "", "", false}); // there was no old file
+        lists.push_back(list);
+    }
+    const Origin preferred = chosen_set(f, names, lists);
+    for (auto &list : lists) {
         for (Source &s : list)
             s.rank += s.origin == preferred ? 0 : s.origin == Origin::Current ? 2 : 4;
         std::stable_sort(list.begin(), list.end(),

@@ -153,7 +153,9 @@ InPlaceCopies in_place_copies(const std::string &name) {
         copies.old_whole = kept_bytes(o, false, copies.old_bytes);
         copies.marked = true;
     } else {
-        // A record cut or damaged: its mark may still be there near the end.
+        // A record cut short or damaged: its mark may still be there near the
+        // end, and where its figures still fit the file, the copies they name
+        // are taken when their own checksums hold (its state is not trusted).
         struct stat st {};
         std::string tail;
         if (::fstat(o.fd, &st) == 0) {
@@ -162,6 +164,30 @@ InPlaceCopies in_place_copies(const std::string &name) {
             copies.marked = get_all(o.fd, tail, static_cast<off_t>(from),
                                     static_cast<std::size_t>(size - from)) &&
                             tail.find(std::string(kMagic, sizeof kMagic)) != std::string::npos;
+            for (std::uint64_t cut = 0; cut <= 8 && !copies.new_whole && !copies.old_whole; ++cut) {
+                if (size + cut < kRecordSize) break;
+                const std::uint64_t start = size + cut - kRecordSize;
+                std::string r = tail.size() >= size - start
+                                    ? tail.substr(tail.size() - (size - start))
+                                    : std::string();
+                if (r.size() != size - start) continue;
+                r.resize(kRecordSize, '\0');
+                Record &rec = o.record;
+                rec.at = get64(r, 16);
+                rec.old_size = get64(r, 24);
+                rec.new_size = get64(r, 32);
+                rec.new_sum = get64(r, 40);
+                rec.old_sum = get64(r, 48);
+                if (rec.at > kMaxReplacedSize || rec.old_size > kMaxReplacedSize ||
+                    rec.new_size > kMaxReplacedSize ||
+                    rec.at + rec.new_size + rec.old_size != start)
+                    continue;
+                copies.new_whole = kept_bytes(o, true, copies.new_bytes);
+                copies.old_whole = kept_bytes(o, false, copies.old_bytes);
+                copies.marked = copies.marked || copies.new_whole || copies.old_whole;
+            }
+            if (!copies.new_whole) copies.new_bytes.clear();
+            if (!copies.old_whole) copies.old_bytes.clear();
         }
     }
     ::close(o.fd);

@@ -31,7 +31,7 @@ WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create
 struct InPlaceCopies {
     bool record = false; // a whole record at the file's very end
     bool marked = false; // a record, or what is left of one near the end
-    bool done = false;   // the record says the rewrite was marked done
+    bool done = false;   // the whole record says the rewrite was marked done
     bool new_whole = false, old_whole = false;
     std::string new_bytes, old_bytes; // when whole
 };

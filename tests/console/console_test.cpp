@@ -137,6 +137,34 @@ TEST_P(KeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
 INSTANTIATE_TEST_SUITE_P(Console, KeyQueue, ::testing::ValuesIn(kTypeAhead),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Esc is never dropped: on a full queue it goes before the keys waiting, so
+// the next wait ends the game at once; the other keys keep the PC's rule.
+TEST_P(KeyQueue, EscIsNeverDroppedAndComesFirstWhenTheQueueIsFull) {
+    const TypeAhead &t = GetParam();
+    for (int i = 0; i < t.typed; ++i) type_key(std::string(1, static_cast<char>('A' + i % 26)));
+    EXPECT_TRUE(type_key(kEsc));
+    const bool full = t.typed >= 15;
+    if (full) {
+        EXPECT_EQ(poll_key(), kEsc) << "before the keys waiting";
+        return;
+    }
+    for (int i = 0; i < t.typed; ++i)
+        EXPECT_EQ(poll_key(), std::string(1, static_cast<char>('A' + i % 26)));
+    EXPECT_EQ(poll_key(), kEsc) << "in its turn";
+}
+
+TEST_F(Console, EscAfterTenThousandTypedBytesEndsTheNextWait) {
+    for (int i = 0; i < 10000; ++i) type_key("x");
+    type_key(kEsc);
+    for (int i = 0; i < 100; ++i) type_key("y");
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(poll_key(), kEsc);
+    EXPECT_EQ(bells, 1) << "one beep for the run of dropped keys";
+    int left = 0;
+    while (!poll_key().empty()) ++left;
+    EXPECT_EQ(left, 15);
+}
+
 TEST_F(Console, WaitForKeyWithNoKeyLeftEndsTheScenario) {
     EXPECT_THROW(wait_for_key(), ScriptEnded);
 }

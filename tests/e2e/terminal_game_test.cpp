@@ -241,7 +241,8 @@ TEST_P(SavingWhileLocked, SaysThatItWaitsAndEndsAsAsked) {
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     t.type("6");
-    EXPECT_TRUE(t.expect_text(25, 1, "ANOTHER GAME IS WRITING ITS FILES IN THIS FOLDER: WAITING."));
+    EXPECT_TRUE(
+        t.expect_text(25, 1, "ANOTHER GAME IS USING THE SAVED GAME: WAITING. ESC TO QUIT."));
     if (w.key != nullptr)
         t.keys({w.key});
     else

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The keys whose bytes a terminal sends as a control sequence: a sequence
-// that comes in pieces (a slow remote link) is still one key, and one the game
-// has no key for is dropped whole: no byte of it is ever typed.
+// that comes in pieces (a slow remote link), however slowly, is still one key,
+// and one the game has no key for is dropped whole: no byte of it is ever
+// typed.
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,8 +27,9 @@ bool reach_year_menu(Terminal &t) {
 
 struct Pieces {
     const char *name;
-    // Each piece is one write of these bytes (hexadecimal), 60 ms after the one before.
+    // Each piece is one write of these bytes (hexadecimal), `gap_ms` after the one before.
     std::vector<std::vector<std::string>> writes;
+    int gap_ms = 60;
 };
 
 void PrintTo(const Pieces &p, std::ostream *os) {
@@ -43,7 +45,7 @@ TEST_P(SequenceAtTheYearMenu, TypesNothing) {
     const std::string answer_row = t.shown().row(23);
     bool first = true;
     for (const auto &write : GetParam().writes) {
-        if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().gap_ms));
         first = false;
         t.bytes(write);
     }
@@ -70,6 +72,18 @@ const Pieces kPieces[] = {
     {"MalformedSplit", {{"1b", "5b", "bf"}, {"36", "7e"}}},
     {"UnknownSplit", {{"1b", "5b", "39"}, {"39", "7e"}}},
     {"ModifiedArrowSplit", {{"1b", "5b", "31", "3b"}, {"35", "41"}}},
+    // However long the rest of a sequence takes, it belongs to the sequence.
+    {"PageUpSplitBy600ms", {{"1b", "5b"}, {"35", "7e"}}, 600},
+    {"PageDownSplitBy600ms", {{"1b", "5b"}, {"36", "7e"}}, 600},
+    {"F5SplitBy600ms", {{"1b", "5b", "31"}, {"35"}, {"7e"}}, 600},
+    {"ArrowSplitBy600ms", {{"1b", "5b"}, {"41"}}, 600},
+    {"ApplicationArrowSplitBy600ms", {{"1b", "4f"}, {"41"}}, 600},
+    {"PageUpSplitBy3s", {{"1b", "5b"}, {"35", "7e"}}, 3000},
+    {"PageDownSplitBy3s", {{"1b", "5b"}, {"36"}, {"7e"}}, 3000},
+    {"F5SplitBy3s", {{"1b", "5b", "31"}, {"35", "7e"}}, 3000},
+    {"ArrowSplitBy3s", {{"1b", "5b"}, {"41"}}, 3000},
+    {"UnknownSplitBy3s", {{"1b", "5b", "39"}, {"39", "7e"}}, 3000},
+    {"ArrowSplitBy60ms", {{"1b", "5b"}, {"41"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, SequenceAtTheYearMenu, ::testing::ValuesIn(kPieces),
@@ -86,6 +100,31 @@ TEST(SplitSequence, IsStillAKeyAtAKeyWait) {
     EXPECT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
     t.keys({"Escape"});
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// The rest of a sequence that comes late is still that key: a PageDown
+// split by 3 s at the title screen is any key there.
+TEST(SplitSequence, IsStillAKeyHoweverLateItsRestComes) {
+    Terminal t;
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.bytes({"1b", "5b"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_TRUE(t.expect_text(23, 26, "(press any key to continue)")) << "still waiting for it";
+    t.bytes({"36", "7e"});
+    EXPECT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// An Esc while a sequence waits for its rest drops that sequence and is Esc.
+TEST(LoneEsc, EndsTheGameAlsoWhileASequenceWaitsForItsRest) {
+    Terminal t;
+    ASSERT_TRUE(reach_year_menu(t));
+    t.bytes({"1b", "5b"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    t.bytes({"1b"});
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(t.folder()));
 }
 
 // A lone Esc still ends the game at once, with no wait for more.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -549,13 +550,46 @@ TEST_F(HighScoreTable, AKeyStartsANewGameAndEscEndsTheProgram) {
     EXPECT_EQ(row_trimmed(9), "");
 }
 
-TEST_F(HighScoreTable, AFolderInTheFilesPlaceIsARunError) {
-    fs::create_directory("SCARE");
-    press({kEnter});
-    auto result = run(show_high_scores);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.message, "capitolium: SCARE: IS A DIRECTORY");
+// Something that is no file in the table's place is a damaged table: it is
+// reported, set aside, and a new table takes the entry; the game goes on.
+struct NoTable {
+    const char *name;
+    void (*make)();
+    const char *cause;
+};
+
+const NoTable kNoTables[] = {
+    {"Folder", [] { fs::create_directory("SCARE"); }, "IS A DIRECTORY"},
+    {"Pipe", [] { mkfifo("SCARE", 0644); }, "NOT A PLAIN FILE"},
+    {"DanglingLink", [] { fs::create_symlink("nowhere", "SCARE"); }, "FILE NOT FOUND"},
+};
+
+class NoTableInItsPlace : public HighScore, public ::testing::WithParamInterface<NoTable> {};
+
+TEST_P(NoTableInItsPlace, IsSetAsideAndTheGameGoesOn) {
+    GetParam().make();
+    ASSERT_EQ(enter(450000, {"A", "B", "C"}).outcome, Outcome::Returned) << screen_dump();
+    EXPECT_TRUE(fs::exists(fs::symlink_status("SCARE.damaged")));
+    EXPECT_EQ(record_in(scare(), 1), score_record(450000, "ABC"));
+    press({"x"});
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame);
+    const std::string first =
+        std::string("SCARE IS DAMAGED: IT CANNOT BE READ: ") + GetParam().cause + ".";
+    EXPECT_EQ(row_trimmed(3), std::string((80 - first.size()) / 2, ' ') + first) << screen_dump();
+    EXPECT_EQ(text_at(9, 25, 36), " 1  ABC   ................   450000 ");
 }
+
+TEST_P(NoTableInItsPlace, IsReportedByTheTableAlone) {
+    GetParam().make();
+    press({kEnter});
+    EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame) << screen_dump();
+    EXPECT_NE(row_text(3).find(GetParam().cause), std::string::npos) << screen_dump();
+    EXPECT_TRUE(fs::exists(fs::symlink_status("SCARE.damaged")));
+    EXPECT_EQ(scare(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoTableInItsPlace, ::testing::ValuesIn(kNoTables),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace cap

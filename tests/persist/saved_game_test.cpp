@@ -475,6 +475,90 @@ TEST_P(LoadingABadFile, IsARunErrorNamingTheFileAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadingABadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- a pair whose files do not belong together ----
+
+const BadFile kMismatchedPairs[] = {
+    {"SlotCountAboveTheHoldings", "ASSET.DAT", "SLOT COUNT 62 IN CAPI.DAT BUT 2 HOLDINGS",
+     [] { write_file("CAPI.DAT", with_line1_item(12, "62")); }},
+    {"SlotCountBelowTheHoldings", "ASSET.DAT", "SLOT COUNT 1 IN CAPI.DAT BUT 2 HOLDINGS",
+     [] { write_file("CAPI.DAT", with_line1_item(12, "1")); }},
+    {"AHoldingAfterTheLast", "ASSET.DAT", "SLOT COUNT 2 IN CAPI.DAT BUT 3 HOLDINGS",
+     [] { replace_line("ASSET.DAT", 40, R"(" 93","CONDO"," 3"," 150000")"); }},
+    {"RealEstateTotalOfAnotherGame", "CAPI.DAT", "REAL ESTATE TOTAL IS NOT THAT OF ASSET.DAT",
+     [] { write_file("CAPI.DAT", with_line1_item(2, "165000")); }},
+    {"StocksTotalOfAnotherGame", "CAPI.DAT", "STOCKS TOTAL IS NOT THAT OF ASSET.DAT",
+     [] { write_file("CAPI.DAT", with_line1_item(3, "1.1E+07")); }},
+    {"OilTotalWithoutOil", "CAPI.DAT", "OIL TOTAL IS NOT THAT OF ASSET.DAT",
+     [] { write_file("CAPI.DAT", with_line1_item(4, "5000")); }},
+    {"DebtOfAnotherGame", "CAPI.DAT", "DEBT IS NOT THAT OF ASSET.DAT",
+     [] { write_file("CAPI.DAT", with_line1_item(5, "110000")); }},
+    {"AHoldingValuedAsInAnotherYear", "CAPI.DAT", "REAL ESTATE TOTAL IS NOT THAT OF ASSET.DAT",
+     [] { replace_line("ASSET.DAT", 0, R"(" 93","CONDO"," 3"," 157500")"); }},
+};
+
+class LoadingAMismatchedPair : public SavedGame, public ::testing::WithParamInterface<BadFile> {};
+
+// Never played: the report names what is wrong, and both files are kept
+// aside whole, so that the next save starts anew.
+TEST_P(LoadingAMismatchedPair, IsRefusedAndKeptAside) {
+    game_in_progress();
+    save();
+    GetParam().spoil();
+    const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
+    reset_all_state();
+    new_game_values();
+    ASSERT_EQ(run([] { load_game(); }).outcome, Outcome::ScriptEnded) << "loaded anyway";
+    EXPECT_EQ(row_trimmed(11),
+              std::string(" CANNOT USE ") + GetParam().file + ": " + GetParam().cause)
+        << screen_dump();
+    EXPECT_EQ(row_trimmed(13),
+              " THE GAME ENDS. THE FILES ARE KEPT AS CAPI.DAT.damaged AND ASSET.DAT.damaged.");
+    EXPECT_EQ(file_bytes("CAPI.DAT.damaged"), capi);
+    EXPECT_EQ(file_bytes("ASSET.DAT.damaged"), asset);
+    EXPECT_FALSE(fs::exists("CAPI.DAT"));
+    EXPECT_FALSE(fs::exists("ASSET.DAT"));
+    EXPECT_EQ(gs.slot_count, 0) << "nothing of it was loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingAMismatchedPair, ::testing::ValuesIn(kMismatchedPairs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Totals within the rounding of the game's own sums belong to their holdings.
+TEST_F(SavedGame, TotalsWithinTheGamesRoundingLoad) {
+    game_in_progress();
+    save();
+    // One dollar plus 1/8192 of 12495680, the largest account (the holdings'
+    // values): 1526 dollars.
+    write_file("CAPI.DAT", with_line1_item(3, "12347180"));
+    write_file("CAPI.DAT", with_line1_item(2, "150000.9"));
+    ASSERT_EQ(continue_game().outcome, Outcome::Returned) << screen_dump();
+    EXPECT_EQ(gs.stocks_bonds, 12347180);
+    write_file("CAPI.DAT", with_line1_item(3, "12347400"));
+    reset_all_state();
+    new_game_values();
+    EXPECT_EQ(run([] { load_game(); }).outcome, Outcome::ScriptEnded) << "beyond it";
+}
+
+// Another game holding the folder while this one loads: the bottom row says
+// so, and the load goes on once it is free.
+TEST_F(SavedGame, WhileAnotherGameUsesTheFilesTheLoadSaysSo) {
+    game_in_progress();
+    save();
+    FolderLock other = lock_folder_of("CAPI.DAT");
+    ASSERT_GE(other.fd, 0);
+    static FolderLock *held;
+    held = &other;
+    static std::string shown;
+    platform.await_input_for = [](double) {
+        shown = row_text(25);
+        ::close(held->fd); // the other game is done
+        held->fd = -1;
+    };
+    ASSERT_EQ(continue_game().outcome, Outcome::Returned) << screen_dump();
+    EXPECT_EQ(shown.substr(0, 59), "ANOTHER GAME IS USING THE SAVED GAME: WAITING. ESC TO QUIT.");
+    EXPECT_EQ(gs.year, 7);
+}
+
 // Figures no offer makes, but that play: they load as they are.
 struct OddFile {
     const char *name;

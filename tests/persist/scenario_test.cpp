@@ -6,10 +6,13 @@
 // differ are still answered sensibly.
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -37,13 +40,14 @@ enum class Prompt {
     Wager,
     YearClose, // the key that closes a year, under the FORTUNET
     AnyKey,    // any other "PRESS ANY KEY TO CONTINUE"
+    Told,      // a word about the files before the title: a repair, a report
     Other,
 };
 
 const char *prompt_name(Prompt p) {
     static const char *names[] = {"title",      "continue", "monitor",     "year menu",
                                   "sell",       "page",     "item number", "wager",
-                                  "year close", "any key",  "other"};
+                                  "year close", "any key",  "told",        "other"};
     return names[static_cast<int>(p)];
 }
 
@@ -74,6 +78,7 @@ Prompt prompt_shown() {
     if (screen.col == 54 && shows_anywhere("PRESS ANY KEY TO CONTINUE"))
         return shows(2, 2, "FORTUNET") ? Prompt::YearClose : Prompt::AnyKey;
     if (shows(17, 24, "  ENTER 1 OR 2")) return Prompt::Monitor;
+    if (at_cursor(15, 27) && shows(15, 2, "PRESS ANY KEY TO CONTINUE")) return Prompt::Told;
     return Prompt::Other;
 }
 
@@ -118,6 +123,7 @@ struct Player {
     int tries = 0;
     float cash_before_try = 0;
     std::map<int, bool> reviewed;
+    std::vector<std::string> told; // row 11 of each word before the title
 };
 
 Player player;
@@ -175,6 +181,7 @@ std::vector<std::string> answer(Prompt p, int year) {
         return {"N", kEnter};
     case Prompt::YearClose:
     case Prompt::AnyKey:
+    case Prompt::Told:
         return {"x"};
     case Prompt::Other:
         break;
@@ -187,6 +194,7 @@ void player_await_input() {
     const int year = year_shown(p);
     if (player.reached || player.seen.size() > 200) throw ScriptEnded{};
     player.seen.push_back({p, year});
+    if (p == Prompt::Told) player.told.push_back(row_trimmed(11) + " / " + row_trimmed(13));
     if (player.stop_when && player.stop_when(p, year)) throw ScriptEnded{};
     if (p == Prompt::Other) {
         ADD_FAILURE() << "an unknown prompt after " << seen_text() << "\n" << screen_dump();
@@ -574,13 +582,134 @@ Player continuing_to_the_monitor_question() {
     return second;
 }
 
+const std::string kPutBackWord = " THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.";
+const std::string kFinishedWord =
+    " THE LAST SAVE WAS CUT SHORT: IT HAS NOW BEEN FINISHED AND IS KEPT.";
+
+// Damage done to what a kill left, as a power cut or another program may do
+// it; false when it does not apply there.
+struct Damage {
+    const char *name;
+    bool (*apply)();
+};
+
+bool has(const char *name) {
+    return fs::exists(fs::symlink_status(name));
+}
+
+bool journal_replaced(const std::function<void()> &make) {
+    if (!has("CAPI.DAT.journal")) return false;
+    fs::remove("CAPI.DAT.journal");
+    make();
+    return true;
+}
+
+bool journal_rewritten(const std::function<std::string(std::string)> &change) {
+    if (!has("CAPI.DAT.journal")) return false;
+    write_file("CAPI.DAT.journal", change(file_bytes("CAPI.DAT.journal")));
+    return true;
+}
+
+// A file rewritten in place carries its copies and a 64-byte record behind
+// its own bytes.
+bool record_changed(const char *name, std::size_t own_size,
+                    const std::function<void(std::string &)> &change) {
+    std::string bytes = file_bytes(name);
+    if (bytes.size() < own_size + 64) return false;
+    change(bytes);
+    write_file(name, bytes);
+    return true;
+}
+
+std::size_t old_game_size = 0, old_asset_size = 0;
+
+const Damage kJournalDamage[] = {
+    {"JournalCutTo20Bytes",
+     [] { return journal_rewritten([](std::string j) { return j.substr(0, 20); }); }},
+    {"JournalBitFlipped",
+     [] {
+         return journal_rewritten([](std::string j) {
+             j[j.size() / 2] ^= 4;
+             return j;
+         });
+     }},
+    {"JournalPaddedTo70kB",
+     [] { return journal_rewritten([](std::string j) { return j + std::string(70000, 'X'); }); }},
+    {"JournalNamingOtherFiles",
+     [] {
+         return journal_rewritten([](std::string j) {
+             for (auto at = j.find("ASSET.DAT"); at != std::string::npos; at = j.find("ASSET.DAT"))
+                 j.replace(at, 9, "OTHER.DAT");
+             return j;
+         });
+     }},
+    {"JournalDeleted", [] { return journal_replaced([] {}); }},
+    {"JournalASymbolicLink",
+     [] { return journal_replaced([] { fs::create_symlink("CAPI.DAT", "CAPI.DAT.journal"); }); }},
+    {"JournalAPipe", [] { return journal_replaced([] { mkfifo("CAPI.DAT.journal", 0644); }); }},
+    {"JournalAFolder",
+     [] { return journal_replaced([] { fs::create_directory("CAPI.DAT.journal"); }); }},
+};
+
+const Damage kRecordDamage[] = {
+    {"GameRecordMarkFlipped",
+     [] {
+         return record_changed("CAPI.DAT", old_game_size,
+                               [](std::string &b) { b[b.size() - 64] ^= 1; });
+     }},
+    {"GameRecordStateFlipped",
+     [] {
+         return record_changed("CAPI.DAT", old_game_size,
+                               [](std::string &b) { b[b.size() - 56] ^= 1; });
+     }},
+    {"GameRecordSizeFlipped",
+     [] {
+         return record_changed("CAPI.DAT", old_game_size,
+                               [](std::string &b) { b[b.size() - 40] ^= 1; });
+     }},
+    {"GameRecordSumFlipped",
+     [] {
+         return record_changed("CAPI.DAT", old_game_size,
+                               [](std::string &b) { b[b.size() - 20] ^= 1; });
+     }},
+    {"GameFileCutByOneByte",
+     [] {
+         return record_changed("CAPI.DAT", old_game_size, [](std::string &b) { b.pop_back(); });
+     }},
+    {"AssetRecordMarkFlipped",
+     [] {
+         return record_changed("ASSET.DAT", old_asset_size,
+                               [](std::string &b) { b[b.size() - 64] ^= 1; });
+     }},
+    {"AssetRecordSizeFlipped",
+     [] {
+         return record_changed("ASSET.DAT", old_asset_size,
+                               [](std::string &b) { b[b.size() - 40] ^= 1; });
+     }},
+    {"AssetRecordSumFlipped",
+     [] {
+         return record_changed("ASSET.DAT", old_asset_size,
+                               [](std::string &b) { b[b.size() - 20] ^= 1; });
+     }},
+};
+
+// The counts of a run, for the README's figures.
+struct KillCounts {
+    int tried = 0, old_games = 0, new_games = 0, told = 0, repairs_killed = 0, damaged = 0;
+};
+
 // The game is killed at the entry of each file call of its save in turn (as
 // kill -9 or a power cut would), then started again and continued: it loads
-// the old game or the new one, never a mix, without a report, and nothing
-// else is left in the folder. Where the kill left a save half done, the
-// start that repairs it is killed at each of its own file calls too.
+// the old game or the new one, never a mix and never a refusal, and nothing
+// else is left in the folder. A start that found a save half done says so
+// before the title (the old game kept, or the new one finished), and only
+// then. Where the kill left a save half done, the start that repairs it is
+// killed at each of its own file calls too; and what the kill left is also
+// damaged in each of the ways above before the start.
 void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only) {
     const std::string old_capi = file_bytes("CAPI.DAT"), old_asset = file_bytes("ASSET.DAT");
+    old_game_size = old_capi.size();
+    old_asset_size = old_asset.size();
     const std::map<std::string, std::string> old_folder = folder_snapshot();
 
     int calls = 0;
@@ -598,19 +727,38 @@ void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only)
     ASSERT_GT(calls, 20) << "the file calls are watched";
     const std::map<std::string, std::string> new_folder = folder_snapshot();
 
-    int old_games = 0, new_games = 0, repairs_killed = 0;
-    auto expect_old_or_new = [&] {
+    KillCounts n;
+    // `left`: what the start found; `aside`: a journal that is no file is kept aside.
+    auto expect_old_or_new = [&](const std::map<std::string, std::string> &left, bool aside) {
+        ++n.tried;
+        const bool half_done = left != old_folder && left != new_folder;
         ASSERT_EQ(play(continuing_to_the_monitor_question()).outcome, Outcome::ScriptEnded)
             << seen_text() << screen_dump();
-        ASSERT_EQ(player.seen.size(), 3u) << "no report on the way: " << seen_text();
+        ASSERT_EQ(player.told.size(), half_done ? 1u : 0u)
+            << "one word, and only after a save half done: " << seen_text();
+        ASSERT_EQ(player.seen.size(), 3u + player.told.size()) << seen_text();
         EXPECT_EQ(player.seen.back().prompt, Prompt::Monitor) << screen_dump();
-        EXPECT_EQ(folder_entries(), (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT"}));
+        std::vector<std::string> entries{"ASSET.DAT", "CAPI.DAT"};
+        if (aside) entries.push_back("CAPI.DAT.journal.damaged");
+        EXPECT_EQ(folder_entries(), entries);
         const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
+        const std::string word = player.told.empty() ? "" : player.told.front();
+        if (!word.empty()) ++n.told;
         if (capi == old_capi && asset == old_asset) {
-            ++old_games;
+            ++n.old_games;
+            if (!word.empty()) {
+                EXPECT_EQ(word.substr(0, kPutBackWord.size()), kPutBackWord);
+            }
         } else {
             EXPECT_TRUE(capi == new_capi && asset == new_asset) << "a mixed pair";
-            ++new_games;
+            ++n.new_games;
+            if (!word.empty()) {
+                EXPECT_EQ(word.substr(0, kFinishedWord.size()), kFinishedWord);
+            }
+        }
+        if (aside) {
+            EXPECT_NE(word.find("CAPI.DAT.journal WAS NO FILE OF THE GAME'S"), std::string::npos)
+                << word;
         }
     };
     for (int kill_at = 1; kill_at <= calls; ++kill_at) {
@@ -626,16 +774,33 @@ void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only)
                 if (!killed_while(continuing_to_the_monitor_question(), repair_at,
                                   before_the_title))
                     break;
-                ++repairs_killed;
-                expect_old_or_new();
+                ++n.repairs_killed;
+                expect_old_or_new(folder_snapshot(), false);
             }
+            for (const auto &damages : {std::span(kJournalDamage), std::span(kRecordDamage)})
+                for (const Damage &d : damages) {
+                    SCOPED_TRACE(d.name);
+                    put_snapshot(left, false);
+                    if (!d.apply()) continue;
+                    if (read_only)
+                        fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+                    ++n.damaged;
+                    const auto damaged = folder_snapshot();
+                    const bool plain = !has("CAPI.DAT.journal") ||
+                                       fs::is_regular_file(fs::symlink_status("CAPI.DAT.journal"));
+                    expect_old_or_new(damaged, !plain);
+                }
             put_snapshot(left, read_only);
         }
-        expect_old_or_new();
+        expect_old_or_new(left, false);
     }
-    EXPECT_GT(old_games, 0);
-    EXPECT_GT(new_games, 0);
-    EXPECT_GT(repairs_killed, 0);
+    EXPECT_GT(n.old_games, 0);
+    EXPECT_GT(n.new_games, 0);
+    EXPECT_GT(n.repairs_killed, 0);
+    EXPECT_GT(n.damaged, 0);
+    std::printf("[ counts   ] %d kill points: %d starts tried, %d old games, %d new games, "
+                "%d told; %d repairs killed, %d damaged\n",
+                calls, n.tried, n.old_games, n.new_games, n.told, n.repairs_killed, n.damaged);
 }
 
 TEST_P(KilledSave, LeavesTheOldGameOrTheNewOneNeverAMix) {
