@@ -372,7 +372,7 @@ RepairOutcome repair_files(const std::vector<std::string> &names, const FolderLo
         const std::string aside = move_aside(f.journal);
         if (aside.empty()) return failed(f.journal, errno);
         out.file = base_of(f.journal);
-        out.kept = base_of(f.journal) + " WAS NO FILE OF THE GAME'S: IT IS KEPT AS " +
+        out.kept = base_of(f.journal) + " WAS NO FILE OF THE GAME'S: KEPT AS " +
                    base_of(aside) + ".";
     }
     flush_folder(f.folder);

@@ -588,6 +588,26 @@ TEST_P(NoTableInItsPlace, IsReportedByTheTableAlone) {
     EXPECT_EQ(scare(), "");
 }
 
+// A table the player may not read is no end of the game either: the game
+// that has just ended goes on to the table and offers a new game.
+TEST_F(HighScore, ATableThatMayNotBeReadIsSetAsideAndTheGameGoesOn) {
+    write_file("SCARE", table_bytes(full_table()));
+    bool passed = false;
+    ASSERT_TRUE(as_ordinary_user(
+        [this] {
+            fs::permissions("SCARE", fs::perms::none);
+            ASSERT_EQ(enter(450000, {"A", "B", "C"}).outcome, Outcome::Returned) << screen_dump();
+            EXPECT_TRUE(fs::exists("SCARE.damaged"));
+            press({"x"});
+            EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame) << screen_dump();
+            EXPECT_NE(row_text(3).find("IT CANNOT BE READ: PERMISSION DENIED"), std::string::npos)
+                << screen_dump();
+            EXPECT_EQ(text_at(9, 25, 36), " 1  ABC   ................   450000 ");
+        },
+        passed));
+    EXPECT_TRUE(passed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NoTableInItsPlace, ::testing::ValuesIn(kNoTables),
                          [](const auto &info) { return std::string(info.param.name); });
 

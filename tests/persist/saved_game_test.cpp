@@ -841,6 +841,31 @@ TEST_F(FailedSave, AJournalThatIsNotWholeIsRemovedAndTheOldPairStays) {
     }
 }
 
+// A folder, a pipe or a link where the journal goes never blocks a save: it is
+// moved aside, and the save goes on.
+TEST_F(FailedSave, AJournalThatIsNoFileIsMovedAsideAndTheSaveGoesOn) {
+    for (const auto &make : std::vector<std::function<void()>>{
+             [] { fs::create_directory("CAPI.DAT.journal"); },
+             [] { mkfifo("CAPI.DAT.journal", 0644); },
+             [] { fs::create_symlink("nowhere", "CAPI.DAT.journal"); }}) {
+        for (const auto &e : fs::directory_iterator("."))
+            if (e.path().filename().string().find(".damaged") != std::string::npos)
+                fs::remove_all(e.path());
+        make();
+        save();
+        EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+        EXPECT_EQ(folder_entries(),
+                  (std::vector<std::string>{"ASSET.DAT", "CAPI.DAT", "CAPI.DAT.journal.damaged"}));
+    }
+    // At a start it is said, before the title.
+    fs::remove_all("CAPI.DAT.journal.damaged");
+    fs::create_directory("CAPI.DAT.journal");
+    EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded) << "the word waits";
+    EXPECT_EQ(row_trimmed(11),
+              " CAPI.DAT.journal WAS NO FILE OF THE GAME'S: KEPT AS CAPI.DAT.journal.damaged.")
+        << screen_dump();
+}
+
 TEST_F(FailedSave, TemporariesOfAKilledSaveAreRemovedByTheNextSave) {
     write_file("CAPI.DAT.tmp999-0", "half");
     write_file("ASSET.DAT.tmp999-3", "half");

@@ -563,7 +563,11 @@ bool killed_while(const Player &plan, int kill_at, bool (*counting)()) {
 // Every entry of the folder with its bytes.
 std::map<std::string, std::string> folder_snapshot() {
     std::map<std::string, std::string> files;
-    for (const auto &e : fs::directory_iterator(".")) files[e.path().filename()] = file_bytes(e);
+    for (const auto &e : fs::directory_iterator("."))
+        // Only plain files are read: opening a pipe would wait for a writer.
+        files[e.path().filename()] = e.is_symlink()        ? "a link"
+                                     : e.is_regular_file() ? file_bytes(e)
+                                                           : "no plain file";
     return files;
 }
 
