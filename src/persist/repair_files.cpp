@@ -192,15 +192,20 @@ std::pair<std::string, std::string> check_set(const SetRules &rules,
     return rules.check(bytes);
 }
 
-// Whether the set put back is the new one: a file from the new ones that
-// differs from every old one, or a file as it stands that differs from the old
-// ones kept beside it.
-bool is_new_set(const Found &f, const std::vector<std::string> &names,
-                const std::vector<const Source *> &set) {
+// Which set was put back: the new one when a file of it matches a new one
+// and no old one (or, as it stands, differs from the old ones kept beside
+// it); the old one when a file of it matches an old one; Repaired when
+// nothing left tells.
+RepairOutcome::Kind set_kind(const Found &f, const std::vector<std::string> &names,
+                             const std::vector<const Source *> &set) {
+    bool any_old = false;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const Source &s = *set[i];
-        if (!s.present) continue;
-        bool like_new = s.origin == Origin::New, like_old = false, olds = false;
+        if (!s.present) {
+            any_old = any_old || s.origin == Origin::Old;
+            continue;
+        }
+        bool like_new = s.origin == Origin::New, like_old = s.origin == Origin::Old, olds = false;
         for (const Source &o : f.sources[i]) {
             if (&o == &s || !o.present) continue;
             if (o.origin == Origin::New && o.bytes == s.bytes) like_new = true;
@@ -213,10 +218,10 @@ bool is_new_set(const Found &f, const std::vector<std::string> &names,
             like_new =
                 like_new || (s.bytes.size() == e->size && content_checksum(s.bytes) == e->sum);
         if (s.origin == Origin::Current && olds && !like_old) like_new = true;
-        if (s.origin == Origin::Old) like_old = true;
-        if (like_new && !like_old) return true;
+        if (like_new && !like_old) return RepairOutcome::Finished;
+        any_old = any_old || like_old;
     }
-    return false;
+    return any_old ? RepairOutcome::PutBack : RepairOutcome::Repaired;
 }
 
 // The fault to report when no set is whole: that of the files as they stand.
@@ -372,12 +377,11 @@ RepairOutcome repair_files(const std::vector<std::string> &names, const FolderLo
         const std::string aside = move_aside(f.journal);
         if (aside.empty()) return failed(f.journal, errno);
         out.file = base_of(f.journal);
-        out.kept = base_of(f.journal) + " WAS NO FILE OF THE GAME'S: KEPT AS " +
-                   base_of(aside) + ".";
+        out.kept =
+            base_of(f.journal) + " WAS NO FILE OF THE GAME'S: KEPT AS " + base_of(aside) + ".";
     }
     flush_folder(f.folder);
-    if (changed)
-        out.kind = is_new_set(f, names, chosen) ? RepairOutcome::Finished : RepairOutcome::PutBack;
+    if (changed) out.kind = set_kind(f, names, chosen);
     return out;
 }
 

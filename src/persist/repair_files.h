@@ -18,6 +18,7 @@ struct RepairOutcome {
         Nothing,   // no replacement was under way
         Finished,  // the new set is in place: the replacement has been finished
         PutBack,   // the set from before it is in place: it has been undone
+        Repaired,  // a whole set is in place, and nothing left tells which one
         KeptAside, // no whole set could be made: the files are kept under other names
         Failed,    // the repair could not be made now: everything is left as it was
     };

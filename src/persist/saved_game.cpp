@@ -154,6 +154,9 @@ void report_repair(const RepairOutcome &repaired, bool loading) {
     case RepairOutcome::PutBack:
         tell("THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.", repaired.kept);
         return;
+    case RepairOutcome::Repaired:
+        tell("THE LAST SAVE WAS CUT SHORT: A WHOLE SAVED GAME IS KEPT.", repaired.kept);
+        return;
     case RepairOutcome::Nothing:
         if (!repaired.kept.empty()) tell(repaired.kept, "");
         return;

@@ -589,6 +589,12 @@ Player continuing_to_the_monitor_question() {
 const std::string kPutBackWord = " THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.";
 const std::string kFinishedWord =
     " THE LAST SAVE WAS CUT SHORT: IT HAS NOW BEEN FINISHED AND IS KEPT.";
+// When what was left cannot tell which of the two it is.
+const std::string kWholeWord = " THE LAST SAVE WAS CUT SHORT: A WHOLE SAVED GAME IS KEPT.";
+
+bool says(const std::string &word, const std::string &text) {
+    return word.compare(0, text.size(), text) == 0;
+}
 
 // Damage done to what a kill left, as a power cut or another program may do
 // it; false when it does not apply there.
@@ -732,6 +738,7 @@ void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only)
     const std::map<std::string, std::string> new_folder = folder_snapshot();
 
     KillCounts n;
+    int unsure = 0; // told a whole game is kept, not which
     // `left`: what the start found; `aside`: a journal that is no file is kept aside.
     auto expect_old_or_new = [&](const std::map<std::string, std::string> &left, bool aside) {
         ++n.tried;
@@ -748,16 +755,17 @@ void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only)
         const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
         const std::string word = player.told.empty() ? "" : player.told.front();
         if (!word.empty()) ++n.told;
+        if (says(word, kWholeWord)) ++unsure;
         if (capi == old_capi && asset == old_asset) {
             ++n.old_games;
             if (!word.empty()) {
-                EXPECT_EQ(word.substr(0, kPutBackWord.size()), kPutBackWord);
+                EXPECT_TRUE(says(word, kPutBackWord) || says(word, kWholeWord)) << word;
             }
         } else {
             EXPECT_TRUE(capi == new_capi && asset == new_asset) << "a mixed pair";
             ++n.new_games;
             if (!word.empty()) {
-                EXPECT_EQ(word.substr(0, kFinishedWord.size()), kFinishedWord);
+                EXPECT_TRUE(says(word, kFinishedWord) || says(word, kWholeWord)) << word;
             }
         }
         if (aside) {
@@ -802,9 +810,13 @@ void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only)
     EXPECT_GT(n.new_games, 0);
     EXPECT_GT(n.repairs_killed, 0);
     EXPECT_GT(n.damaged, 0);
+    // Only damage to the records can leave nothing that tells.
+    EXPECT_LT(unsure, n.damaged);
     std::printf("[ counts   ] %d kill points: %d starts tried, %d old games, %d new games, "
-                "%d told; %d repairs killed, %d damaged\n",
-                calls, n.tried, n.old_games, n.new_games, n.told, n.repairs_killed, n.damaged);
+                "%d told (%d not which); %d repairs killed, %d damaged\n",
+                calls, n.tried, n.old_games, n.new_games, n.told, unsure, n.repairs_killed,
+                n.damaged);
+    std::fflush(stdout); // an ordinary user's run ends with _exit
 }
 
 TEST_P(KilledSave, LeavesTheOldGameOrTheNewOneNeverAMix) {
