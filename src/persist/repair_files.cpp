@@ -194,8 +194,8 @@ std::pair<std::string, std::string> check_set(const SetRules &rules,
 
 // Which set was put back: the new one when a file of it matches a new one
 // and no old one (or, as it stands, differs from the old ones kept beside
-// it); the old one when a file of it matches an old one; Repaired when
-// nothing left tells.
+// it); the old one when a file of it matches an old one (or, as it stands,
+// differs from the new ones); Repaired when nothing left tells.
 RepairOutcome::Kind set_kind(const Found &f, const std::vector<std::string> &names,
                              const std::vector<const Source *> &set) {
     bool any_old = false;
@@ -205,10 +205,14 @@ RepairOutcome::Kind set_kind(const Found &f, const std::vector<std::string> &nam
             any_old = any_old || s.origin == Origin::Old;
             continue;
         }
-        bool like_new = s.origin == Origin::New, like_old = s.origin == Origin::Old, olds = false;
+        bool like_new = s.origin == Origin::New, like_old = s.origin == Origin::Old, olds = false,
+             news = false;
         for (const Source &o : f.sources[i]) {
             if (&o == &s || !o.present) continue;
-            if (o.origin == Origin::New && o.bytes == s.bytes) like_new = true;
+            if (o.origin == Origin::New) {
+                news = true;
+                like_new = like_new || o.bytes == s.bytes;
+            }
             if (o.origin == Origin::Old) {
                 olds = true;
                 like_old = like_old || o.bytes == s.bytes;
@@ -218,6 +222,8 @@ RepairOutcome::Kind set_kind(const Found &f, const std::vector<std::string> &nam
             like_new =
                 like_new || (s.bytes.size() == e->size && content_checksum(s.bytes) == e->sum);
         if (s.origin == Origin::Current && olds && !like_old) like_new = true;
+        // As it stands beside a new one it differs from: the new one was dropped.
+        if (s.origin == Origin::Current && news && !like_new) like_old = true;
         if (like_new && !like_old) return RepairOutcome::Finished;
         any_old = any_old || like_old;
     }

@@ -753,24 +753,26 @@ void expect_old_game_or_new_after_every_kill(const Player &plan, bool read_only)
         if (aside) entries.push_back("CAPI.DAT.journal.damaged");
         EXPECT_EQ(folder_entries(), entries);
         const std::string capi = file_bytes("CAPI.DAT"), asset = file_bytes("ASSET.DAT");
-        const std::string word = player.told.empty() ? "" : player.told.front();
+        std::string word = player.told.empty() ? "" : player.told.front();
+        // A journal that is no file, moved aside where the pair was whole: only that is said.
+        const std::string journal_word = " CAPI.DAT.journal WAS NO FILE OF THE GAME'S";
+        const bool only_the_journal = aside && says(word, journal_word);
         if (!word.empty()) ++n.told;
         if (says(word, kWholeWord)) ++unsure;
         if (capi == old_capi && asset == old_asset) {
             ++n.old_games;
-            if (!word.empty()) {
+            if (!word.empty() && !only_the_journal) {
                 EXPECT_TRUE(says(word, kPutBackWord) || says(word, kWholeWord)) << word;
             }
         } else {
             EXPECT_TRUE(capi == new_capi && asset == new_asset) << "a mixed pair";
             ++n.new_games;
-            if (!word.empty()) {
+            if (!word.empty() && !only_the_journal) {
                 EXPECT_TRUE(says(word, kFinishedWord) || says(word, kWholeWord)) << word;
             }
         }
         if (aside) {
-            EXPECT_NE(word.find("CAPI.DAT.journal WAS NO FILE OF THE GAME'S"), std::string::npos)
-                << word;
+            EXPECT_NE(word.find(journal_word.substr(1)), std::string::npos) << word;
         }
     };
     for (int kill_at = 1; kill_at <= calls; ++kill_at) {

@@ -258,11 +258,14 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ScoreCorpus, ::testing::ValuesIn(scare_cases())
                              return n;
                          });
 
+// Something that is no file in the table's place never ends the game: it is
+// set aside whole, a new table takes the entry, and a new game is offered.
 TEST_F(FileInPlace, DirectoryOrPipeInsteadOfTheHighScoreFile) {
     for (int kind : {0, 2}) {
         SCOPED_TRACE(kind);
         reset_everything();
         fs::remove_all("SCARE");
+        fs::remove_all("SCARE.damaged");
         if (kind == 0) fs::create_directory("SCARE");
         if (kind == 2) {
             ASSERT_EQ(mkfifo("SCARE", 0600), 0);
@@ -274,10 +277,12 @@ TEST_F(FileInPlace, DirectoryOrPipeInsteadOfTheHighScoreFile) {
             enter_high_score();
             show_high_scores();
         });
-        ASSERT_EQ(r.outcome, Outcome::EndProgram) << screen_dump();
-        EXPECT_EQ(r.exit_status, 1);
-        EXPECT_NE(r.message.find("SCARE"), std::string::npos) << r.message;
-        EXPECT_EQ(folder_contents(), before);
+        ASSERT_EQ(r.outcome, Outcome::NewGame) << screen_dump();
+        EXPECT_NE(row_text(3).find("SCARE IS DAMAGED: IT CANNOT BE READ"), std::string::npos)
+            << screen_dump();
+        auto after = folder_contents();
+        EXPECT_EQ(after.at("SCARE.damaged"), before.at("SCARE")) << "kept as it was";
+        EXPECT_EQ(score_in(file_bytes("SCARE"), 1), 450000);
     }
 }
 
