@@ -9,11 +9,11 @@
 #include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
-#include "economy/liquidity.h"
 #include "economy/cash_shortfall.h"
-#include "prompt/monitor_colours.h"
+#include "economy/liquidity.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

@@ -2,6 +2,7 @@
 // Start-up of every game: title, rules, new-game values, the saved game when
 // asked for, the main screen, the monitor question, then the year loop.
 #include "game/startup.h"
+#include "economy/milestones.h"
 
 #include <string>
 
@@ -10,10 +11,10 @@
 #include "game/title_screens.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
-#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
-#include "ui/main_screen.h"
+#include "widgets/main_screen.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -80,6 +81,8 @@ void start_program() {
     set_new_game_values();
     set_colors(15, 0, 1);
     if (continue_requested) load_game();
+
+    show_due_milestones();
 
     draw_main_screen();
     ask_monitor_type();

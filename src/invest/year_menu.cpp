@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "invest/year_menu.h"
+#include "economy/milestones.h"
 
 #include <string>
 
@@ -12,8 +13,8 @@
 #include "portfolio/review.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
-#include "ui/entry_field.h"
-#include "ui/main_screen.h"
+#include "widgets/entry_field.h"
+#include "widgets/main_screen.h"
 
 namespace cap {
 namespace {
@@ -129,6 +130,7 @@ void run_year_menu() {
             if (answer == "4") return;
             buy(answer[0] - '0');
         }
+        show_due_milestones();
         draw_main_screen();
         investment_review();
     }

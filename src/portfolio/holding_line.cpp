@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/screen.h"
-#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

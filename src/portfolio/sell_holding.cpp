@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/sell_holding.h"
+#include "economy/milestones.h"
 
 #include <cmath>
 #include <string>
 
 #include "console/screen.h"
-#include "prompt/any_key.h"
-#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
-#include "ui/main_screen.h"
+#include "widgets/any_key.h"
+#include "widgets/main_screen.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -106,6 +107,7 @@ void sell_holding(int k) {
 
     gs.sheet_label_row = 3;
     gs.sheet_value_row = 4;
+    show_due_milestones();
     draw_main_screen();
     draw_summary(s);
 

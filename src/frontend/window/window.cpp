@@ -38,9 +38,9 @@
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
 #include "platform/services.h"
-#include "prompt/game_exit.h"
 #include "render/screen_fit.h"
 #include "render/text_screen.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 
