@@ -11,7 +11,6 @@
 #include "game/title_screens.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
-#include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "widgets/main_screen.h"
 #include "widgets/monitor_colours.h"
@@ -94,8 +93,6 @@ void start_program() {
         clear_screen();
     }
 
-    // Slot 0 (all empty) in a new game, slot 1 after loading.
-    load_slot(static_cast<int>(gs.current_slot));
     // A game in year 1 has had no year end yet: it starts at the year menu.
     run_year_loop(gs.year == 1 ? LoopEntry::YearMenu : LoopEntry::Top);
 }

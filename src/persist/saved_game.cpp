@@ -329,7 +329,6 @@ void load_game() {
     }
 
     gs.reserved2 = 0;
-    gs.current_slot = 1;
 }
 
 } // namespace cap

@@ -50,8 +50,7 @@ void draw_review_headings() {
 }
 
 void list_holding(int item, int row) {
-    load_slot(item);
-    const SlotRecord &s = gs.slot;
+    const SlotRecord s = load_slot(item);
     number_at(row, 4, static_cast<float>(item));
     text_at(row, 11, s.name);
     number_at(row, 22, s.net_cash_flow);
