@@ -232,6 +232,33 @@ TEST_F(Offers, PriceAdjustment) {
             << c.market_value << " x " << c.p;
 }
 
+// A condo drawn with b = 15 (market value 30,000 + 15,000) and p = 50: the
+// adjustment is 1,000 x floor(45,000 x 50 / 1,000,000) = 2,000. g from 0 to
+// 85 keeps the price at the market value, 86 to 95 takes the adjustment off,
+// 96 to 99 puts it on.
+TEST_F(Offers, ThePriceDrawMovesAtItsBoundaries) {
+    const struct {
+        int g;
+        float price;
+    } cases[] = {{0, 45000}, {85, 45000}, {86, 43000}, {95, 43000}, {96, 47000}, {99, 47000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "g " << c.g);
+        gs.offer_records[1] = OfferRecord{};
+        gs.offer_records[1].category = 1;
+        gs.offer_records[1].row = 1;
+        // After the reseed: h, a, b, c, then g and p.
+        ASSERT_TRUE(next_reseed_draws<6>([&](const std::array<float, 6> &u) {
+            return std::floor(u[2] * 70) == 15 && std::floor(u[4] * 100) == c.g &&
+                   std::floor(u[5] * 100) == 50;
+        }));
+        const OfferRecord o = make_real_estate_offer(1);
+        EXPECT_EQ(o.name, "CONDO");
+        EXPECT_EQ(o.market_value, 45000);
+        EXPECT_EQ(o.price, c.price);
+        EXPECT_EQ(o.loan, o.price - o.down_payment);
+    }
+}
+
 TEST_F(Offers, LoadOfferCopiesTheRecordWithTheCurrentYear) {
     gs.year = 7;
     place_offer(2, kZebStock);
