@@ -533,6 +533,19 @@ int Game::frames_logged() const {
     return frames;
 }
 
+double Game::logged_at(const std::string &what, unsigned long n) const {
+    std::istringstream in(read_text(folder_ / "log"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string name;
+        double at = 0;
+        unsigned long number = 0;
+        if (words >> name >> at >> number && name == what && number == n) return at;
+    }
+    return -1;
+}
+
 bool Game::wait_for_log(const std::string &line) const {
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     for (;;) {

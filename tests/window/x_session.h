@@ -101,6 +101,10 @@ class Game {
     // Waits until the window's log has a line that starts with `line`; false at
     // the deadline.
     bool wait_for_log(const std::string &line) const;
+    // When the window logged a line that starts with `what ` and has `n` as
+    // its third word (a frame's number, a key's count), in ms of the steady
+    // clock (which the tests share); -1 without one.
+    double logged_at(const std::string &what, unsigned long n) const;
     void signal(int sig) const;
 
     // Waits for the program to end: its exit status (128 + signal if killed),

@@ -147,14 +147,16 @@ void window_bell() {
 // While a tone plays the window keeps answering: the speaker asks this every
 // few milliseconds. Keys typed meanwhile wait in the queue for the next
 // prompt; a close or a stop signal cuts the tone short, and the console's
-// stop check after it ends the game.
+// stop check after it ends the game. The screen that follows a tune shows
+// once it has been heard, as in the terminal: until then the window draws
+// what it showed (resized, exposed) and not the model's changes.
 bool tone_interrupted() {
     WindowEvents &ev = state.events;
     if (pending_stop_signal() != 0 || ev.closed.load()) return true;
     if (std::this_thread::get_id() != ev.game_thread || ev.failed_during_tone) return false;
     try {
         pump_events(state);
-        draw_window(state);
+        draw_window(state, true);
     } catch (const EndProgram &e) {
         ev.failed_during_tone = e;
     }

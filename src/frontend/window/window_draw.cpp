@@ -157,19 +157,25 @@ void note_shown(WindowFrames &f, bool blink, bool cursor, int border) {
 
 } // namespace
 
-void draw_window(WindowState &w) {
+void draw_window(WindowState &w, bool held) {
     WindowFrames &f = w.frames;
+    held = held && f.drawn_any && screen.version != f.drawn_version;
     const auto ms = static_cast<long long>(window_now_ms());
-    const bool blink = blink_phase_on(ms), cursor = cursor_phase_on(ms);
-    const bool model_changed = !f.drawn_any || screen.version != f.drawn_version;
-    const bool phase_turned = (has_blinking_cells(screen) && blink != f.drawn_blink) ||
-                              (cursor_shown(screen) && cursor != f.drawn_cursor);
+    // Held, the last frame's phases and pixels stay as they are.
+    const bool blink = held ? f.drawn_blink : blink_phase_on(ms);
+    const bool cursor = held ? f.drawn_cursor : cursor_phase_on(ms);
+    const bool model_changed = !held && (!f.drawn_any || screen.version != f.drawn_version);
+    const bool phase_turned = !held && ((has_blinking_cells(screen) && blink != f.drawn_blink) ||
+                                        (cursor_shown(screen) && cursor != f.drawn_cursor));
     if (!f.full && !model_changed && !phase_turned && f.surface != nullptr) return;
     if (!seen(f)) return;
     if (f.surface == nullptr && !get_surface(w)) lost_window(w, "no surface");
     const double started = window_now_ms(); // the pixels' cost, after any new surface
-    render_touched(f, model_changed || f.full, blink, cursor);
-    const int border = screen.border & 15;
+    if (held)
+        f.touched.clear();
+    else
+        render_touched(f, model_changed || f.full, blink, cursor);
+    const int border = held ? f.drawn_border : screen.border & 15;
     if (border != f.drawn_border) f.full = true;
 
     const bool whole = f.full;
@@ -193,13 +199,17 @@ void draw_window(WindowState &w) {
         forget_surface(f);
         return;
     }
+    const unsigned long shown_version = held ? f.drawn_version : screen.version;
     note_shown(f, blink, cursor, border);
+    f.drawn_version = shown_version;
     // After the first frame: the window shows first, its icon follows.
     if (f.frames == 1) set_window_icon(w);
     log_frame(f.frames, drawn_at - started, window_now_ms() - drawn_at, whole, f.surface->w,
               f.surface->h);
-    write_state(f.frames, blink, cursor, f.scaler.fit(), f.surface->w, f.surface->h,
-                (w.sdl->GetWindowFlags(w.window) & sdlv::kWindowFullscreen) != 0);
+    // (The state file tells the model: a held frame shows an older one.)
+    if (!held)
+        write_state(f.frames, blink, cursor, f.scaler.fit(), f.surface->w, f.surface->h,
+                    (w.sdl->GetWindowFlags(w.window) & sdlv::kWindowFullscreen) != 0);
 }
 
 } // namespace cap

@@ -60,6 +60,7 @@ void open_test_outputs() {
 }
 
 void close_test_outputs() {
+    log_line("closed", 1);
     if (outputs.log) std::fclose(outputs.log);
     outputs.log = nullptr;
 }

@@ -14,6 +14,7 @@ namespace cap {
 
 // Reads the two variables; opens the log.
 void open_test_outputs();
+// Logs the window's end ("closed") and closes the log.
 void close_test_outputs();
 
 // A line "what time n".
