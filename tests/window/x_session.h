@@ -159,6 +159,29 @@ class FullScreenRequests {
     std::vector<long> requests_;
 };
 
+// A Wayland compositor of the test's own (weston, drawing into a window of
+// the X server), with its socket in a runtime folder of its own; gone with
+// the object.
+class Compositor {
+  public:
+    explicit Compositor(const XServer &x);
+    ~Compositor();
+    Compositor(const Compositor &) = delete;
+    Compositor &operator=(const Compositor &) = delete;
+    bool running() const { return pid_ > 0; }
+    const std::string &error() const { return error_; }
+    const std::string &socket() const { return socket_; }
+    // What a client puts into its environment to show its window here.
+    std::vector<std::string> client_variables() const;
+    // Kills it at once, as a crash of the compositor does.
+    void kill_now();
+
+  private:
+    pid_t pid_ = -1;
+    std::filesystem::path runtime_;
+    std::string socket_, error_;
+};
+
 // Runs a program to its end with standard input from /dev/null; its exit
 // status, -1 when it did not end in time.
 int run_quietly(const std::vector<std::string> &argv, const std::vector<std::string> &env,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "frontend/window/wayland_watch.h"
 #include "frontend/window/window_open.h"
 #include "frontend/window/window_test_outputs.h"
 
@@ -15,6 +16,11 @@ namespace cap {
 double window_now_ms() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void end_if_display_gone(const WindowState &w) {
+    if (wayland_connection_lost(w.wayland))
+        throw EndProgram{1, "capitolium: the window's display went away (" + w.display_name + ")"};
 }
 
 void forget_surface(WindowFrames &f) {
@@ -194,7 +200,9 @@ void draw_window(WindowState &w, bool held) {
         if (count > 0) status = w.sdl->UpdateWindowSurfaceRects(w.window, rects, count);
     }
     if (status != 0) {
-        // The surface went with a change of size the events have not told yet.
+        // The surface went with a change of size the events have not told yet,
+        // or the display itself went.
+        end_if_display_gone(w);
         if (++f.failures > 100) lost_window(w, "sending a frame failed");
         forget_surface(f);
         return;

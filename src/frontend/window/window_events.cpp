@@ -83,6 +83,8 @@ void handle_key(WindowState &w, const sdlv::KeyboardEvent &e) {
 void handle_event(WindowState &w, const sdlv::Event &e) {
     switch (e.type) {
     case sdlv::kQuit:
+        // SDL's word for a compositor gone too: that is no player's close.
+        end_if_display_gone(w);
         w.events.closed = true;
         break;
     case sdlv::kWindowEvent:

@@ -107,12 +107,21 @@ bool create_window(WindowState &w) {
     return true;
 }
 
-void watch_coverage(WindowState &w) {
+// What the game watches of the display beside SDL: on X11 the window's
+// coverage, on Wayland the connection.
+void watch_display(WindowState &w) {
     sdlv::SysWMInfo info{};
     info.major = 2;
     info.patch = 22;
-    if (w.sdl->GetWindowWMInfo(w.window, &info) == 0 || info.subsystem != sdlv::kSysWMX11) return;
-    w.frames.coverage.start(info.info.x11.display, info.info.x11.window);
+    if (w.sdl->GetWindowWMInfo(w.window, &info) == 0) return;
+    if (info.subsystem == sdlv::kSysWMX11) {
+        w.frames.coverage.start(info.info.x11.display, info.info.x11.window);
+    } else if (info.subsystem == sdlv::kSysWMWayland) {
+        w.wayland = info.info.wl.display;
+        const char *name = std::getenv("WAYLAND_DISPLAY");
+        w.display_name =
+            std::string("WAYLAND_DISPLAY=") + (name != nullptr && *name ? name : "wayland-0");
+    }
 }
 
 } // namespace
@@ -140,7 +149,7 @@ bool open_window(WindowState &w, void (*take_signals)()) {
     w.sdl->EventState(sdlv::kAudioDeviceRemoved, sdlv::kIgnore);
     w.frames.image.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
     w.frames.shown = w.frames.image;
-    if (x11) watch_coverage(w);
+    watch_display(w);
     std::lock_guard lock(w.events.mutex);
     w.events.ready = true;
     return true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,9 +59,17 @@ struct WindowEvents {
 struct WindowState {
     const sdlv::Video *sdl = nullptr;
     sdlv::Window *window = nullptr;
+    // On Wayland, SDL's connection (watched for the compositor going away)
+    // and the display as named for the player (WAYLAND_DISPLAY=...).
+    void *wayland = nullptr;
+    std::string display_name;
     WindowFrames frames;
     WindowEvents events;
 };
+
+// Ends the program (EndProgram, status 1, one line naming the display) when
+// the Wayland compositor went away; returns otherwise.
+void end_if_display_gone(const WindowState &w);
 
 // Milliseconds of the steady clock, for phases and the test outputs.
 double window_now_ms();
