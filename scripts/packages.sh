@@ -18,7 +18,7 @@ TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 TEST_PACKAGES="$TEST_PACKAGES pipewire pipewire-pulse wireplumber dbus-daemon"
 # What the benchmarks (bench/) need on top of those: Star Traders, a second ncurses
 # game to compare the start-up with.
-BENCH_PACKAGES="$TEST_PACKAGES trader"
+BENCH_PACKAGES="$TEST_PACKAGES trader libbenchmark-dev"
 # The checks of the package and the desktop files: lintian, desktop-file-validate,
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
