@@ -128,6 +128,8 @@ def load():
 
 def measure(name, title, sources, command):
     print(f"== {name}: measuring", flush=True)
+    # The code as it is when the run starts is the code measured.
+    stamped = stamp(sources)
     with tempfile.TemporaryDirectory() as folder:
         env = dict(os.environ, CAPITOLIUM_BENCH_QUICK="1" if QUICK else "0")
         before = load()
@@ -144,7 +146,7 @@ def measure(name, title, sources, command):
             return None
     minutes = (datetime.datetime.now(datetime.timezone.utc) - started).total_seconds() / 60
     report = run.stdout.rstrip()
-    mark = f"<!-- figures: {name}; sources: {' '.join(sources)}; stamp: {stamp(sources)} -->"
+    mark = f"<!-- figures: {name}; sources: {' '.join(sources)}; stamp: {stamped} -->"
     return (f"## {title}\n\n{mark}\n\n"
             f"{'A quick run (fewer rounds)' if QUICK else 'A full run'} on "
             f"{started:%Y-%m-%d %H:%M} UTC, {minutes:.1f} minutes, {os.cpu_count()} cores, "

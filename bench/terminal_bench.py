@@ -881,11 +881,17 @@ def main():
         print(f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
         return
     report("no sound server", measure_setup(game, None, {}))
-    report("a sound server that does not answer (PULSE_SERVER=unix:/nonexistent/x)",
-           measure_setup(game, None, unanswered))
-    for kind, needs in (("PulseAudio", ("pulseaudio", "parec", "pacat")),
-                        ("PipeWire", ("pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon",
-                                      "parec", "pacat"))):
+    kinds = (("PulseAudio", ("pulseaudio", "parec", "pacat")),
+             ("PipeWire", ("pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon", "parec",
+                           "pacat")))
+    if QUICK:
+        # Fewer set-ups too: one sound server, the one every set-up of sound shares.
+        print("== a sound server that does not answer, and PipeWire: not measured in a quick run")
+        kinds = kinds[:1]
+    else:
+        report("a sound server that does not answer (PULSE_SERVER=unix:/nonexistent/x)",
+               measure_setup(game, None, unanswered))
+    for kind, needs in kinds:
         if not all(shutil.which(n) for n in needs):
             print(f"== {kind}: not installed ({', '.join(needs)})")
             continue
