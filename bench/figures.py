@@ -146,12 +146,16 @@ def measure(name, title, sources, command):
             return None
     minutes = (datetime.datetime.now(datetime.timezone.utc) - started).total_seconds() / 60
     report = run.stdout.rstrip()
+    # A report that is a Markdown table is shown as one; any other as its text.
+    lines = [line for line in report.splitlines() if line.strip()]
+    table = bool(lines) and all(line.startswith("|") for line in lines)
+    body = f"{report}\n" if table else f"```text\n{report}\n```\n"
     mark = f"<!-- figures: {name}; sources: {' '.join(sources)}; stamp: {stamped} -->"
     return (f"## {title}\n\n{mark}\n\n"
             f"{'A quick run (fewer rounds)' if QUICK else 'A full run'} on "
             f"{started:%Y-%m-%d %H:%M} UTC, {minutes:.1f} minutes, {os.cpu_count()} cores, "
             f"load average {before} at the start and {load()} at the end:\n\n"
-            f"```text\n{report}\n```\n" + (f"\n{GOALS[name]}\n" if name in GOALS else ""))
+            f"{body}" + (f"\n{GOALS[name]}\n" if name in GOALS else ""))
 
 
 def main(args):
