@@ -23,7 +23,9 @@ quietly() {
     while kill -0 "$pid" 2>/dev/null; do
         sleep 1
         [ $((SECONDS - said)) -ge "$every" ] || continue
-        done_so_far=$(grep -oE '^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]' "$log" 2>/dev/null | tail -n 1 | tr -d '[] ')
+        # (Nothing matched yet is no failure of the command.)
+        done_so_far=$({ grep -oE '^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]' "$log" 2>/dev/null || true; } |
+            tail -n 1 | tr -d '[] ')
         if [ "$every" -eq 2 ]; then
             printf '\r   %s%s s\033[K' "${done_so_far:+$done_so_far, }" $((SECONDS - start))
             open=yes
