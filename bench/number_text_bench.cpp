@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The cost of one number text, on the kinds of figure the year end writes
-// into every holding's slot: whole dollars, cents, rates and fractions.
+// into every holding's slot: whole dollars, cents, rates and fractions; beside
+// the C library's printing of the same seven significant digits (the
+// reference, measured in the same run). Each with the lowest and highest of
+// the repetitions.
 // Build: g++ -O2 -std=c++20 -Isrc bench/number_text_bench.cpp
 //        src/console/number_text.cpp -lbenchmark -lpthread
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -44,7 +49,26 @@ void NumberToText(benchmark::State &state) {
         i = (i + 1) % v.size();
     }
 }
-BENCHMARK(NumberToText);
+
+void SnprintfSevenDigits(benchmark::State &state) {
+    const std::vector<float> v = figures();
+    std::size_t i = 0;
+    char text[32];
+    for (auto _ : state) {
+        std::snprintf(text, sizeof text, "%.7G", static_cast<double>(v[i]));
+        benchmark::DoNotOptimize(text);
+        i = (i + 1) % v.size();
+    }
+}
+
+double lowest(const std::vector<double> &v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double highest(const std::vector<double> &v) {
+    return *std::max_element(v.begin(), v.end());
+}
+BENCHMARK(NumberToText)->ComputeStatistics("min", lowest)->ComputeStatistics("max", highest);
+BENCHMARK(SnprintfSevenDigits)->ComputeStatistics("min", lowest)->ComputeStatistics("max", highest);
 
 } // namespace
 

@@ -25,7 +25,10 @@ PipeWire server of its own, each playing into a null sink. For each:
     from the last sample of a tune to the screen going on.
 Once, bytes written over a scripted year against the bytes of the cells that
 changed (read through tmux when it is installed). Figures are medians with the
-lowest and highest value in brackets.
+lowest and highest value in brackets. The heavy updates (a review page turn and
+the year ends of a full slot table) are set beside the full-screen redraw of the
+year menu measured in the same set-up. CAPITOLIUM_BENCH_QUICK=1 (or --quick)
+runs fewer rounds.
 Every game runs in a fresh temporary folder, so no saved game is touched.
 """
 
@@ -50,6 +53,9 @@ from terminal_colours import Pen, capture_cells
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROMPT = b"(press any key to continue)"
+QUICK = os.environ.get("CAPITOLIUM_BENCH_QUICK") == "1" or "--quick" in sys.argv
+# A heavy update is to be done within one frame at 60 Hz.
+HEAVY_GOAL = 1 / 60
 
 
 def spread(values, scale=1.0, digits=1):
@@ -487,21 +493,41 @@ def to_year_menu_of_save(p, until=b"ENTER SELECTION ?"):
     p.settle()
 
 
+def frame_time(p, key, marker, timeout=20):
+    """From the key to the last byte of the frame that writes the marker: the bytes
+    that follow it within 10 ms, so that a blink a quarter second on is not counted."""
+    start = len(p.output)
+    sent = time.monotonic()
+    p.send(key)
+    end = sent + timeout
+    while marker not in p.output[start:]:
+        if time.monotonic() > end:
+            raise RuntimeError(f"{marker} did not come")
+        p.read(0.01)
+    while p.read(0.01):
+        pass
+    return p.last_byte_at - sent
+
+
 def year_end_of_save(game, env, year=None):
     """A key to the end of the update that the year end of the saved game brings
-    (as of year 9: with the five-year report; of year 19: with the final chart)."""
+    (as of year 9: with the five-year report; of year 19: with the final chart,
+    to its last byte before the high-score entry's prompt blinks)."""
     with tempfile.TemporaryDirectory() as play:
         saved_game(play, year)
         p = Pty([game], play, extra_env=env)
         to_year_menu_of_save(p)
         p.send(b"4\r")
         answer_until(p, b"PRESS ANY KEY", skip=b"FORTUNET")
-        took = update_time(p, b" ")
+        if year == 19:
+            took = frame_time(p, b" ", b"ENTER YOUR INITIALS:")
+        else:
+            took = update_time(p, b" ")
         p.close(0.05)
     return took
 
 
-def review_page_turns(game, env, games=3):
+def review_page_turns(game, env, games=1 if QUICK else 3):
     """Each turn of the review pages of the saved game's 62 holdings."""
     turns = []
     for _ in range(games):
@@ -523,7 +549,7 @@ def review_page_turns(game, env, games=3):
     return turns
 
 
-def measure_setup(game, server, env, heavy_runs=5):
+def measure_setup(game, server, env, heavy_runs=3 if QUICK else 5):
     r = {}
     if server:
         meters = server.meters()
@@ -537,11 +563,11 @@ def measure_setup(game, server, env, heavy_runs=5):
         # its device (and SDL's audio) after the silence that follows.
         p.send(b"x")
         p.read(3.5)
-        r.update(measure_waiting(p, server))
+        r.update(measure_waiting(p, server, seconds=2.0 if QUICK else 5.0))
         if server:
             r["streams_waiting"] = server.game_streams(p.pid)
         digits = []
-        for i in range(200):
+        for i in range(60 if QUICK else 200):
             key = b"1" if i % 2 == 0 else b"\x7f"  # a digit echoed, then rubbed out
             sent = time.monotonic()
             p.send(key)
@@ -565,7 +591,7 @@ def measure_setup(game, server, env, heavy_runs=5):
 
     exits = {"Esc at the title": [], "Esc right after a tune": [], '"6" at the year menu': [],
              "SIGTERM at the year menu": []}
-    for _ in range(5):
+    for _ in range(3 if QUICK else 5):
         with tempfile.TemporaryDirectory() as play:
             p = Pty([game], play, extra_env=env)
             p.read_until(PROMPT)
@@ -770,7 +796,7 @@ def percentiles(v, ms=1000.0):
 def report(name, r):
     ms = 1000.0
     print(f"== {name}")
-    print(f"waiting at the year menu after a beep, 3 windows of 5 s: CPU of the whole process "
+    print(f"waiting at the year menu after a beep, 3 windows of {2 if QUICK else 5} s: CPU of the whole process "
           f"{spread(r['game_cpu'], 100, 3)} % of one core (goal 0.0 %), wake-ups "
           f"{spread(r['wakeups'], 1, 1)} a second (goal 0), at most {r['threads']} threads")
     if r.get("server_cpu"):
@@ -780,12 +806,18 @@ def report(name, r):
               f"the game's streams open: {r['streams_waiting']}")
     print(f"bytes written while waiting: {r['waited_bytes']} (goal 0)")
     for key, label in (("digit", "a typed digit"),
-                       ("redraw", "the full-screen redraw of the year menu"),
-                       ("page_turn", "a review page turn, 62 holdings"),
+                       ("redraw", "the full-screen redraw of the year menu")):
+        print(f"key to finished update, {label}: {percentiles(r[key])}")
+    # The heavy updates beside the reference measured in the same set-up.
+    reference = statistics.median(r["redraw"])
+    for key, label in (("page_turn", "a review page turn, 62 holdings"),
                        ("year_end", "the year end, 62 holdings"),
                        ("five_year", "the year end and the five-year report, 62 holdings"),
-                       ("final_chart", "the year end and the final chart, 62 holdings")):
-        print(f"key to finished update, {label}: {percentiles(r[key])}")
+                       ("final_chart", "the year end and the final chart to its last byte, "
+                                       "62 holdings")):
+        print(f"key to finished update, {label}: {spread(r[key], ms, 2)} ms, "
+              f"{statistics.median(r[key]) / reference:.2f} of the full-screen redraw's "
+              f"{reference * ms:.2f} ms (goal: within {HEAVY_GOAL * ms:.1f} ms, one frame at 60 Hz)")
     for what, times in r["exits"].items():
         print(f"{what} to the end of the program: {spread(times, ms)} ms (goal: within 100 ms)")
     if "beeps" in r:
@@ -817,7 +849,7 @@ def report_startup(r, floor="floor"):
 def main():
     args = sys.argv[1:]
     start_only = "--start-only" in args
-    args = [a for a in args if a != "--start-only"]
+    args = [a for a in args if a not in ("--start-only", "--quick")]
     game = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "capitolium"))
     if not os.access(game, os.X_OK):
         sys.exit(f"no program at {game}: build it first, or name it")
@@ -843,17 +875,23 @@ def main():
             programs.append(("Star Traders", [trader], {}, b"to continue a game:"))
         else:
             print("Star Traders is not installed (Debian: trader)")
-        report_startup(measure_startup(programs))
+        report_startup(measure_startup(programs, rounds=10 if QUICK else 30))
     if start_only:
         load = os.getloadavg()
         print(f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
         return
     report("no sound server", measure_setup(game, None, {}))
-    report("a sound server that does not answer (PULSE_SERVER=unix:/nonexistent/x)",
-           measure_setup(game, None, unanswered))
-    for kind, needs in (("PulseAudio", ("pulseaudio", "parec", "pacat")),
-                        ("PipeWire", ("pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon",
-                                      "parec", "pacat"))):
+    kinds = (("PulseAudio", ("pulseaudio", "parec", "pacat")),
+             ("PipeWire", ("pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon", "parec",
+                           "pacat")))
+    if QUICK:
+        # Fewer set-ups too: one sound server, the one every set-up of sound shares.
+        print("== a sound server that does not answer, and PipeWire: not measured in a quick run")
+        kinds = kinds[:1]
+    else:
+        report("a sound server that does not answer (PULSE_SERVER=unix:/nonexistent/x)",
+               measure_setup(game, None, unanswered))
+    for kind, needs in kinds:
         if not all(shutil.which(n) for n in needs):
             print(f"== {kind}: not installed ({', '.join(needs)})")
             continue

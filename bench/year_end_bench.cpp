@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The cost of one year end with 62 holdings of every kind (the slot table full),
-// with the clock moving on at each reading as in a game.
+// with the clock moving on at each reading as in a game, beside the year end of
+// a game without holdings (the reference, measured in the same run). Each with
+// the lowest and highest of the repetitions.
 // Build against a built core: g++ -O2 -std=c++20 -Isrc bench/year_end_bench.cpp
 //        build-tests/libcapitolium_core.a -lbenchmark -lpthread
 #include "console/number_text.h"
@@ -8,9 +10,12 @@
 #include "platform/services.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 using namespace cap;
 static double t = 40000;
+static int holdings = 62;
 static void setup() {
     reset_all_state();
     gs.year = 5;
@@ -19,8 +24,8 @@ static void setup() {
     gs.money_market_rate = 7.6f;
     gs.climate = "RECESSION";
     gs.climate_factor = 1.1f;
-    gs.slot_count = 62;
-    for (int k = 1; k <= 62; ++k) {
+    gs.slot_count = static_cast<float>(holdings);
+    for (int k = 1; k <= holdings; ++k) {
         SlotRecord s;
         s.liquidity = 93;
         s.name = k % 3 == 0 ? "CONDO" : k % 3 == 1 ? "ZEB STOCK" : "OIL";
@@ -40,7 +45,8 @@ static void setup() {
         store_slot(k, s);
     }
 }
-static void YearEnd62(benchmark::State &state) {
+static void YearEnd(benchmark::State &state) {
+    holdings = static_cast<int>(state.range(0));
     platform.time_of_day = [] {
         t += 0.37;
         if (t > 86000) t = 1000;
@@ -53,5 +59,17 @@ static void YearEnd62(benchmark::State &state) {
         year_end_accounts();
     }
 }
-BENCHMARK(YearEnd62);
+static double lowest(const std::vector<double> &v) {
+    return *std::min_element(v.begin(), v.end());
+}
+static double highest(const std::vector<double> &v) {
+    return *std::max_element(v.begin(), v.end());
+}
+// 62 holdings, and none for the reference.
+BENCHMARK(YearEnd)
+    ->ArgName("holdings")
+    ->Arg(62)
+    ->Arg(0)
+    ->ComputeStatistics("min", lowest)
+    ->ComputeStatistics("max", highest);
 BENCHMARK_MAIN();

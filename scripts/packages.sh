@@ -18,7 +18,7 @@ TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 TEST_PACKAGES="$TEST_PACKAGES pipewire pipewire-pulse wireplumber dbus-daemon"
 # What the benchmarks (bench/) need on top of those: Star Traders, a second ncurses
 # game to compare the start-up with.
-BENCH_PACKAGES="$TEST_PACKAGES trader"
+BENCH_PACKAGES="$TEST_PACKAGES trader libbenchmark-dev"
 # The checks of the package and the desktop files: lintian, desktop-file-validate,
 # appstreamcli, mandoc for the manual page.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
@@ -55,25 +55,69 @@ npm_package() {
     command -v npm >/dev/null 2>&1 || echo npm
 }
 
-# Shows apt-get's output as a few lines: the size of the download, then the
-# packages fetched and set up, counted.
-apt_summary() {
-    awk '
-        /^Need to get|^After this operation/ { print "   " $0; fflush() }
-        / newly installed/ { for (i = 1; i < NF; i++) if ($(i + 1) == "newly") total = $i + 0 }
-        /^Get:/ { got++; if (total && (got % 20 == 0 || got == total)) { printf "   fetched %d of %d packages\n", got, total; fflush() } }
-        /^Setting up / { set++; if (total && (set % 20 == 0 || set == total)) { printf "   set up %d of %d packages\n", set, total; fflush() } }
-    '
+# Shows apt-get's output as its progress: the size of the download, then the
+# packages fetched, unpacked and set up, counted, with the seconds so far. On a
+# terminal that is one line, rewritten in place; on a pipe, a line for every
+# 20 packages counted. Either way no more than 8 s pass without a word.
+apt_progress() {
+    local total=0 got=0 unpacked=0 set=0 counts="" line status counted
+    local start=$SECONDS said=$SECONDS open=no tty=no printed=""
+    [ -t 1 ] && tty=yes
+    while :; do
+        status=0
+        IFS= read -r -t 2 line || status=$?
+        # Above 128 read timed out; otherwise apt's output has ended.
+        if [ "$status" -ne 0 ] && [ "$status" -le 128 ]; then break; fi
+        counted=no
+        if [ "$status" -eq 0 ]; then
+            case "$line" in
+            "Need to get "* | "After this operation"*)
+                if [ "$open" = yes ]; then printf '\n'; fi
+                open=no
+                echo "   $line"
+                said=$SECONDS
+                ;;
+            *" newly installed"*)
+                # "2 upgraded, 295 newly installed, 0 to remove and 0 not upgraded."
+                total=$(echo "$line" | awk -F'[ ,]+' '{ print $1 + $3 }')
+                ;;
+            Get:*) got=$((got + 1)) counted=yes ;;
+            "Unpacking "*) unpacked=$((unpacked + 1)) counted=yes ;;
+            "Setting up "*) set=$((set + 1)) counted=yes ;;
+            esac
+        fi
+        counts="reading the package lists"
+        [ "$total" -eq 0 ] || counts="packages: $got of $total fetched, $unpacked unpacked, $set set up"
+        if [ "$tty" = yes ]; then
+            if { [ "$counted" = yes ] && [ "$total" -gt 0 ]; } || [ $((SECONDS - said)) -ge 2 ]; then
+                printf '\r   %s, %d s\033[K' "$counts" $((SECONDS - start))
+                open=yes
+                said=$SECONDS
+            fi
+        elif { [ "$counted" = yes ] && [ $(((got + unpacked + set) % 20)) -eq 0 ]; } ||
+            [ $((SECONDS - said)) -ge 8 ]; then
+            echo "   $counts, $((SECONDS - start)) s"
+            printed="$counts"
+            said=$SECONDS
+        fi
+    done
+    if [ "$open" = yes ]; then
+        printf '\r   %s, %d s\033[K\n' "$counts" $((SECONDS - start))
+    elif [ "$tty" = no ] && [ "$total" -gt 0 ] && [ "$printed" != "$counts" ]; then
+        echo "   $counts, $((SECONDS - start)) s"
+    fi
+    return 0
 }
 
 # The line a user without the right to install runs first: the packages of the
 # arguments, and those of ALSO_NEEDED (what later steps of the same script will
-# need), so that one line does it all.
+# need), so that one line does it all. Nothing stops to ask (console-data would
+# ask about keymaps).
 install_line() {
     if command -v sudo >/dev/null 2>&1; then
-        echo "  sudo apt-get update && sudo apt-get install -y $*"
+        echo "  sudo apt-get update && sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $*"
     else
-        echo "  su -c 'apt-get update && apt-get install -y $*'"
+        echo "  su -c 'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $*'"
     fi
 }
 
@@ -101,8 +145,11 @@ ensure_packages() {
     local log
     log="$(mktemp "${TMPDIR:-/tmp}/capitolium-apt.XXXXXX")"
     local apt=("${as[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-    if ! { "${apt[@]}" update -q >"$log" 2>&1 &&
-        "${apt[@]}" install -y -q "${missing[@]}" 2>&1 | tee -a "$log" | apt_summary &&
+    # apt-get reads nothing from the terminal (with it, apt would set it raw for
+    # dpkg, and the lines shown meanwhile would not go back to their start).
+    if ! { "${apt[@]}" update -q </dev/null 2>&1 | tee "$log" | apt_progress &&
+        [ "${PIPESTATUS[0]}" -eq 0 ] &&
+        "${apt[@]}" install -y -q "${missing[@]}" </dev/null 2>&1 | tee -a "$log" | apt_progress &&
         [ "${PIPESTATUS[0]}" -eq 0 ]; }; then
         cat "$log" >&2
         echo "Could not install the packages; to install them yourself, run:" >&2

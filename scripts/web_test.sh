@@ -15,7 +15,7 @@ ensure_packages $WEB_TEST_PACKAGES $(npm_package)
 
 doing="building the web page"
 step "Building the web page"
-bash "$here/scripts/web.sh" --test-hooks >/dev/null
+quietly "$here/build-web-test.log" bash "$here/scripts/web.sh" --test-hooks
 cd "$here/tests/web"
 # The locked versions only; again only when the lock changed. npm keeps its
 # cache in this tree (CI may have no home folder).
@@ -24,7 +24,8 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
     doing="installing the browser test driver from the npm registry (npm ci)"
     step "Installing the browser test driver: $(grep -c '"node_modules/' package-lock.json) npm packages"
     # Two tries, a minute each, rather than npm's minutes of retries.
-    timeout 300 npm ci --no-audit --no-fund --loglevel=error --fetch-retries=1 --fetch-timeout=60000
+    quietly "$here/build-npm.log" timeout 300 npm ci --no-audit --no-fund --loglevel=error \
+        --fetch-retries=1 --fetch-timeout=60000
 fi
 doing="running the browser tests"
 step "Running the browser tests"

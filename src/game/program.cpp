@@ -14,10 +14,12 @@ namespace cap {
 
 namespace {
 std::string exit_message;
-}
+bool exit_saved = false;
+} // namespace
 
 int run_program() {
     exit_message.clear();
+    exit_saved = false;
     after_last_year = final_summary;
     save_request = save_game;
     for (;;) {
@@ -27,6 +29,7 @@ int run_program() {
             continue;
         } catch (const EndProgram &e) {
             exit_message = e.message;
+            exit_saved = e.saved;
             return e.exit_status;
         }
     }
@@ -34,6 +37,10 @@ int run_program() {
 
 const std::string &last_exit_message() {
     return exit_message;
+}
+
+bool last_exit_saved() {
+    return exit_saved;
 }
 
 } // namespace cap

@@ -12,4 +12,7 @@ int run_program();
 // print once the terminal is restored.
 const std::string &last_exit_message();
 
+// True when the program ended by saving the game ("6").
+bool last_exit_saved();
+
 } // namespace cap

@@ -207,7 +207,7 @@ void save_game() {
         return;
     }
     clear_screen();
-    end_program();
+    throw EndProgram{.exit_status = 0, .message = {}, .saved = true};
 }
 
 void load_game() {

@@ -11,6 +11,7 @@ namespace cap {
 struct EndProgram {
     int exit_status = 0;
     std::string message; // printed after the terminal is restored, if not empty
+    bool saved = false;  // "6" wrote the saved game
 };
 
 // The finished game gives way to a new one from the title screen.

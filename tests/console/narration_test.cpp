@@ -24,6 +24,9 @@ struct RowCase {
     std::string cells; // written from column 1
     std::string words;
 };
+void PrintTo(const RowCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class RowWords : public GameTest, public ::testing::WithParamInterface<RowCase> {};
 

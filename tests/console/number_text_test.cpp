@@ -12,6 +12,9 @@ struct ListCase {
     float value;
     const char *text;
 };
+void PrintTo(const ListCase &c, std::ostream *os) {
+    *os << float_text(c.value) << " as \"" << c.text << '"';
+}
 
 class ListForm : public ::testing::TestWithParam<ListCase> {};
 
@@ -69,6 +72,10 @@ struct UsingCase {
     float value;
     const char *text;
 };
+void PrintTo(const UsingCase &c, std::ostream *os) {
+    const std::string_view pattern = c.pattern;
+    *os << float_text(c.value) << " in \"" << pattern.substr(pattern.find('$')) << '"';
+}
 
 class PictureForm : public ::testing::TestWithParam<UsingCase> {};
 

@@ -183,7 +183,7 @@ void PrintTo(const UserData &u, std::ostream *os) {
 
 class UserDataFolder : public ::testing::TestWithParam<UserData> {};
 
-TEST_P(UserDataFolder, IsMadePrivateOnFirstUseAndKeepsTheSavedGame) {
+TEST_P(UserDataFolder, IsMadePrivateAndKeepsTheSavedGame) {
     const UserData &u = GetParam();
     Scratch scratch;
     fs::path home = scratch.path() / "home";

@@ -196,6 +196,14 @@ TEST(SavedGame, SixSavesAndEndsAndTheNextStartContinues) {
         EXPECT_EQ(t.wait_exit(), 0);
         EXPECT_EQ(t.settings_after(), t.settings_before());
         EXPECT_EQ(t.pane_format("#{cursor_flag} #{alternate_on}"), "1 0");
+        // The shell is told where the game is and how to go on (the line wraps).
+        const ShownScreen after = t.shown();
+        std::string shown;
+        for (int r = 1; r <= 25; ++r) shown += after.row(r);
+        const std::string line = "The game is saved in " + t.folder().string() +
+                                 ". To continue it, run " + CAPITOLIUM_BINARY +
+                                 " in that folder and answer Y.";
+        EXPECT_NE(shown.find(line), std::string::npos) << after.dump();
         for (const char *name : {"CAPI.DAT", "ASSET.DAT"}) {
             ASSERT_TRUE(std::filesystem::exists(t.folder() / name)) << name;
             saved.emplace_back(name, read_file(t.folder() / name));

@@ -21,6 +21,12 @@
 #include "tmux_terminal.h"
 
 namespace cap::e2e {
+
+// A failure names the server (found through the enum's own namespace).
+void PrintTo(ServerKind kind, std::ostream *os) {
+    *os << (kind == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire");
+}
+
 namespace {
 
 constexpr double kTicks = 18.2;   // clock ticks a second, the unit of the fanfare's lengths

@@ -5,6 +5,7 @@
 #include "console/random.h"
 #include "events/fortunet.h"
 #include "state/game_state.h"
+#include "support/case_names.h"
 #include "support/events_helpers.h"
 #include "support/harness.h"
 
@@ -38,6 +39,9 @@ struct MonitorCase {
     float year;
     const char *banner;
 };
+void PrintTo(const MonitorCase &c, std::ostream *os) {
+    *os << (c.colour_monitor != 0 ? "colour" : "monochrome") << ", year " << float_text(c.year);
+}
 
 class FortunetScreen : public Fortunet, public ::testing::WithParamInterface<MonitorCase> {};
 

@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "events/wager.h"
 #include "state/game_state.h"
+#include "support/case_names.h"
 #include "support/events_helpers.h"
 #include "support/harness.h"
 
@@ -79,6 +80,9 @@ struct WagerCase {
     const char *offer;       // from column 18, nullptr to skip
     const char *result_line; // row 18 from column 30
 };
+void PrintTo(const WagerCase &c, std::ostream *os) {
+    *os << c.answer << " at " << c.odds << " to 1, cash " << float_text(c.cash);
+}
 
 const WagerCase kCases[] = {
     {50000, 4, 5, -1, "Y", Result::Win, 60000, nullptr, "YOU WIN ...$ 10000 !!        "},

@@ -31,10 +31,13 @@ struct VoiceCase {
     std::string written; // everything written, in order
     bool utf8 = true;
 };
+void PrintTo(const VoiceCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Voice : public ::testing::TestWithParam<VoiceCase> {};
 
-TEST_P(Voice, WritesLinesAndLeavesThePromptOpen) {
+TEST_P(Voice, LeavesThePromptOpen) {
     ReaderVoice voice(GetParam().utf8);
     std::string written;
     for (const Narration &n : GetParam().said) written += voice.speak(n);

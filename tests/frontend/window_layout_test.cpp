@@ -14,6 +14,9 @@ struct OpeningCase {
     bool whole_only;
     int w, h;
 };
+void PrintTo(const OpeningCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class OpeningSize : public ::testing::TestWithParam<OpeningCase> {};
 

@@ -13,8 +13,8 @@
 #include "console/narration.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "economy/milestones.h"
 #include "economy/cash_shortfall.h"
+#include "economy/milestones.h"
 #include "platform/services.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -129,6 +129,9 @@ struct FirstScreen {
     Lines lines;
     std::string prompt;
 };
+void PrintTo(const FirstScreen &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FirstScreens : public PlayedByEar, public ::testing::WithParamInterface<FirstScreen> {};
 
@@ -300,6 +303,9 @@ struct BannerScreen {
     void (*draw)();
     Lines lines;
 };
+void PrintTo(const BannerScreen &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Banners : public GameTest, public ::testing::WithParamInterface<BannerScreen> {};
 

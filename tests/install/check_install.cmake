@@ -3,6 +3,8 @@
 # the games of the system are: the program in games/, the manual in section 6,
 # a desktop entry that starts its window and one that starts it in a terminal.
 file(REMOVE_RECURSE "${PREFIX}")
+# A folder the system has before (Debian's /usr/local/games) stays at the uninstall.
+file(MAKE_DIRECTORY "${PREFIX}/games")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
@@ -59,6 +61,13 @@ execute_process(COMMAND gzip -dc "${doc}/changelog.gz" OUTPUT_VARIABLE changelog
                 RESULT_VARIABLE unzipped)
 if(NOT unzipped EQUAL 0 OR NOT changelog MATCHES "^capitolium \\([0-9.]+\\) [a-z]+; urgency=")
   message(FATAL_ERROR "the changelog is not a gzipped Debian changelog")
+endif()
+# The README's uninstall leaves nothing behind but the folder that was there.
+execute_process(COMMAND sh -c "xargs rm -f < install_manifest.txt && xargs -r rmdir < install_folders.txt"
+                WORKING_DIRECTORY "${BUILD}" RESULT_VARIABLE removed)
+file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${PREFIX}" "${PREFIX}/*")
+if(NOT removed EQUAL 0 OR NOT left STREQUAL "games")
+  message(FATAL_ERROR "the uninstall failed (${removed}) or left: ${left}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed layout is complete")

@@ -25,6 +25,9 @@ struct RowSentence {
     const char *name;
     const char *sentence;
 };
+void PrintTo(const RowSentence &c, std::ostream *os) {
+    *os << "category " << c.category << ", row " << c.row << ": " << c.name;
+}
 
 const RowSentence kSentences[] = {
     {1, 1, "CONDO",

@@ -91,6 +91,9 @@ struct Colours {
     const char *monitor_key;
     int normal_fg, normal_bg, bought_fg, bought_bg, risk_fg, risk_bg;
 };
+void PrintTo(const Colours &c, std::ostream *os) {
+    *os << "monitor key " << c.monitor_key;
+}
 
 class NewGameToYearTwo : public GameTest, public ::testing::WithParamInterface<Colours> {
   protected:

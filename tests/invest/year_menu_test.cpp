@@ -106,6 +106,9 @@ struct Purchase {
     float cash_before;
     float cash, debt, real_estate, stocks_bonds, oil_gas, net_worth;
 };
+void PrintTo(const Purchase &c, std::ostream *os) {
+    *os << c.what;
+}
 
 class YearMenuPurchase : public YearMenu, public testing::WithParamInterface<Purchase> {};
 

@@ -425,7 +425,7 @@ const BadFile kBadFiles[] = {
      [] { replace_line("ASSET.DAT", 6, R"(" 800"," 2"," 0"," 0")"); }},
     {"RiseThatOutgrowsEverySum", "ASSET.DAT", "BAD RISK IN SLOT 1",
      [] { replace_line("ASSET.DAT", 2, R"(" 60"," 1E+07"," 20"," 15")"); }},
-    {"NegativeFallThatOutgrowsEverySum", "ASSET.DAT", "BAD RISK IN SLOT 2",
+    {"NegativeFallOutgrowingEverySum", "ASSET.DAT", "BAD RISK IN SLOT 2",
      [] {
          replace_line("ASSET.DAT", 5, R"(" 97","ACME"," 5"," 10000")");
          replace_line("ASSET.DAT", 7, R"(" 50"," 5"," 30","-1E+06")");
@@ -434,7 +434,7 @@ const BadFile kBadFiles[] = {
 
 class LoadingABadFile : public SavedGame, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(LoadingABadFile, IsARunErrorNamingTheFileAndChangesNothing) {
+TEST_P(LoadingABadFile, IsARunErrorThatChangesNothing) {
     game_in_progress();
     save();
     GetParam().spoil();

@@ -154,6 +154,9 @@ struct PagingCase {
     int items_on_page;       // how many items that page lists
     const char *last_prompt; // the prompt waiting at row 22, column 28
 };
+void PrintTo(const PagingCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const PagingCase kPaging[] = {
     {"OneHolding", 1, 0, "       ", 1, 1, "SELL AN INVESTMENT (Y/N) ?"},

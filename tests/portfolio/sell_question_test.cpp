@@ -43,6 +43,9 @@ struct PriceCase {
     float price;
     const char *category_line;
 };
+void PrintTo(const PriceCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class SalePriceTest : public SaleTest, public ::testing::WithParamInterface<PriceCase> {};
 
@@ -142,6 +145,9 @@ struct RemovalCase {
     int sold;
     std::vector<std::string> left;
 };
+void PrintTo(const RemovalCase &c, std::ostream *os) {
+    *os << "item " << c.sold;
+}
 
 class RemovalTest : public SaleTest, public ::testing::WithParamInterface<RemovalCase> {};
 
@@ -211,6 +217,9 @@ struct ItemCase {
     int beeps;
     std::string prompt; // shown at row 22 when the script ends
 };
+void PrintTo(const ItemCase &c, std::ostream *os) {
+    *os << c.label;
+}
 
 class ItemNumberTest : public SaleTest, public ::testing::WithParamInterface<ItemCase> {};
 

@@ -25,6 +25,9 @@ struct RoundTrip {
     const char *text;
     float loaded;
 };
+void PrintTo(const RoundTrip &c, std::ostream *os) {
+    *os << float_text(c.stored) << " stored as \"" << c.text << '"';
+}
 
 class SlotRoundTrip : public GameTest, public ::testing::WithParamInterface<RoundTrip> {};
 

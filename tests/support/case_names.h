@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cctype>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -36,4 +37,12 @@ inline std::string number_name(std::string_view text) {
             name += c;
     }
     return name.empty() ? "Empty" : name;
+}
+
+// A float in its shortest form that reads back as the same float ("7.6",
+// "12345678"), for the cases' descriptions in failures.
+inline std::string float_text(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }

@@ -4,7 +4,7 @@
 // a new profile, and plays the game as a player does (keys in, the screen
 // model's text out). Used by the browser tests and the web benchmark. Both the
 // server and the browser are stopped whatever happens, also on a crash.
-import { spawn } from 'node:child_process';
+import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -97,6 +97,31 @@ function stoppable(browser, profile, closing) {
 
 export const FIREFOX = process.env.CAPITOLIUM_FIREFOX || '/usr/bin/firefox-esr';
 
+// The oldest Firefox ESR the tests drive: Debian 12's own (bookworm main).
+// The driver keeps to the WebDriver BiDi commands it knows.
+export const kFirefoxNeeded = 140;
+
+// The version of the installed Firefox ("140.12.0esr"), or null when it does
+// not say.
+export function firefoxVersion(executable = FIREFOX) {
+  try {
+    const out = execFileSync(executable, ['--version'],
+                             {encoding: 'utf8', timeout: 30000, stdio: ['ignore', 'pipe', 'ignore']});
+    const m = out.match(/(\d+)\.(\d+)[.\w]*/);
+    return m ? {text: m[0], major: Number(m[1])} : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+// Why the installed Firefox cannot play the tests, in one line, or '' when it
+// can (or does not say: then starting it tells what is wrong).
+export function firefoxTooOld(version = firefoxVersion()) {
+  if (!version || version.major >= kFirefoxNeeded) return '';
+  return `Firefox ${version.text} found, ${kFirefoxNeeded} or later needed; ` +
+         'get it with: apt-get update && apt-get install firefox-esr';
+}
+
 // Debian's Firefox ESR, headless, through WebDriver BiDi.
 export async function startFirefox() {
   const profile = mkdtempSync(path.join(tmpdir(), 'capitolium-firefox-'));
@@ -104,6 +129,9 @@ export async function startFirefox() {
   const browser = await within(90000, puppeteer.launch({
     browser: 'firefox', executablePath: FIREFOX, headless: true, userDataDir: profile,
     protocolTimeout: 60000,
+    // Puppeteer's viewport also sets the screen's orientation, a command older
+    // Firefox ESR does not know: Game.open sets the viewport alone.
+    defaultViewport: null,
     extraPrefsFirefox: {'media.autoplay.default': 0, 'media.volume_scale': '0.0'},
   }), 'starting firefox');
   return stoppable(browser, profile, 'closing firefox');
@@ -156,7 +184,15 @@ export class Game {
   static async open(browser, url, viewport = kViewport, beforeLoad = null) {
     const page = await browser.newPage();
     page.setDefaultTimeout(30000);
-    await page.setViewport(viewport);
+    if (browser.protocol === 'webDriverBiDi' && !viewport.isMobile && !viewport.hasTouch) {
+      // Only the size and the pixel ratio, which every Firefox ESR with BiDi knows.
+      await page.mainFrame().browsingContext.setViewport({
+        viewport: {width: viewport.width, height: viewport.height},
+        devicePixelRatio: viewport.deviceScaleFactor || null,
+      });
+    } else {
+      await page.setViewport(viewport);
+    }
     if (beforeLoad) await beforeLoad(page);
     const game = new Game(page);
     game.url = url;

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startFirefox, Game, promptOf, limitRun, report } from './driver.mjs';
+import { startServer, startFirefox, firefoxTooOld, Game, limitRun, report } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
@@ -13,6 +13,12 @@ const watchdog = limitRun(5, 'the Firefox test');
 
 const row = (text, n) => text[n - 1];
 const title = 'Firefox plays the title to the year menu, saves and continues';
+// A Firefox older than the driver speaks to is told in one line, and skipped.
+const tooOld = firefoxTooOld();
+if (tooOld) {
+  console.log(`ok - ${title} # SKIP ${tooOld}`);
+  process.exit(0);
+}
 let failed = false;
 const server = await startServer(root);
 const firefox = await startFirefox();

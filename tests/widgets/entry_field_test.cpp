@@ -30,6 +30,9 @@ struct EntryCase {
     std::string text; // the answer returned; the cases that end the program return none
     int bells;
 };
+void PrintTo(const EntryCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const EntryCase kCases[] = {
     {"EnterAloneGivesEmpty", 4, {kEnter}, Outcome::Returned, "", 0},

@@ -38,6 +38,9 @@ struct Monitor {
     int text_fg, text_bg;   // labels, header, rule
     int value_fg, value_bg; // the values row
 };
+void PrintTo(const Monitor &c, std::ostream *os) {
+    *os << (c.colour ? "colour" : "monochrome");
+}
 
 class NewGameMainScreen : public GameTest, public ::testing::WithParamInterface<Monitor> {};
 
@@ -98,6 +101,9 @@ struct SheetCase {
     std::string shown;
     float kept;
 };
+void PrintTo(const SheetCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const SheetCase kSheetCases[] = {
     {"CashCents", &GameState::cash, 105000.75f, 2, " 105000 ", 105000},
@@ -174,6 +180,9 @@ struct MilestoneCase {
     float savings_after; // from 5,000 in a new game
     const char *shown;   // the net worth on the sheet, row 4 from column 67
 };
+void PrintTo(const MilestoneCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const MilestoneCase kMilestones[] = {
     {"ExactlyHalfAMillionShowsNone", 500000, false, false, 0, false, false, 5000, " 500000 "},
@@ -182,7 +191,7 @@ const MilestoneCase kMilestones[] = {
     {"ExactlyAMillionShowsOnlyTheFirst", 1000000, false, false, 1, true, false, -30000,
      " 1000000 "},
     {"JumpPastAMillionShowsBoth", 1200000, false, false, 2, true, true, -30000, " 1200000 "},
-    {"PastAMillionWithTheFirstShownShowsTheSecond", 1200000, true, false, 1, true, true, 5000,
+    {"PastAMillionAfterTheFirstShowsTheSecond", 1200000, true, false, 1, true, true, 5000,
      " 1200000 "},
     {"BothShownBeforeShowsNone", 2000000, true, true, 0, true, true, 5000, " 2000000 "},
 };
@@ -195,7 +204,7 @@ void milestones_then_main_screen() {
     draw_main_screen();
 }
 
-TEST_P(Milestones, ShownOnceEachAboveTheirFigures) {
+TEST_P(Milestones, ShownOnceEach) {
     const MilestoneCase &c = GetParam();
     new_game(true);
     gs.net_worth = c.net_worth;

@@ -495,7 +495,7 @@ bool reach_tune(Game &g, Tune tune) {
     return g.wait_for_text(22, 10, "CASH REQUIRED !!");
 }
 
-TEST_P(WindowDuringATune, TheWindowAnswersAndTypedKeysWaitForTheNextPrompt) {
+TEST_P(WindowDuringATune, AnswersAndKeysWaitForTheNextPrompt) {
     const TuneCase &c = GetParam();
     const auto files = rich_but_short_of_cash();
     Game g(x, {.files = files});

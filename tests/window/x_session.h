@@ -29,7 +29,8 @@ class XServer {
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
     bool running() const { return display_number_ >= 0; }
-    std::string display() const { return ":" + std::to_string(display_number_); }
+    // append rather than ":" + std::string: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+    std::string display() const { return std::string(":").append(std::to_string(display_number_)); }
     const std::string &error() const { return error_; }
 
   private:

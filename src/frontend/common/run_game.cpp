@@ -10,12 +10,24 @@
 
 namespace cap {
 
+namespace {
+std::string saved_line;
+}
+
+void set_saved_game_line(const std::string &line) {
+    saved_line = line;
+}
+
 int run_game(const Platform &front_end, void (*close)()) {
     install_platform(front_end);
     const int status = run_program();
     const std::string message = last_exit_message();
     close();
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    if (last_exit_saved() && !saved_line.empty()) {
+        std::printf("%s\n", saved_line.c_str());
+        std::fflush(stdout);
+    }
     return end_of_run(status);
 }
 

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "frontend/common/run_game.h"
 #include "frontend/launch/options.h"
+#include "frontend/launch/saved_line.h"
 #include "frontend/reader/reader.h"
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/window.h"
@@ -104,6 +106,10 @@ int launch(int argc, const char *const *argv) {
     if (o.help) return print_out(usage_text());
     if (o.version) return print_out(version_text());
     if (!enter_data_folder(o)) return 1;
+    if (char *folder = getcwd(nullptr, 0)) {
+        set_saved_game_line(saved_game_line(argc > 0 ? argv[0] : "", folder, o));
+        std::free(folder);
+    }
 
     const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     FrontEndChoice choice = o.front_end;

@@ -1,0 +1,43 @@
+# SPDX-License-Identifier: MIT
+# The figures of docs/figures.md come from the benchmark code as it is: each
+# section's stamp (the hash bench/figures.py wrote) must match its benchmark's
+# source files now. A section whose benchmark changed is named, with the
+# command that measures it again.
+#   cmake -DROOT=<source> -DFIGURES=<file> -P check_figures.cmake
+file(STRINGS "${FIGURES}" marks REGEX "^<!-- figures: ")
+if(NOT marks)
+  message(FATAL_ERROR "${FIGURES} has no stamped section")
+endif()
+set(stale "")
+foreach(mark IN LISTS marks)
+  if(NOT mark MATCHES "^<!-- figures: ([^ ;]+); sources: ([^;]+); stamp: ([0-9a-f]+) -->$")
+    message(FATAL_ERROR "a mark that cannot be read: ${mark}")
+  endif()
+  set(name "${CMAKE_MATCH_1}")
+  set(stamped "${CMAKE_MATCH_3}")
+  string(REPLACE " " ";" sources "${CMAKE_MATCH_2}")
+  set(lines "")
+  set(missing "")
+  foreach(source IN LISTS sources)
+    if(NOT EXISTS "${ROOT}/${source}")
+      set(missing "${source}")
+      break()
+    endif()
+    file(SHA256 "${ROOT}/${source}" hash)
+    string(APPEND lines "${source} ${hash}\n")
+  endforeach()
+  string(SHA256 now "${lines}")
+  string(SUBSTRING "${now}" 0 16 now)
+  if(missing)
+    list(APPEND stale "${name} (its ${missing} is gone)")
+  elseif(NOT now STREQUAL stamped)
+    list(APPEND stale "${name}")
+  endif()
+endforeach()
+if(stale)
+  list(JOIN stale ", " stale)
+  message(FATAL_ERROR "figures measured by older benchmark code: ${stale}; measure them again: "
+                      "python3 bench/figures.py [--quick] SECTION")
+endif()
+list(LENGTH marks count)
+message(STATUS "the ${count} sections of figures come from the benchmarks as they are")
