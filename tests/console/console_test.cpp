@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Console, KeyQueue, ::testing::ValuesIn(kTypeAhead),
 
 // Esc is never dropped: on a full queue it goes before the keys waiting, so
 // the next wait ends the game at once; the other keys keep the PC's rule.
-TEST_P(KeyQueue, EscIsNeverDroppedAndComesFirstWhenTheQueueIsFull) {
+TEST_P(KeyQueue, EscIsNeverDroppedAndGoesFirstOnAFullQueue) {
     const TypeAhead &t = GetParam();
     for (int i = 0; i < t.typed; ++i) type_key(std::string(1, static_cast<char>('A' + i % 26)));
     EXPECT_TRUE(type_key(kEsc));

@@ -558,6 +558,10 @@ struct NoTable {
     const char *cause;
 };
 
+void PrintTo(const NoTable &t, std::ostream *os) {
+    *os << t.name;
+}
+
 const NoTable kNoTables[] = {
     {"Folder", [] { fs::create_directory("SCARE"); }, "IS A DIRECTORY"},
     {"Pipe", [] { mkfifo("SCARE", 0644); }, "NOT A PLAIN FILE"},

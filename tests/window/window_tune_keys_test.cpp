@@ -153,7 +153,7 @@ class WindowTuneKeys : public ::testing::TestWithParam<TuneKeyCase> {};
 // The next screen comes no sooner than the tune's end: both moments are
 // measured from before the key that starts the tune, so load can only make
 // them later. The window's is its own log's, the terminal's as tmux shows it.
-TEST_P(WindowTuneKeys, WaitForTheNextPromptAsInTheTerminal) {
+TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
     const TuneKeyCase &c = GetParam();
     XServer x;
     ASSERT_TRUE(x.running()) << x.error();
