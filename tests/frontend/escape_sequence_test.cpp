@@ -106,5 +106,28 @@ TEST(EscapeSequences, OnlyAControlSequenceIsAwaited) {
     EXPECT_TRUE(ss3.awaiting_sequence());
 }
 
+// A control sequence that ends without a key of the game's is dropped with a
+// beep; a key, and Alt with a character, are not.
+TEST(EscapeSequences, OnlyAControlSequenceWithoutAKeyIsDropped) {
+    struct Case {
+        const char *after_esc;
+        bool dropped;
+    };
+    for (const Case &c : {Case{"[5~", false}, Case{"[A", false}, Case{"OP", false},
+                          Case{"x", false}, Case{"[99~", true}, Case{"[1;5A", true},
+                          Case{"[\xbf"
+                               "6~",
+                               true},
+                          Case{"O5x", true}}) {
+        SCOPED_TRACE(c.after_esc);
+        EscapeSequence sequence;
+        bool done = false;
+        for (const char *p = c.after_esc; *p != '\0' && !done; ++p)
+            done = sequence.take(static_cast<unsigned char>(*p)) == EscapeSequence::Done;
+        ASSERT_TRUE(done);
+        EXPECT_EQ(sequence.dropped(), c.dropped);
+    }
+}
+
 } // namespace
 } // namespace cap
