@@ -134,7 +134,9 @@ bool parse_frame(const std::string &text, Frame &f) {
         else if (name == "col")
             f.model.col = static_cast<int>(value);
         else if (name == "scale")
-            f.scale = static_cast<int>(value);
+            f.scale = f.scale_y = static_cast<int>(value);
+        else if (name == "scale_y")
+            f.scale_y = static_cast<int>(value);
         else if (name == "x")
             f.x = static_cast<int>(value);
         else if (name == "y")

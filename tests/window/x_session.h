@@ -44,7 +44,8 @@ struct Frame {
     bool blink = false, cursor = false, fullscreen = false;
     // The screen: enlarged `scale` times (then reduced to screen_width x
     // screen_height with smoothing when `smooth`) at x, y; the window's size.
-    int scale = 0, x = 0, y = 0, width = 0, height = 0;
+    // `scale` across and `scale_y` down (both the same for square pixels).
+    int scale = 0, scale_y = 0, x = 0, y = 0, width = 0, height = 0;
     bool smooth = false;
     int screen_width = 0, screen_height = 0;
     ScreenModel model{};

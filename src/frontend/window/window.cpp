@@ -165,8 +165,9 @@ bool tone_interrupted() {
 
 } // namespace
 
-int run_in_window(bool whole_scale) {
-    state.frames.whole_only = whole_scale;
+int run_in_window(const WindowChoices &choices) {
+    state.frames.whole_only = choices.whole_scale;
+    state.frames.aspect = choices.aspect.value_or(ScreenAspect::Square);
     open_test_outputs();
     if (!open_window(state, take_stop_signals)) return 1;
     // The speaker gets ready beside the game, as in the terminal.

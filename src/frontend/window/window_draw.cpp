@@ -55,7 +55,7 @@ bool get_surface(WindowState &w) {
     }
     // Blends are made a byte at a time, which is right for 8 bits a channel
     // only: other formats keep whole factors.
-    f.scaler.place(fit_screen(f.surface->w, f.surface->h, f.whole_only || bytes != 4));
+    f.scaler.place(fit_screen(f.surface->w, f.surface->h, f.whole_only || bytes != 4, f.aspect));
     for (int i = 0; i < 16; ++i) {
         const Rgb c = text_colour(i);
         f.mapped[i] = w.sdl->MapRGB(f.surface->format, c.r, c.g, c.b);

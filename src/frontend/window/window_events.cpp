@@ -74,6 +74,11 @@ void handle_key(WindowState &w, const sdlv::KeyboardEvent &e) {
     const WindowKey key = key_from_sdl_press(k.scancode, k.sym, k.mod, e.repeat != 0);
     w.events.swallow_text = key.swallow_text;
     if (key.fullscreen) toggle_fullscreen(w);
+    if (key.aspect) {
+        w.frames.aspect =
+            w.frames.aspect == ScreenAspect::Square ? ScreenAspect::Monitor : ScreenAspect::Square;
+        forget_surface(w.frames);
+    }
     if (key.stop) note_stop_signal(SIGINT); // Ctrl-C, as in the terminal
     if (!key.key.empty()) take_key(w, key.key);
 }

@@ -3,6 +3,8 @@
 // screen sits in it is fit_screen's (render/screen_fit.h), as on the page.
 #pragma once
 
+#include "render/screen_fit.h"
+
 namespace cap {
 
 struct WindowSize {
@@ -11,7 +13,9 @@ struct WindowSize {
 
 // The size a new window opens with in the display's usable area (with room
 // for a title bar): the largest whole factor from 2 up that fits, else the
-// largest sharp size that fits (with `whole_only`, factor 1 then).
-WindowSize opening_size(int usable_width, int usable_height, bool whole_only);
+// largest sharp size that fits (with `whole_only`, factor 1 then). At the
+// monitor's aspect the same factors make 640 x 480 blocks.
+WindowSize opening_size(int usable_width, int usable_height, bool whole_only,
+                        ScreenAspect aspect = ScreenAspect::Square);
 
 } // namespace cap

@@ -94,7 +94,7 @@ bool create_window(WindowState &w) {
     sdlv::Rect usable{0, 0, 0, 0};
     WindowSize size{kScreenWidth, kScreenHeight};
     if (sdl->GetDisplayUsableBounds(0, &usable) == 0)
-        size = opening_size(usable.w, usable.h, w.frames.whole_only);
+        size = opening_size(usable.w, usable.h, w.frames.whole_only, w.frames.aspect);
     w.window = sdl->CreateWindow("CAPITOLIUM", sdlv::kWindowPosCentered, sdlv::kWindowPosCentered,
                                  size.width, size.height, sdlv::kWindowResizable);
     if (w.window == nullptr) {

@@ -24,6 +24,7 @@ namespace cap {
 struct WindowFrames {
     Glyphs glyphs{};
     bool whole_only = false;
+    ScreenAspect aspect = ScreenAspect::Square;
     sdlv::Surface *surface = nullptr; // none until the next frame asks for it
     ScreenScaler scaler;
     std::uint32_t mapped[16] = {};
