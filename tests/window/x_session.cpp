@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "x_session.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -333,6 +335,12 @@ Game::Game(const XServer &x, const GameSetup &setup) : display_(x.display()) {
     if (setup.with_display) env.push_back("DISPLAY=" + display_);
     env.push_back("CAPITOLIUM_WINDOW_STATE=" + (folder_ / "state").string());
     env.push_back("CAPITOLIUM_WINDOW_LOG=" + (folder_ / "log").string());
+    // What the window remembers stays in the game's folder, unless the test
+    // names a place for it.
+    const bool config_given =
+        std::any_of(setup.env.begin(), setup.env.end(),
+                    [](const std::string &v) { return v.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+    if (!config_given) env.push_back("XDG_CONFIG_HOME=" + (folder_ / "config").string());
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     pid_ = spawn(argv, env, folder_, folder_ / "stderr.txt");
 }

@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "frontend/window/wayland_watch.h"
 #include "frontend/window/window_open.h"
+#include "frontend/window/window_place.h"
 #include "frontend/window/window_test_outputs.h"
 
 namespace cap {
@@ -211,7 +212,11 @@ void draw_window(WindowState &w, bool held) {
     note_shown(f, blink, cursor, border);
     f.drawn_version = shown_version;
     // After the first frame: the window shows first, its icon follows.
-    if (f.frames == 1) set_window_icon(w);
+    // and once framed, it is kept inside the display.
+    if (f.frames == 1) {
+        set_window_icon(w);
+        keep_on_screen(w);
+    }
     log_frame(f.frames, drawn_at - started, window_now_ms() - drawn_at, whole, f.surface->w,
               f.surface->h);
     // (The state file tells the model: a held frame shows an older one.)

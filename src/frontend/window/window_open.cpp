@@ -12,6 +12,7 @@
 #include "frontend/window/console_font.h"
 #include "frontend/window/window_icon.h"
 #include "frontend/window/window_layout.h"
+#include "frontend/window/window_place.h"
 
 namespace cap {
 
@@ -89,21 +90,23 @@ const char *start_video(WindowState &w) {
     return nullptr;
 }
 
-bool create_window(WindowState &w) {
+bool create_window(WindowState &w, const WindowMemory &memory) {
     const sdlv::Video *sdl = w.sdl;
-    sdlv::Rect usable{0, 0, 0, 0};
-    WindowSize size{kScreenWidth, kScreenHeight};
-    if (sdl->GetDisplayUsableBounds(0, &usable) == 0)
-        size = opening_size(usable.w, usable.h, w.frames.whole_only, w.frames.aspect);
-    w.window = sdl->CreateWindow("CAPITOLIUM", sdlv::kWindowPosCentered, sdlv::kWindowPosCentered,
-                                 size.width, size.height, sdlv::kWindowResizable);
+    const WindowPlace room = usable_room(w);
+    WindowPlace p{sdlv::kWindowPosCentered, sdlv::kWindowPosCentered, kScreenWidth, kScreenHeight};
+    if (room.width > 0 && room.height > 0)
+        p = opening_place(memory, room, w.frames.whole_only, w.frames.aspect);
+    w.window = sdl->CreateWindow("CAPITOLIUM", p.x, p.y, p.width, p.height, sdlv::kWindowResizable);
     if (w.window == nullptr) {
         const std::string why = sdl_error(w);
         sdl->QuitSubSystem(sdlv::kInitVideo);
         return say_cannot_open(why);
     }
-    sdl->SetWindowMinimumSize(w.window, std::min(size.width, kScreenWidth),
-                              std::min(size.height, kScreenHeight));
+    w.windowed = p;
+    sdl->SetWindowMinimumSize(w.window, std::min(p.width, kScreenWidth),
+                              std::min(p.height, kScreenHeight));
+    if (memory.known && memory.fullscreen)
+        sdl->SetWindowFullscreen(w.window, sdlv::kWindowFullscreenDesktop);
     return true;
 }
 
@@ -126,7 +129,7 @@ void watch_display(WindowState &w) {
 
 } // namespace
 
-bool open_window(WindowState &w, void (*take_signals)()) {
+bool open_window(WindowState &w, const WindowMemory &memory, void (*take_signals)()) {
     if (!load_font(w.frames)) return false;
     w.sdl = load_sdl_video();
     if (w.sdl == nullptr)
@@ -140,7 +143,7 @@ bool open_window(WindowState &w, void (*take_signals)()) {
     // renderer is the only way, and SDL takes it.
     const bool x11 = std::strcmp(driver, "x11") == 0;
     if (x11) w.sdl->SetHint(sdlv::kHintFramebufferAcceleration, "0");
-    if (!create_window(w)) return false;
+    if (!create_window(w, memory)) return false;
     w.sdl->StartTextInput();
     // SDL would post the sound devices coming and going from the speaker's
     // threads, waking the event wait through the window at any moment, even as
@@ -161,6 +164,7 @@ void close_window(WindowState &w) {
         w.events.ready = false;
     }
     w.frames.coverage.stop();
+    if (w.window != nullptr) remember_window(w);
     if (w.window != nullptr) {
         w.sdl->StopTextInput();
         w.sdl->DestroyWindow(w.window);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/window/sdl_video.h"
+#include "frontend/window/window_layout.h"
 #include "frontend/window/x11_watch.h"
 #include "prompt/game_exit.h"
 #include "render/screen_blit.h"
@@ -64,6 +65,10 @@ struct WindowState {
     // and the display as named for the player (WAYLAND_DISPLAY=...).
     void *wayland = nullptr;
     std::string display_name;
+    // The title shows what a key did until then (ms of window_now_ms, 0: not).
+    double title_until = 0;
+    // The window's size and place out of full screen, as it is remembered.
+    WindowPlace windowed;
     WindowFrames frames;
     WindowEvents events;
 };
