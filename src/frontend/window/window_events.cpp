@@ -57,6 +57,7 @@ void handle_key(WindowState &w, const sdlv::KeyboardEvent &e) {
     const sdlv::Keysym &k = e.keysym;
     const WindowKey key = key_from_sdl_press(k.scancode, k.sym, k.mod, e.repeat != 0);
     w.events.swallow_text = key.swallow_text;
+    w.events.drop_text = key.drop_text;
     if (key.fullscreen) toggle_fullscreen(w);
     if (key.aspect) toggle_aspect(w);
     if (key.screenshot) take_screenshot(w);
@@ -84,6 +85,13 @@ void handle_event(WindowState &w, const sdlv::Event &e) {
         if (w.events.swallow_text) {
             w.events.swallow_text = false;
             break;
+        }
+        if (!w.events.drop_text.empty()) {
+            const std::string drop = std::move(w.events.drop_text);
+            w.events.drop_text.clear();
+            if (e.text.text[0] != '\0' && e.text.text[1] == '\0' &&
+                drop.find(e.text.text[0]) != std::string::npos)
+                break;
         }
         for (const std::string &key : keys_from_sdl_text(e.text.text)) take_key(w, key);
         break;

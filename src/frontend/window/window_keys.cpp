@@ -137,6 +137,7 @@ bool window_press(int scancode, std::int32_t sym, bool alt, bool ctrl, bool repe
         k.size_step = -1;
     else
         return false;
+    if (k.size_step != 0) k.drop_text = k.size_step > 0 ? "+=" : "-";
     return true;
 }
 

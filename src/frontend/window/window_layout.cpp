@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <istream>
 #include <sstream>
 
 #include "render/screen_fit.h"
@@ -44,6 +45,20 @@ WindowPlace place_window(const WindowPlace &room, int width, int height, const i
     return p;
 }
 
+namespace {
+
+// The frame's other three borders behind its top: all four or none.
+void read_frame(std::istream &in, int top, FrameBorders &frame) {
+    int left = -1, bottom = -1, right = -1;
+    if (in >> left >> bottom >> right && left >= 0 && bottom >= 0 && right >= 0 && left < 1000 &&
+        bottom < 1000 && right < 1000)
+        frame = {top, left, bottom, right};
+    else
+        in.clear();
+}
+
+} // namespace
+
 WindowMemory parse_window_memory(const std::string &text) {
     WindowMemory m;
     std::istringstream in(text);
@@ -65,6 +80,8 @@ WindowMemory parse_window_memory(const std::string &text) {
             m.fullscreen = value == "1";
         else if (name == "aspect" && (value == "4:3" || value == "16:10"))
             m.aspect = value == "4:3" ? ScreenAspect::Monitor : ScreenAspect::Square;
+        else if (name == "frame" && number && n >= 0 && n < 1000)
+            read_frame(in, static_cast<int>(n), m.frame);
     }
     m.known = m.width > 0 && m.height > 0;
     m.has_place = has_x && has_y;
@@ -77,11 +94,15 @@ std::string format_window_memory(const WindowMemory &m) {
     if (m.has_place) text += "x " + std::to_string(m.x) + "\ny " + std::to_string(m.y) + "\n";
     text += std::string("fullscreen ") + (m.fullscreen ? "1" : "0") + "\n";
     text += std::string("aspect ") + (m.aspect == ScreenAspect::Monitor ? "4:3" : "16:10") + "\n";
+    const FrameBorders &f = m.frame;
+    text += "frame " + std::to_string(f.top) + " " + std::to_string(f.left) + " " +
+            std::to_string(f.bottom) + " " + std::to_string(f.right) + "\n";
     return text;
 }
 
-WindowPlace opening_place(const WindowMemory &m, const WindowPlace &room, bool whole_only,
+WindowPlace opening_place(const WindowMemory &m, const WindowPlace &usable, bool whole_only,
                           ScreenAspect aspect) {
+    const WindowPlace room = room_inside(usable, m.frame);
     const bool fits = m.known && m.width >= kScreenWidth / 2 && m.height >= kScreenHeight / 2 &&
                       m.width <= room.width && m.height <= room.height;
     if (fits) {

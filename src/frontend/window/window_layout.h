@@ -51,6 +51,8 @@ struct WindowMemory {
     bool has_place = false; // x and y were written
     bool fullscreen = false;
     ScreenAspect aspect = ScreenAspect::Square;
+    // The window manager's frame as it was (kFrameGuess when not written).
+    FrameBorders frame = kFrameGuess;
 };
 
 // The file's text: "name value" lines, in any order; unknown lines and
@@ -58,9 +60,10 @@ struct WindowMemory {
 WindowMemory parse_window_memory(const std::string &text);
 std::string format_window_memory(const WindowMemory &m);
 
-// The size and place a window opens at: the one remembered when it still
-// fits the room, else the opening size centred in it.
-WindowPlace opening_place(const WindowMemory &m, const WindowPlace &room, bool whole_only,
+// The size and place a window opens at in the display's usable area: the one
+// remembered when it still fits with its frame (the remembered one), else the
+// opening size centred in the room that frame leaves.
+WindowPlace opening_place(const WindowMemory &m, const WindowPlace &usable, bool whole_only,
                           ScreenAspect aspect);
 
 } // namespace cap

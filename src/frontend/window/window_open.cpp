@@ -92,11 +92,15 @@ const char *start_video(WindowState &w) {
 
 bool create_window(WindowState &w, const WindowMemory &memory) {
     const sdlv::Video *sdl = w.sdl;
-    const WindowPlace room = usable_room(w);
+    const WindowPlace usable = usable_area(w);
     WindowPlace p{sdlv::kWindowPosCentered, sdlv::kWindowPosCentered, kScreenWidth, kScreenHeight};
-    if (room.width > 0 && room.height > 0)
-        p = opening_place(memory, room, w.frames.whole_only, w.frames.aspect);
-    w.window = sdl->CreateWindow("CAPITOLIUM", p.x, p.y, p.width, p.height, sdlv::kWindowResizable);
+    if (usable.width > 0 && usable.height > 0)
+        p = opening_place(memory, usable, w.frames.whole_only, w.frames.aspect);
+    // A window manager puts a new window's frame where the window asks to be
+    // (SDL knows no frame yet to allow for): ask for the frame's place.
+    const bool placed = usable.width > 0 && usable.height > 0;
+    const int x = placed ? p.x - memory.frame.left : p.x, y = placed ? p.y - memory.frame.top : p.y;
+    w.window = sdl->CreateWindow("CAPITOLIUM", x, y, p.width, p.height, sdlv::kWindowResizable);
     if (w.window == nullptr) {
         const std::string why = sdl_error(w);
         sdl->QuitSubSystem(sdlv::kInitVideo);

@@ -25,11 +25,19 @@ bool fullscreen_now(const WindowState &w) {
            height == bounds.h;
 }
 
-FrameBorders frame_of(const WindowState &w) {
+// The frame the window manager told: none without one (or before it told).
+FrameBorders told_frame(const WindowState &w) {
     FrameBorders b;
-    if (w.window != nullptr &&
-        w.sdl->GetWindowBordersSize(w.window, &b.top, &b.left, &b.bottom, &b.right) == 0)
-        return b;
+    if (w.window == nullptr ||
+        w.sdl->GetWindowBordersSize(w.window, &b.top, &b.left, &b.bottom, &b.right) != 0)
+        return {};
+    return b;
+}
+
+// That frame, else the guess (none told yet looks like no frame at all).
+FrameBorders frame_of(const WindowState &w) {
+    const FrameBorders b = told_frame(w);
+    if (b.top > 0 || b.left > 0 || b.bottom > 0 || b.right > 0) return b;
     return kFrameGuess;
 }
 
@@ -43,12 +51,18 @@ std::string config_folder() {
 
 } // namespace
 
-WindowPlace usable_room(const WindowState &w) {
+WindowPlace usable_area(const WindowState &w) {
     sdlv::Rect usable{0, 0, 0, 0};
     const int display =
         w.window != nullptr ? std::max(0, w.sdl->GetWindowDisplayIndex(w.window)) : 0;
     if (w.sdl->GetDisplayUsableBounds(display, &usable) != 0) return {};
-    return room_inside({usable.x, usable.y, usable.w, usable.h}, frame_of(w));
+    return {usable.x, usable.y, usable.w, usable.h};
+}
+
+WindowPlace usable_room(const WindowState &w) {
+    const WindowPlace usable = usable_area(w);
+    if (usable.width <= 0 || usable.height <= 0) return {};
+    return room_inside(usable, frame_of(w));
 }
 
 void keep_on_screen(WindowState &w) {
@@ -97,6 +111,9 @@ void remember_window(const WindowState &w) {
     m.height = w.windowed.height;
     m.fullscreen = fullscreen_now(w);
     m.aspect = w.frames.aspect;
+    // The frame as told, none without a window manager: where the next
+    // window asks to be is this place less it.
+    m.frame = told_frame(w);
     if (m.width <= 0 || m.height <= 0) return;
     // The folder's parent (XDG_CONFIG_HOME) may have to be made too.
     const std::size_t slash = folder.rfind('/');

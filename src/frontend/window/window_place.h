@@ -13,6 +13,8 @@ namespace cap {
 // the frame (the window manager's when it told it, else kFrameGuess); empty
 // when SDL knows no usable area.
 WindowPlace usable_room(const WindowState &w);
+// The usable area itself (empty when SDL knows none).
+WindowPlace usable_area(const WindowState &w);
 
 // Moves (and if it must, shrinks) the window so that its frame stays on the
 // display: called once the window manager has framed it, and after a change

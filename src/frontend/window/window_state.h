@@ -50,6 +50,7 @@ struct WindowEvents {
     std::mutex mutex;
     bool ready = false;
     bool swallow_text = false;       // the last press's text is to be dropped
+    std::string drop_text;           // ... when it is one of these characters
     std::atomic<bool> closed{false}; // the close button (read by the speaker's check)
     int keys_taken = 0;
     // The thread the game runs in, and what went wrong while a tone played
