@@ -211,18 +211,19 @@ void draw_window(WindowState &w, bool held) {
     const unsigned long shown_version = held ? f.drawn_version : screen.version;
     note_shown(f, blink, cursor, border);
     f.drawn_version = shown_version;
-    // After the first frame: the window shows first, its icon follows.
-    // and once framed, it is kept inside the display.
-    if (f.frames == 1) {
-        set_window_icon(w);
-        keep_on_screen(w);
-    }
     log_frame(f.frames, drawn_at - started, window_now_ms() - drawn_at, whole, f.surface->w,
               f.surface->h);
     // (The state file tells the model: a held frame shows an older one.)
     if (!held)
         write_state(f.frames, blink, cursor, f.scaler.fit(), f.surface->w, f.surface->h,
                     (w.sdl->GetWindowFlags(w.window) & sdlv::kWindowFullscreen) != 0);
+    // After the first frame: the window shows first; its icon, its place
+    // inside the display and the watch of its coverage follow.
+    if (f.frames == 1) {
+        set_window_icon(w);
+        keep_on_screen(w);
+        watch_coverage(w);
+    }
 }
 
 } // namespace cap

@@ -114,16 +114,14 @@ bool create_window(WindowState &w, const WindowMemory &memory) {
     return true;
 }
 
-// What the game watches of the display beside SDL: on X11 the window's
-// coverage, on Wayland the connection.
+// What the game watches of the display beside SDL: on Wayland the connection
+// (on X11 the window's coverage, once the first frame is out).
 void watch_display(WindowState &w) {
     sdlv::SysWMInfo info{};
     info.major = 2;
     info.patch = 22;
     if (w.sdl->GetWindowWMInfo(w.window, &info) == 0) return;
-    if (info.subsystem == sdlv::kSysWMX11) {
-        w.frames.coverage.start(info.info.x11.display, info.info.x11.window);
-    } else if (info.subsystem == sdlv::kSysWMWayland) {
+    if (info.subsystem == sdlv::kSysWMWayland) {
         w.wayland = info.info.wl.display;
         const char *name = std::getenv("WAYLAND_DISPLAY");
         w.display_name =
@@ -178,6 +176,14 @@ void close_window(WindowState &w) {
     // Xlib's own error handler back and then reads, on SDL's second connection,
     // the refusal of a wake-up sent to the window just destroyed, which that
     // handler reports and ends the program for.
+}
+
+void watch_coverage(WindowState &w) {
+    sdlv::SysWMInfo info{};
+    info.major = 2;
+    info.patch = 22;
+    if (w.sdl->GetWindowWMInfo(w.window, &info) == 0 || info.subsystem != sdlv::kSysWMX11) return;
+    w.frames.coverage.start(info.info.x11.display, info.info.x11.window);
 }
 
 void set_window_icon(WindowState &w) {
