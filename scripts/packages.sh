@@ -27,6 +27,8 @@ TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
 TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
 # and under a window manager (openbox) and a Wayland compositor (weston) of their own.
 TEST_PACKAGES="$TEST_PACKAGES openbox weston"
+# A wager is drawn from the clock: the window's test of its tune stops the clock (libfaketime).
+TEST_PACKAGES="$TEST_PACKAGES faketime"
 # A signal during a save is sent while strace holds the save's flushes back.
 TEST_PACKAGES="$TEST_PACKAGES strace"
 
