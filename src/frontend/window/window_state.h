@@ -14,7 +14,7 @@
 #include "frontend/window/sdl_video.h"
 #include "frontend/window/window_layout.h"
 #include "frontend/window/x11_watch.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 #include "render/screen_blit.h"
 #include "render/text_screen.h"
 
