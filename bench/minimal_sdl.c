@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-/* The yardstick for the window's start-up time: a program that only starts
-   SDL's video, opens a window of 1280x800, presents one frame of one colour,
-   notes the time of that frame and ends when the window is closed or killed.
-   The time goes to the file named by its first argument, in milliseconds of
-   the monotonic clock, as the game's own frame log writes it. */
+/* The yardstick for the window's start-up time and memory: a program that only
+   starts SDL's video, opens a window of 1280x800 (or the width and height
+   given after the file), presents one frame of one colour, notes the time of
+   that frame and ends when the window is closed or killed. The time goes to
+   the file named by its first argument, in milliseconds of the monotonic
+   clock, as the game's own frame log writes it. */
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 
 static double now_ms(void) {
@@ -19,8 +21,9 @@ int main(int argc, char **argv) {
        presents a frame on X11 (otherwise it puts an OpenGL renderer between). */
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (argc < 2 || SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window *w =
-        SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 800, 0);
+    const int width = argc >= 4 ? atoi(argv[2]) : 1280, height = argc >= 4 ? atoi(argv[3]) : 800;
+    SDL_Window *w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, 0);
     if (w == NULL) return 1;
     SDL_Surface *s = SDL_GetWindowSurface(w);
     if (s == NULL) return 1;

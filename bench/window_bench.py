@@ -2,13 +2,17 @@
 # SPDX-License-Identifier: MIT
 """How the game behaves in its window, measured on the real program.
 
-    python3 bench/window_bench.py [path/to/capitolium]
+    python3 bench/window_bench.py [--first-frames-only] [path/to/capitolium]
 
 Starts a private X server (Xvfb, 1600x1000, 24-bit) and, in one run, prints:
   - start to the first complete frame (the title screen sent to the X server),
     over 10 starts, against the same for a floor program built beside this
     script (minimal_sdl.c: SDL's video, one window, one frame), started in
     turn with the game,
+  - on displays of 1280x720, 1366x768, 1920x1080 and 2560x1440: the window's
+    opening size, its first frame against the floor's opening a window of
+    that same size (pairs in turn, the ratio of each pair), and the peak
+    memory of both at that frame,
   - key to presented frame at the year menu (200 keys typed through the X
     server's test extension, a digit and Backspace in turn; from the key's
     sending to the end of the frame that shows it), median and 99th percentile,
@@ -216,6 +220,7 @@ class Window:
         write_files(self.folder, files)
         self.log = os.path.join(self.folder, "log")
         self.state = os.path.join(self.folder, "state")
+        # HOME is the game's folder: what the window remembers stays there.
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.folder,
                "DISPLAY": x.display, "CAPITOLIUM_WINDOW_LOG": self.log}
         if with_state:
@@ -355,14 +360,16 @@ def build_floor(folder):
     return exe if r.returncode == 0 else None
 
 
-def floor_start(floor, x):
-    """Start to the floor program's one frame (ms)."""
+def floor_start(floor, x, size=None, memory=None):
+    """Start to the floor program's one frame (ms), its window of `size`
+    (width, height) or 1280x800; its peak memory (kB) appended to `memory`."""
     folder = tempfile.mkdtemp(prefix="capitolium-bench-")
     log = os.path.join(folder, "log")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder,
            "DISPLAY": x.display}
+    args = [floor, log] + ([str(size[0]), str(size[1])] if size else [])
     started = ms()
-    proc = subprocess.Popen([floor, log], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+    proc = subprocess.Popen(args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     end = time.time() + 10
     shown = None
@@ -376,12 +383,49 @@ def floor_start(floor, x):
             pass
         if shown is None:
             time.sleep(0.001)
+    if memory is not None and shown is not None:
+        time.sleep(0.2)
+        memory.append(peak_rss_kb(proc.pid))
     proc.kill()
     proc.wait()
     shutil.rmtree(folder, ignore_errors=True)
     if shown is None:
         raise RuntimeError("the floor program drew no frame")
     return shown - started
+
+
+def first_frames_by_display(game, floor, sizes=("1280x720", "1366x768", "1920x1080",
+                                                 "2560x1440"), pairs=15):
+    """On each display: the window's opening size, the game's first frame and
+    the floor's at that size in turn (their ratio pair by pair), and the peak
+    memory of each once its first frame is out."""
+    for size in sizes:
+        x = XServer(size)
+        try:
+            games, floors, ratios, game_mem, floor_mem = [], [], [], [], []
+            opened = None
+            for _ in range(pairs):
+                w = Window(game, x, with_state=False)
+                w.wait_frames(1)
+                first = w.frame_lines()[0]
+                games.append(first[0] - w.started)
+                opened = (first[3], first[4])
+                time.sleep(0.2)
+                game_mem.append(peak_rss_kb(w.pid))
+                w.close()
+                floors.append(floor_start(floor, x, opened, floor_mem))
+                ratios.append(games[-1] / floors[-1])
+                time.sleep(0.1)
+            gm, fm = statistics.median(game_mem) / 1024, statistics.median(floor_mem) / 1024
+            print("display %s, window %dx%d: first frame %s; floor at that size %s; "
+                  "game / floor pair by pair %s" % (size, opened[0], opened[1],
+                                                    spread(games, "ms"), spread(floors, "ms"),
+                                                    spread(ratios, "", 2)))
+            print("display %s: peak memory at the first frame, game %s, floor %s, ratio %.2f"
+                  % (size, spread([m / 1024 for m in game_mem], "MB"),
+                     spread([m / 1024 for m in floor_mem], "MB"), gm / fm))
+        finally:
+            x.close()
 
 
 def wait_exit(proc, timeout=10):
@@ -473,7 +517,8 @@ def terminal_peak_memory(game):
 
 
 def main():
-    game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    game = os.path.abspath(args[0] if args else
                            os.path.join(HERE, "..", "build-tests", "capitolium"))
     if not os.access(game, os.X_OK):
         sys.exit(f"no program at {game}: build it first")
@@ -500,7 +545,11 @@ def main():
                   % (statistics.median(starts) / statistics.median(floors)))
         else:
             print("floor program: not built (no C compiler or no libsdl2-dev)")
+        if floor:
+            first_frames_by_display(game, floor)
         shutil.rmtree(folder, ignore_errors=True)
+        if "--first-frames-only" in sys.argv:
+            return
 
         # Key to presented frame, CPU at the title and the year menu, memory.
         title_cpu, menu_cpu, rss = [], [], []

@@ -25,8 +25,10 @@ TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
 # The window's tests run the game on a private X server, type with xdotool and
 # read the window back through Xlib.
 TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
-# and under a Wayland compositor of their own (weston, headless).
-TEST_PACKAGES="$TEST_PACKAGES weston"
+# and under a window manager (openbox) and a Wayland compositor (weston) of their own.
+TEST_PACKAGES="$TEST_PACKAGES openbox weston"
+# A wager is drawn from the clock: the window's test of its tune stops the clock (libfaketime).
+TEST_PACKAGES="$TEST_PACKAGES faketime"
 # A signal during a save is sent while strace holds the save's flushes back.
 TEST_PACKAGES="$TEST_PACKAGES strace"
 

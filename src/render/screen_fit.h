@@ -5,6 +5,11 @@
 
 namespace cap {
 
+// The shape the screen is shown at: square pixels (640x400, 16:10), or 4:3 as
+// a monitor of the text mode's day showed it (each pixel 1.2 times as high as
+// wide).
+enum class ScreenAspect { Square, Monitor };
+
 struct ScreenFit {
     // The image is drawn at `factor` times 640 across and `factor_y` times
     // 400 down, each pixel a block (square where both are the same).
@@ -20,7 +25,12 @@ struct ScreenFit {
 // least 90 % of it (width and height alike), otherwise the next whole factor up
 // reduced to the whole rectangle, so edges stay crisp and nothing is wasted.
 // With `whole_only` the largest whole factor that fits (at least 1) is kept.
+// At the monitor's aspect: the largest 4:3 rectangle of the area, each axis
+// enlarged by the next whole factor up and reduced to it (sharp scaling, whole
+// where it happens to fit exactly); `whole_only` keeps square pixels then,
+// since 4:3 needs blends below 3200x2400.
 // Reads nothing but its arguments; areas of zero or less give a zero rectangle.
-ScreenFit fit_screen(int area_width, int area_height, bool whole_only = false);
+ScreenFit fit_screen(int area_width, int area_height, bool whole_only = false,
+                     ScreenAspect aspect = ScreenAspect::Square);
 
 } // namespace cap

@@ -33,6 +33,9 @@ TEST(Options, EachOptionIsRead) {
     EXPECT_FALSE(parse({}).options.whole_scale);
     EXPECT_TRUE(parse({"--scale=whole"}).options.whole_scale);
     EXPECT_FALSE(parse({"--scale=whole", "--scale=sharp"}).options.whole_scale);
+    EXPECT_FALSE(parse({}).options.aspect.has_value());
+    EXPECT_EQ(parse({"--aspect=4:3"}).options.aspect, ScreenAspect::Monitor);
+    EXPECT_EQ(parse({"--aspect=4:3", "--aspect=16:10"}).options.aspect, ScreenAspect::Square);
     EXPECT_EQ(parse({"--data-dir", "/tmp/x"}).options.data_dir, "/tmp/x");
     EXPECT_EQ(parse({"--data-dir=/tmp/y"}).options.data_dir, "/tmp/y");
     // A folder whose name starts with a dash is still the folder.
@@ -55,6 +58,8 @@ TEST(Options, MistakesAreReported) {
         {{"--screen-reader", "--terminal"}, "--screen-reader and --terminal exclude each other"},
         {{"--scale=blurry"}, "--scale takes whole or sharp"},
         {{"--scale", "whole"}, "--scale takes whole or sharp"},
+        {{"--aspect=3:2"}, "--aspect takes 4:3 or 16:10"},
+        {{"--aspect", "4:3"}, "--aspect takes 4:3 or 16:10"},
         {{"--user-data", "--data-dir", "d"}, "--data-dir and --user-data exclude each other"},
     };
     for (const Case &c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];

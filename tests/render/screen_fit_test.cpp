@@ -78,5 +78,63 @@ TEST(ScreenFit, FillsAndNeverSpills) {
         }
 }
 
+struct MonitorCase {
+    const char *name;
+    int area_width, area_height;
+    int factor, factor_y;
+    bool smooth;
+    int x, y, width, height;
+};
+
+// Worked by hand: the largest 4:3 rectangle, each axis enlarged by the next
+// whole factor up.
+const MonitorCase kMonitorCases[] = {
+    // 1080 high limits: 1440x1080, from 3x across (1920) and 3x down (1200).
+    {"FullHd", 1920, 1080, 3, 3, true, 240, 0, 1440, 1080},
+    {"Laptop1366x768", 1366, 768, 2, 2, true, 171, 0, 1024, 768},
+    // Exactly 640x480: once across, 1.2 times down from 2x.
+    {"Vga", 640, 480, 1, 2, true, 0, 0, 640, 480},
+    // Whole on both axes: 5x across, 6x down.
+    {"Whole5By6", 3200, 2400, 5, 6, false, 0, 0, 3200, 2400},
+    // A tall window: its width limits.
+    {"Tall", 800, 1000, 2, 2, true, 0, 200, 800, 600},
+};
+
+TEST(ScreenFit, AtTheMonitorsAspectFillsTheLimitingSide) {
+    for (const MonitorCase &c : kMonitorCases) {
+        SCOPED_TRACE(c.name);
+        const ScreenFit f = fit_screen(c.area_width, c.area_height, false, ScreenAspect::Monitor);
+        EXPECT_EQ(f.factor, c.factor);
+        EXPECT_EQ(f.factor_y, c.factor_y);
+        EXPECT_EQ(f.smooth, c.smooth);
+        EXPECT_EQ(f.x, c.x);
+        EXPECT_EQ(f.y, c.y);
+        EXPECT_EQ(f.width, c.width);
+        EXPECT_EQ(f.height, c.height);
+    }
+    // Whole factors only keep square pixels.
+    const ScreenFit whole = fit_screen(1920, 1080, true, ScreenAspect::Monitor);
+    EXPECT_EQ(whole.width, 1280);
+    EXPECT_EQ(whole.height, 800);
+}
+
+// Every area: 4:3 within a pixel, inside the area, filling one side whole,
+// each axis reduced (never enlarged) from its whole factor.
+TEST(ScreenFit, AtTheMonitorsAspectNeverSpills) {
+    for (int w = 320; w <= 4000; w += 37)
+        for (int h = 200; h <= 2600; h += 41) {
+            const ScreenFit f = fit_screen(w, h, false, ScreenAspect::Monitor);
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            ASSERT_GE(f.x, 0);
+            ASSERT_GE(f.y, 0);
+            ASSERT_LE(f.x + f.width, w);
+            ASSERT_LE(f.y + f.height, h);
+            ASSERT_NEAR(f.width * 3, f.height * 4, 4);
+            ASSERT_TRUE(f.width == w || f.height == h);
+            ASSERT_GE(640 * f.factor, f.width);
+            ASSERT_GE(400 * f.factor_y, f.height);
+        }
+}
+
 } // namespace
 } // namespace cap::test

@@ -37,8 +37,7 @@ const Glyphs &font() {
 // the image enlarged by the frame's factor, sampled at the pixel's centre with
 // linear filtering.
 Rgb sharp_pixel(const std::vector<std::uint8_t> &image, const Frame &f, int x, int y) {
-    const int k = f.scale;
-    auto axis = [k](int at, int shown, int length, int &a, int &b, double &t) {
+    auto axis = [](int at, int shown, int length, int k, int &a, int &b, double &t) {
         const double u = std::max(0.0, (at + 0.5) * length * k / shown - 0.5);
         const int i = static_cast<int>(u);
         t = u - i;
@@ -47,8 +46,8 @@ Rgb sharp_pixel(const std::vector<std::uint8_t> &image, const Frame &f, int x, i
     };
     int x0, x1, y0, y1;
     double tx, ty;
-    axis(x, f.screen_width, kScreenWidth, x0, x1, tx);
-    axis(y, f.screen_height, kScreenHeight, y0, y1, ty);
+    axis(x, f.screen_width, kScreenWidth, f.scale, x0, x1, tx);
+    axis(y, f.screen_height, kScreenHeight, f.scale_y, y0, y1, ty);
     auto at = [&](int ix, int iy, int channel) {
         return image[(static_cast<std::size_t>(iy) * kScreenWidth + ix) * 4 + channel];
     };
@@ -80,7 +79,7 @@ long wrong_pixels(const Image &shot, const Frame &f, bool blink, bool cursor) {
                     want = sharp_pixel(image, f, sx, sy);
                 } else {
                     const std::uint8_t *q =
-                        &image[(static_cast<std::size_t>(sy / f.scale) * kScreenWidth +
+                        &image[(static_cast<std::size_t>(sy / f.scale_y) * kScreenWidth +
                                 sx / f.scale) *
                                4];
                     want = {q[0], q[1], q[2]};
@@ -242,6 +241,46 @@ TEST_F(Window, FillsTheWindowSharpCentredWithTheBorderAround) {
             EXPECT_EQ(shot.rgb[2], 170);
         }
     }
+}
+
+// At 4:3 the screen fills the side that limits it, sharp, as the monitors of
+// the text mode's day showed it; F8 turns square pixels and 4:3 in turn, and
+// the game sees no key.
+TEST_F(Window, AtFourByThreeFillsTheLimitingSideAndF8TogglesIt) {
+    Game g(x, {.args = {"--window", "--aspect=4:3"}});
+    ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    g.keys({"shift"}); // (finds the window)
+    const struct {
+        int w, h, scale, scale_y, x, y, screen_w, screen_h;
+    } sizes[] = {
+        {1600, 1000, 3, 3, 133, 0, 1333, 1000},
+        {1366, 768, 2, 2, 171, 0, 1024, 768},
+        {800, 1000, 2, 2, 0, 200, 800, 600},
+    };
+    for (const auto &s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        g.resize(s.w, s.h);
+        ASSERT_TRUE(g.wait_for([&](const Frame &f) { return f.width == s.w && f.height == s.h; },
+                               "the new size"));
+        const Frame f = g.frame();
+        EXPECT_EQ(f.scale, s.scale);
+        EXPECT_EQ(f.scale_y, s.scale_y);
+        EXPECT_TRUE(f.smooth);
+        EXPECT_EQ(f.x, s.x);
+        EXPECT_EQ(f.y, s.y);
+        EXPECT_EQ(f.screen_width, s.screen_w);
+        EXPECT_EQ(f.screen_height, s.screen_h);
+        expect_window_shows_frame(g);
+    }
+    g.keys({"F8"});
+    ASSERT_TRUE(g.wait_for(
+        [](const Frame &f) { return f.screen_width == 800 && f.screen_height == 500; }, "16:10"));
+    g.keys({"F8"});
+    ASSERT_TRUE(g.wait_for([](const Frame &f) { return f.screen_height == 600; }, "4:3 again"));
+    // The keys were the window's: the title still waits for its key.
+    EXPECT_EQ(g.frame().text(23, 26, 27), "(press any key to continue)");
+    g.keys({"Escape"});
+    EXPECT_EQ(g.wait_for_exit(), 0);
 }
 
 // Full screen is the window manager's to grant, and this X server runs none:

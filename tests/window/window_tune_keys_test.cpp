@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Keys typed while a tune plays wait for the next prompt, in the window as in
-// the terminal: Esc and a space typed during the $500,000 fanfare and the cash
-// warning's tunes act only once the tune has played, in both front-ends.
+// the terminal: Esc and a space typed during the $500,000 fanfare, the cash
+// warning's tunes and the wager's tune act only once the tune has played, in
+// both front-ends.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -27,7 +29,7 @@ double now_ms() {
 
 constexpr double kTickMs = 1000.0 / 18.2;
 
-enum class Tune { Fanfare, CashWarning };
+enum class Tune { Fanfare, CashWarning, Wager };
 
 struct TuneKeyCase {
     const char *name;
@@ -41,11 +43,32 @@ void PrintTo(const TuneKeyCase &c, std::ostream *os) {
 }
 
 // How long the tune plays from the key that starts it: the fanfare's seven
-// tones; the warning's two tunes of a rest and two half notes at tempo 200.
+// tones; the warning's two tunes of a rest and two half notes at tempo 200;
+// the wager's eighteen tones.
 double tune_ms(Tune tune) {
-    return tune == Tune::Fanfare ? (2 + 2 + 2 + 2.4 + 2.4 + 2 + 6) * kTickMs
-                                 : 2 * (240 + 600 + 600);
+    switch (tune) {
+    case Tune::Fanfare:
+        return (2 + 2 + 2 + 2.4 + 2.4 + 2 + 6) * kTickMs;
+    case Tune::CashWarning:
+        return 2 * (240 + 600 + 600);
+    case Tune::Wager:
+        break;
+    }
+    return (3 + 3 + 3 + 3 + 0.3 + 2 + 0.3 + 2 + 0.3 + 3 + 0.3 + 2 + 0.3 + 2 + 3 + 3 + 3 + 5) *
+           kTickMs;
 }
+
+// A wager comes one year in three, drawn from the clock: stopped at noon (by
+// libfaketime, the steady clock left running), the new game's first FORTUNET
+// has one.
+const char *const kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+std::vector<std::string> at_noon() {
+    return {"LD_PRELOAD=" + std::string(kFakeTime), "FAKETIME=2027-01-01 12:00:00",
+            "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"};
+}
+
+// The wager's prompt, its answer typed at row 18, column 50.
+constexpr int kWagerRow = 18, kWagerColumn = 50;
 
 // The moments, in ms of the steady clock, of the key that starts the tune and
 // of the screen that shows the key typed during it taken (the end of the game
@@ -64,7 +87,17 @@ Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std:
     EXPECT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
     g.keys({"space"});
     EXPECT_TRUE(g.wait_for_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
-    if (c.tune == Tune::CashWarning) {
+    if (c.tune == Tune::Wager) {
+        g.type("n");
+        EXPECT_TRUE(g.wait_for_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+        g.type("2");
+        EXPECT_TRUE(g.wait_for_text(23, 30, "ENTER SELECTION ?"));
+        g.type("4");
+        m.started = now_ms();
+        g.keys({"Return"});
+        // The year's two events, then the tune before the wager's banner.
+        EXPECT_TRUE(g.wait_for_text(11, 6, "B."));
+    } else if (c.tune == Tune::CashWarning) {
         g.type("y");
         EXPECT_TRUE(g.wait_for_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
         g.keys({"space"});
@@ -112,7 +145,16 @@ Moments in_terminal(const TuneKeyCase &c, const std::vector<std::string> &env) {
     EXPECT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
     t.keys({"Space"});
     EXPECT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?"));
-    if (c.tune == Tune::CashWarning) {
+    if (c.tune == Tune::Wager) {
+        t.type("n");
+        EXPECT_TRUE(t.expect_text(10, 26, "PLEASE INDICATE MONITOR TYPE:"));
+        t.type("2");
+        EXPECT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+        t.type("4");
+        m.started = now_ms();
+        t.keys({"Enter"});
+        EXPECT_TRUE(t.expect_text(11, 6, "B."));
+    } else if (c.tune == Tune::CashWarning) {
         t.type("y");
         EXPECT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
         t.keys({"Space"});
@@ -167,6 +209,14 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
         }
         env = server->client_variables();
     }
+    if (c.tune == Tune::Wager) {
+        if (!std::filesystem::exists(kFakeTime)) {
+            if (std::getenv("CI")) FAIL() << "no " << kFakeTime << " (Debian: faketime)";
+            GTEST_SKIP() << "no " << kFakeTime << " (Debian: faketime)";
+        }
+        const auto noon = at_noon();
+        env.insert(env.end(), noon.begin(), noon.end());
+    }
     const Moments window = in_window(x, c, env);
     const Moments terminal = in_terminal(c, env);
     const double tune = tune_ms(c.tune) - 20; // the tones' rounding to samples
@@ -184,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TuneKeyCase{"SpaceDuringTheFanfare", Tune::Fanfare, false, true},
                       TuneKeyCase{"EscDuringTheCashWarning", Tune::CashWarning, true, true},
                       TuneKeyCase{"SpaceDuringTheCashWarning", Tune::CashWarning, false, true},
+                      TuneKeyCase{"EscDuringTheWagerTune", Tune::Wager, true, true},
                       TuneKeyCase{"EscDuringTheFanfareWithoutSound", Tune::Fanfare, true, false},
                       TuneKeyCase{"SpaceDuringTheCashWarningWithoutSound", Tune::CashWarning, false,
                                   false}),

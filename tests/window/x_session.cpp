@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "x_session.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -134,7 +136,9 @@ bool parse_frame(const std::string &text, Frame &f) {
         else if (name == "col")
             f.model.col = static_cast<int>(value);
         else if (name == "scale")
-            f.scale = static_cast<int>(value);
+            f.scale = f.scale_y = static_cast<int>(value);
+        else if (name == "scale_y")
+            f.scale_y = static_cast<int>(value);
         else if (name == "x")
             f.x = static_cast<int>(value);
         else if (name == "y")
@@ -263,15 +267,16 @@ std::vector<long> FullScreenRequests::requests() {
 
 // ---- XServer ---------------------------------------------------------------
 
-XServer::XServer() {
+XServer::XServer(int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = "no pipe";
         return;
     }
-    pid_ = spawn(
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"},
-        base_environment(), {}, {}, fds[1]);
+    pid_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0",
+                  std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                  "-noreset"},
+                 base_environment(), {}, {}, fds[1]);
     close(fds[1]);
     std::string got;
     const auto end = Clock::now() + 10s;
@@ -331,6 +336,12 @@ Game::Game(const XServer &x, const GameSetup &setup) : display_(x.display()) {
     if (setup.with_display) env.push_back("DISPLAY=" + display_);
     env.push_back("CAPITOLIUM_WINDOW_STATE=" + (folder_ / "state").string());
     env.push_back("CAPITOLIUM_WINDOW_LOG=" + (folder_ / "log").string());
+    // What the window remembers stays in the game's folder, unless the test
+    // names a place for it.
+    const bool config_given =
+        std::any_of(setup.env.begin(), setup.env.end(),
+                    [](const std::string &v) { return v.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+    if (!config_given) env.push_back("XDG_CONFIG_HOME=" + (folder_ / "config").string());
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     pid_ = spawn(argv, env, folder_, folder_ / "stderr.txt");
 }
@@ -376,34 +387,43 @@ bool Game::wait_for_text(int row, int col, const std::string &text) {
         "\"" + text + "\" at " + std::to_string(row) + "," + std::to_string(col));
 }
 
+namespace {
+
+// The viewable window among `parent`'s children (and, under a window
+// manager's frames, their children) whose _NET_WM_PID is `pid`; 0 without one.
+Window window_of_pid(Display *d, Window parent, pid_t pid, int depth) {
+    Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+    Window root = 0, up = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &left, &data) == Success &&
+            data != nullptr && items == 1 && format == 32 &&
+            static_cast<pid_t>(*reinterpret_cast<unsigned long *>(data)) == pid) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+        }
+        if (data) XFree(data);
+        if (found == 0 && depth > 0) found = window_of_pid(d, children[i], pid, depth - 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+} // namespace
+
 bool Game::find_window() {
     if (window_ != 0) return true;
     const auto end = Clock::now() + kDeadline;
     while (Clock::now() < end) {
         Connection c(display_);
-        if (c.d != nullptr) {
-            Atom pid_atom = XInternAtom(c.d, "_NET_WM_PID", False);
-            Window root = DefaultRootWindow(c.d), parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(c.d, root, &root, &parent, &children, &count)) {
-                for (unsigned i = 0; i < count && window_ == 0; ++i) {
-                    Atom type = 0;
-                    int format = 0;
-                    unsigned long items = 0, left = 0;
-                    unsigned char *data = nullptr;
-                    if (XGetWindowProperty(c.d, children[i], pid_atom, 0, 1, False, XA_CARDINAL,
-                                           &type, &format, &items, &left, &data) == Success &&
-                        data != nullptr && items == 1 && format == 32 &&
-                        static_cast<pid_t>(*reinterpret_cast<unsigned long *>(data)) == pid_) {
-                        XWindowAttributes a;
-                        if (XGetWindowAttributes(c.d, children[i], &a) && a.map_state == IsViewable)
-                            window_ = children[i];
-                    }
-                    if (data) XFree(data);
-                }
-                if (children) XFree(children);
-            }
-        }
+        if (c.d != nullptr) window_ = window_of_pid(c.d, DefaultRootWindow(c.d), pid_, 1);
         if (window_ != 0) return true;
         std::this_thread::sleep_for(20ms);
     }
@@ -512,6 +532,51 @@ Image Game::icon() const {
     }
     XFree(data);
     return out;
+}
+
+std::string Game::title() const {
+    Connection c(display_);
+    if (c.d == nullptr || window_ == 0) return "";
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string t;
+    if (XGetWindowProperty(c.d, window_, XInternAtom(c.d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(c.d, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 8)
+        t.assign(reinterpret_cast<const char *>(data), count);
+    if (data) XFree(data);
+    return t;
+}
+
+Placement Game::placement() const {
+    Placement p;
+    Connection c(display_);
+    if (c.d == nullptr || window_ == 0) return p;
+    XWindowAttributes a;
+    Window child = 0;
+    if (!XGetWindowAttributes(c.d, window_, &a) ||
+        !XTranslateCoordinates(c.d, window_, DefaultRootWindow(c.d), 0, 0, &p.x, &p.y, &child))
+        return p;
+    p.width = a.width;
+    p.height = a.height;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(c.d, window_, XInternAtom(c.d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count == 4) {
+        const auto *e = reinterpret_cast<const unsigned long *>(data);
+        p.left = static_cast<int>(e[0]);
+        p.right = static_cast<int>(e[1]);
+        p.top = static_cast<int>(e[2]);
+        p.bottom = static_cast<int>(e[3]);
+    }
+    if (data) XFree(data);
+    return p;
 }
 
 void Game::set_mapped(bool mapped) const {
@@ -636,6 +701,41 @@ bool write_png(const fs::path &path, const Image &image) {
     std::ofstream out(path, std::ios::binary);
     out << png;
     return static_cast<bool>(out);
+}
+
+// ---- WindowManager -----------------------------------------------------------
+
+WindowManager::WindowManager(const XServer &x) : display_(x.display()) {
+    std::vector<std::string> env = base_environment();
+    env.push_back("DISPLAY=" + display_);
+    // Ready once its start-up is over, when it runs the command given: a
+    // window mapped earlier may wait for ever for its map.
+    char name[] = "/tmp/capitolium-wm-XXXXXX";
+    if (mkdtemp(name) == nullptr) {
+        error_ = "no folder";
+        return;
+    }
+    folder_ = name;
+    const fs::path ready = folder_ / "ready";
+    pid_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.string()}, env, {},
+                 folder_ / "openbox.log");
+    const auto end = Clock::now() + kDeadline;
+    while (!fs::exists(ready)) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_ || Clock::now() > end) {
+            error_ = "openbox did not start: " + read_text(folder_ / "openbox.log");
+            kill_and_reap(pid_);
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+WindowManager::~WindowManager() {
+    kill_and_reap(pid_);
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
 }
 
 // ---- Compositor --------------------------------------------------------------

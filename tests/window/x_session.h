@@ -21,10 +21,11 @@ namespace cap::window_test {
 using namespace std::chrono_literals;
 inline constexpr auto kDeadline = 15s;
 
-// An X server of 1600x1000 pixels in 24-bit colour, gone with the object.
+// An X server of 1600x1000 pixels (or the size given) in 24-bit colour, gone
+// with the object.
 class XServer {
   public:
-    XServer();
+    explicit XServer(int width = 1600, int height = 1000);
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
@@ -45,7 +46,8 @@ struct Frame {
     bool blink = false, cursor = false, fullscreen = false;
     // The screen: enlarged `scale` times (then reduced to screen_width x
     // screen_height with smoothing when `smooth`) at x, y; the window's size.
-    int scale = 0, x = 0, y = 0, width = 0, height = 0;
+    // `scale` across and `scale_y` down (both the same for square pixels).
+    int scale = 0, scale_y = 0, x = 0, y = 0, width = 0, height = 0;
     bool smooth = false;
     int screen_width = 0, screen_height = 0;
     ScreenModel model{};
@@ -56,6 +58,13 @@ struct Frame {
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb; // three bytes a pixel, rows from the top
+};
+
+// Where a window is on the display (its own pixels, in the root window's
+// coordinates) and the frame a window manager put around it.
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
 };
 
 struct GameSetup {
@@ -87,6 +96,9 @@ class Game {
     void type(const std::string &text);
 
     unsigned long window() const { return window_; }
+    // The window's title (_NET_WM_NAME).
+    std::string title() const;
+    Placement placement() const;
     // The window's pixels as the X server holds them.
     Image screenshot() const;
     // Asks the window to close, as a window manager's close button does.
@@ -158,6 +170,23 @@ class FullScreenRequests {
     void *display_ = nullptr;
     unsigned long state_ = 0, fullscreen_ = 0;
     std::vector<long> requests_;
+};
+
+// A window manager (openbox) on the X server, until the object goes: windows
+// get frames and title bars.
+class WindowManager {
+  public:
+    explicit WindowManager(const XServer &x);
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+    bool running() const { return pid_ > 0; }
+    const std::string &error() const { return error_; }
+
+  private:
+    std::string display_, error_;
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
 };
 
 // A Wayland compositor of the test's own (weston, drawing into a window of

@@ -123,7 +123,7 @@ int launch(int argc, const char *const *argv) {
     case FrontEndChoice::ScreenReader:
         return run_with_screen_reader();
     case FrontEndChoice::Window:
-        return run_in_window(o.whole_scale);
+        return run_in_window({.whole_scale = o.whole_scale, .aspect = o.aspect});
     default:
         return run_in_terminal();
     }

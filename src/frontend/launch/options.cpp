@@ -45,6 +45,12 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
             o.whole_scale = false;
         } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
             parsed.error = "--scale takes whole or sharp";
+        } else if (arg == "--aspect=4:3") {
+            o.aspect = ScreenAspect::Monitor;
+        } else if (arg == "--aspect=16:10") {
+            o.aspect = ScreenAspect::Square;
+        } else if (arg == "--aspect" || arg.rfind("--aspect=", 0) == 0) {
+            parsed.error = "--aspect takes 4:3 or 16:10";
         } else if (arg == "--user-data") {
             choose_folder();
             o.user_data = true;
@@ -85,6 +91,9 @@ std::string usage_text() {
            "                   Speakup reads)\n"
            "  --scale=whole    enlarge the window's screen by whole factors only\n"
            "                   (default: sharp, filling the window)\n"
+           "  --aspect=4:3     show the window's screen at 4:3, as a monitor of its day\n"
+           "                   did (--aspect=16:10: square pixels; default: as last time,\n"
+           "                   first 16:10)\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR\n"
            "                   (default: the current folder)\n"
            "  --user-data      keep them in ~/.local/share/capitolium\n"

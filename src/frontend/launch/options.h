@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The command line: which front-end shows the game and where its files live.
 #pragma once
+#include <optional>
 #include <string>
+
+#include "render/screen_fit.h"
 
 namespace cap {
 
@@ -16,7 +19,8 @@ struct Options {
     FrontEndChoice front_end = FrontEndChoice::Automatic;
     std::string data_dir; // --data-dir; empty: the current folder
     bool user_data = false;
-    bool whole_scale = false; // --scale=whole: the window enlarges by whole factors only
+    bool whole_scale = false;           // --scale=whole: the window enlarges by whole factors only
+    std::optional<ScreenAspect> aspect; // --aspect=4:3 or 16:10; none: the window's last
     bool help = false;
     bool version = false;
 };

@@ -80,6 +80,7 @@ static_assert(sdlv::kWindowEventMinimized == SDL_WINDOWEVENT_MINIMIZED);
 static_assert(sdlv::kWindowEventMaximized == SDL_WINDOWEVENT_MAXIMIZED);
 static_assert(sdlv::kWindowEventRestored == SDL_WINDOWEVENT_RESTORED);
 static_assert(sdlv::kWindowEventExposed == SDL_WINDOWEVENT_EXPOSED);
+static_assert(sdlv::kWindowEventMoved == SDL_WINDOWEVENT_MOVED);
 static_assert(sdlv::kWindowEventSizeChanged == SDL_WINDOWEVENT_SIZE_CHANGED);
 static_assert(sdlv::kWindowEventClose == SDL_WINDOWEVENT_CLOSE);
 static_assert(sdlv::kModShift == KMOD_SHIFT && sdlv::kModCtrl == KMOD_CTRL);

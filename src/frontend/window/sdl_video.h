@@ -123,6 +123,7 @@ constexpr int kIgnore = 0;
 constexpr std::uint8_t kWindowEventShown = 1;
 constexpr std::uint8_t kWindowEventHidden = 2;
 constexpr std::uint8_t kWindowEventExposed = 3;
+constexpr std::uint8_t kWindowEventMoved = 4;
 constexpr std::uint8_t kWindowEventSizeChanged = 6;
 constexpr std::uint8_t kWindowEventMinimized = 7;
 constexpr std::uint8_t kWindowEventMaximized = 8;

@@ -8,6 +8,7 @@
 // or a blink phase turned, and then only the cells that changed are sent.
 #include "frontend/window/window.h"
 
+#include <algorithm>
 #include <csignal>
 #include <pthread.h>
 #include <thread>
@@ -17,9 +18,11 @@
 #include "frontend/audio/audio.h"
 #include "frontend/common/run_game.h"
 #include "frontend/common/stop_signals.h"
+#include "frontend/window/window_actions.h"
 #include "frontend/window/window_draw.h"
 #include "frontend/window/window_events.h"
 #include "frontend/window/window_open.h"
+#include "frontend/window/window_place.h"
 #include "frontend/window/window_state.h"
 #include "frontend/window/window_test_outputs.h"
 #include "platform/services.h"
@@ -75,13 +78,20 @@ void end_if_closed() {
 
 // How long the event wait may sleep: for ever while hidden; while covered,
 // to the phases' turns (a blink's half when nothing blinks), since SDL's wait
-// cannot watch the game's own connection; not at all when a whole frame is due.
-int wait_timeout() {
+// cannot watch the game's own connection; not at all when a whole frame is due;
+// and no longer than the title's moment.
+int frames_timeout() {
     const WindowFrames &f = state.frames;
     const int phase = ms_to_next_phase_turn(screen, static_cast<long long>(window_now_ms()));
     if (f.hidden) return -1;
     if (f.coverage.covered()) return phase < 0 ? kBlinkHalfMs : phase;
     return f.full ? 0 : phase;
+}
+
+int wait_timeout() {
+    const int frames = frames_timeout(), title = title_ms_left(state);
+    if (title < 0) return frames;
+    return frames < 0 ? title : std::min(frames, title);
 }
 
 void window_await_input() {
@@ -165,10 +175,13 @@ bool tone_interrupted() {
 
 } // namespace
 
-int run_in_window(bool whole_scale) {
-    state.frames.whole_only = whole_scale;
+int run_in_window(const WindowChoices &choices) {
+    const WindowMemory memory = read_window_memory();
+    state.frames.whole_only = choices.whole_scale;
+    state.frames.aspect =
+        choices.aspect.value_or(memory.known ? memory.aspect : ScreenAspect::Square);
     open_test_outputs();
-    if (!open_window(state, take_stop_signals)) return 1;
+    if (!open_window(state, memory, take_stop_signals)) return 1;
     // The speaker gets ready beside the game, as in the terminal.
     state.events.game_thread = std::this_thread::get_id();
     set_audio_interruption(tone_interrupted);

@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "frontend/window/wayland_watch.h"
 #include "frontend/window/window_open.h"
+#include "frontend/window/window_place.h"
 #include "frontend/window/window_test_outputs.h"
 
 namespace cap {
@@ -55,7 +56,7 @@ bool get_surface(WindowState &w) {
     }
     // Blends are made a byte at a time, which is right for 8 bits a channel
     // only: other formats keep whole factors.
-    f.scaler.place(fit_screen(f.surface->w, f.surface->h, f.whole_only || bytes != 4));
+    f.scaler.place(fit_screen(f.surface->w, f.surface->h, f.whole_only || bytes != 4, f.aspect));
     for (int i = 0; i < 16; ++i) {
         const Rgb c = text_colour(i);
         f.mapped[i] = w.sdl->MapRGB(f.surface->format, c.r, c.g, c.b);
@@ -210,14 +211,19 @@ void draw_window(WindowState &w, bool held) {
     const unsigned long shown_version = held ? f.drawn_version : screen.version;
     note_shown(f, blink, cursor, border);
     f.drawn_version = shown_version;
-    // After the first frame: the window shows first, its icon follows.
-    if (f.frames == 1) set_window_icon(w);
     log_frame(f.frames, drawn_at - started, window_now_ms() - drawn_at, whole, f.surface->w,
               f.surface->h);
     // (The state file tells the model: a held frame shows an older one.)
     if (!held)
         write_state(f.frames, blink, cursor, f.scaler.fit(), f.surface->w, f.surface->h,
                     (w.sdl->GetWindowFlags(w.window) & sdlv::kWindowFullscreen) != 0);
+    // After the first frame: the window shows first; its icon, its place
+    // inside the display and the watch of its coverage follow.
+    if (f.frames == 1) {
+        set_window_icon(w);
+        keep_on_screen(w);
+        watch_coverage(w);
+    }
 }
 
 } // namespace cap

@@ -6,35 +6,15 @@
 
 #include "console/keyboard.h"
 #include "frontend/common/stop_signals.h"
+#include "frontend/window/window_actions.h"
 #include "frontend/window/window_draw.h"
 #include "frontend/window/window_keys.h"
+#include "frontend/window/window_place.h"
 #include "frontend/window/window_test_outputs.h"
 
 namespace cap {
 
 namespace {
-
-// Whether the window fills its display, as full screen granted from outside
-// (the window manager's own key or menu) does: SDL's flags do not follow that.
-bool fills_display(const WindowState &w) {
-    int width = 0, height = 0;
-    w.sdl->GetWindowSize(w.window, &width, &height);
-    sdlv::Rect bounds{0, 0, 0, 0};
-    const int display = w.sdl->GetWindowDisplayIndex(w.window);
-    return display >= 0 && w.sdl->GetDisplayBounds(display, &bounds) == 0 && width == bounds.w &&
-           height == bounds.h;
-}
-
-void toggle_fullscreen(WindowState &w) {
-    bool full = w.sdl->GetWindowFlags(w.window) & sdlv::kWindowFullscreen;
-    if (!full && fills_display(w)) {
-        // SDL asks only for a change from what it knows: first it learns.
-        full = true;
-        w.sdl->SetWindowFullscreen(w.window, sdlv::kWindowFullscreenDesktop);
-    }
-    w.sdl->SetWindowFullscreen(w.window, full ? 0 : sdlv::kWindowFullscreenDesktop);
-    forget_surface(w.frames);
-}
 
 void take_key(WindowState &w, const std::string &key) {
     type_key(key);
@@ -50,6 +30,10 @@ void handle_window_event(WindowState &w, const sdlv::WindowEvent &e) {
         break;
     case sdlv::kWindowEventSizeChanged:
         forget_surface(f);
+        note_windowed_place(w);
+        break;
+    case sdlv::kWindowEventMoved:
+        note_windowed_place(w);
         break;
     case sdlv::kWindowEventHidden:
     case sdlv::kWindowEventMinimized:
@@ -73,7 +57,11 @@ void handle_key(WindowState &w, const sdlv::KeyboardEvent &e) {
     const sdlv::Keysym &k = e.keysym;
     const WindowKey key = key_from_sdl_press(k.scancode, k.sym, k.mod, e.repeat != 0);
     w.events.swallow_text = key.swallow_text;
+    w.events.drop_text = key.drop_text;
     if (key.fullscreen) toggle_fullscreen(w);
+    if (key.aspect) toggle_aspect(w);
+    if (key.screenshot) take_screenshot(w);
+    if (key.size_step != 0) step_size(w, key.size_step);
     if (key.stop) note_stop_signal(SIGINT); // Ctrl-C, as in the terminal
     if (!key.key.empty()) take_key(w, key.key);
 }
@@ -97,6 +85,13 @@ void handle_event(WindowState &w, const sdlv::Event &e) {
         if (w.events.swallow_text) {
             w.events.swallow_text = false;
             break;
+        }
+        if (!w.events.drop_text.empty()) {
+            const std::string drop = std::move(w.events.drop_text);
+            w.events.drop_text.clear();
+            if (e.text.text[0] != '\0' && e.text.text[1] == '\0' &&
+                drop.find(e.text.text[0]) != std::string::npos)
+                break;
         }
         for (const std::string &key : keys_from_sdl_text(e.text.text)) take_key(w, key);
         break;

@@ -28,6 +28,8 @@ constexpr int kTab = 43;
 constexpr int kSpace = 44;
 constexpr int kF1 = 58;
 constexpr int kF10 = 67;
+constexpr int kF8 = 65;
+constexpr int kF9 = 66;
 constexpr int kF11 = 68;
 constexpr int kF12 = 69;
 constexpr int kInsert = 73;
@@ -40,6 +42,10 @@ constexpr int kRight = 79;
 constexpr int kLeft = 80;
 constexpr int kDown = 81;
 constexpr int kUp = 82;
+constexpr int kEquals = 46;
+constexpr int kMinus = 45;
+constexpr int kKeypadMinus = 86;
+constexpr int kKeypadPlus = 87;
 constexpr int kKeypadEnter = 88;
 constexpr int kKeypad1 = 89;
 constexpr int kKeypad9 = 97;
@@ -53,7 +59,9 @@ static_assert(kReturn == SDL_SCANCODE_RETURN && kEscape == SDL_SCANCODE_ESCAPE &
               kBackspace == SDL_SCANCODE_BACKSPACE && kTab == SDL_SCANCODE_TAB &&
               kSpace == SDL_SCANCODE_SPACE);
 static_assert(kF1 == SDL_SCANCODE_F1 && kF10 == SDL_SCANCODE_F10 && kF11 == SDL_SCANCODE_F11 &&
-              kF12 == SDL_SCANCODE_F12);
+              kF12 == SDL_SCANCODE_F12 && kF8 == SDL_SCANCODE_F8 && kF9 == SDL_SCANCODE_F9);
+static_assert(kEquals == SDL_SCANCODE_EQUALS && kMinus == SDL_SCANCODE_MINUS &&
+              kKeypadMinus == SDL_SCANCODE_KP_MINUS && kKeypadPlus == SDL_SCANCODE_KP_PLUS);
 static_assert(kInsert == SDL_SCANCODE_INSERT && kHome == SDL_SCANCODE_HOME &&
               kPageUp == SDL_SCANCODE_PAGEUP && kDelete == SDL_SCANCODE_DELETE &&
               kEnd == SDL_SCANCODE_END && kPageDown == SDL_SCANCODE_PAGEDOWN);
@@ -114,17 +122,32 @@ std::string named_press(int scancode, bool num_lock) {
     return "";
 }
 
+// The window's own keys: true (and `k` set) for one of them.
+bool window_press(int scancode, std::int32_t sym, bool alt, bool ctrl, bool repeat, WindowKey &k) {
+    if ((scancode == kF11 && !alt && !ctrl) ||
+        (alt && (scancode == kReturn || scancode == kKeypadEnter)))
+        k.fullscreen = !repeat;
+    else if (scancode == kF8 && !alt && !ctrl)
+        k.aspect = !repeat;
+    else if (scancode == kF9 && !alt && !ctrl)
+        k.screenshot = !repeat;
+    else if (ctrl && !alt && (sym == '+' || sym == '=' || scancode == kKeypadPlus))
+        k.size_step = 1; // "+" is Shift with "=" on many layouts: either will do
+    else if (ctrl && !alt && (sym == '-' || scancode == kKeypadMinus || scancode == kMinus))
+        k.size_step = -1;
+    else
+        return false;
+    if (k.size_step != 0) k.drop_text = k.size_step > 0 ? "+=" : "-";
+    return true;
+}
+
 } // namespace
 
 WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, bool repeat) {
     WindowKey k;
     const bool alt = mod & sdlv::kModAlt;
     const bool ctrl = mod & sdlv::kModCtrl;
-    if ((scancode == kF11 && !alt && !ctrl) ||
-        (alt && (scancode == kReturn || scancode == kKeypadEnter))) {
-        k.fullscreen = !repeat;
-        return k;
-    }
+    if (window_press(scancode, sym, alt, ctrl, repeat, k)) return k;
     if (scancode == kTab) {
         k.key = named_key((mod & sdlv::kModShift) ? NamedKey::BackTab : NamedKey::Tab);
         return k;

@@ -15,6 +15,13 @@ struct WindowKey {
     bool fullscreen = false;   // F11 or Alt+Enter: the window changes, the game sees nothing
     bool swallow_text = false; // the system may report the press as text too: drop that
     bool stop = false;         // Ctrl-C: the game ends as on a stop signal, nothing saved
+    // The window's own keys, which the game never sees either:
+    bool aspect = false;     // F8: square pixels or the monitor's 4:3, in turn
+    bool screenshot = false; // F9: the screen saved as a picture
+    int size_step = 0;       // Ctrl+Plus (+1) or Ctrl+Minus (-1): the next whole factor
+    // Characters the system may report as the press's text (Ctrl+Minus's
+    // "-"): the text that follows is dropped when it is one of them.
+    std::string drop_text;
 };
 
 // A key press: SDL's scan code (the key's place), key code (what the layout

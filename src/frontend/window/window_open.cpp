@@ -12,6 +12,7 @@
 #include "frontend/window/console_font.h"
 #include "frontend/window/window_icon.h"
 #include "frontend/window/window_layout.h"
+#include "frontend/window/window_place.h"
 
 namespace cap {
 
@@ -89,34 +90,38 @@ const char *start_video(WindowState &w) {
     return nullptr;
 }
 
-bool create_window(WindowState &w) {
+bool create_window(WindowState &w, const WindowMemory &memory) {
     const sdlv::Video *sdl = w.sdl;
-    sdlv::Rect usable{0, 0, 0, 0};
-    WindowSize size{kScreenWidth, kScreenHeight};
-    if (sdl->GetDisplayUsableBounds(0, &usable) == 0)
-        size = opening_size(usable.w, usable.h, w.frames.whole_only);
-    w.window = sdl->CreateWindow("CAPITOLIUM", sdlv::kWindowPosCentered, sdlv::kWindowPosCentered,
-                                 size.width, size.height, sdlv::kWindowResizable);
+    const WindowPlace usable = usable_area(w);
+    WindowPlace p{sdlv::kWindowPosCentered, sdlv::kWindowPosCentered, kScreenWidth, kScreenHeight};
+    if (usable.width > 0 && usable.height > 0)
+        p = opening_place(memory, usable, w.frames.whole_only, w.frames.aspect);
+    // A window manager puts a new window's frame where the window asks to be
+    // (SDL knows no frame yet to allow for): ask for the frame's place.
+    const bool placed = usable.width > 0 && usable.height > 0;
+    const int x = placed ? p.x - memory.frame.left : p.x, y = placed ? p.y - memory.frame.top : p.y;
+    w.window = sdl->CreateWindow("CAPITOLIUM", x, y, p.width, p.height, sdlv::kWindowResizable);
     if (w.window == nullptr) {
         const std::string why = sdl_error(w);
         sdl->QuitSubSystem(sdlv::kInitVideo);
         return say_cannot_open(why);
     }
-    sdl->SetWindowMinimumSize(w.window, std::min(size.width, kScreenWidth),
-                              std::min(size.height, kScreenHeight));
+    w.windowed = p;
+    sdl->SetWindowMinimumSize(w.window, std::min(p.width, kScreenWidth),
+                              std::min(p.height, kScreenHeight));
+    if (memory.known && memory.fullscreen)
+        sdl->SetWindowFullscreen(w.window, sdlv::kWindowFullscreenDesktop);
     return true;
 }
 
-// What the game watches of the display beside SDL: on X11 the window's
-// coverage, on Wayland the connection.
+// What the game watches of the display beside SDL: on Wayland the connection
+// (on X11 the window's coverage, once the first frame is out).
 void watch_display(WindowState &w) {
     sdlv::SysWMInfo info{};
     info.major = 2;
     info.patch = 22;
     if (w.sdl->GetWindowWMInfo(w.window, &info) == 0) return;
-    if (info.subsystem == sdlv::kSysWMX11) {
-        w.frames.coverage.start(info.info.x11.display, info.info.x11.window);
-    } else if (info.subsystem == sdlv::kSysWMWayland) {
+    if (info.subsystem == sdlv::kSysWMWayland) {
         w.wayland = info.info.wl.display;
         const char *name = std::getenv("WAYLAND_DISPLAY");
         w.display_name =
@@ -126,7 +131,7 @@ void watch_display(WindowState &w) {
 
 } // namespace
 
-bool open_window(WindowState &w, void (*take_signals)()) {
+bool open_window(WindowState &w, const WindowMemory &memory, void (*take_signals)()) {
     if (!load_font(w.frames)) return false;
     w.sdl = load_sdl_video();
     if (w.sdl == nullptr)
@@ -140,7 +145,7 @@ bool open_window(WindowState &w, void (*take_signals)()) {
     // renderer is the only way, and SDL takes it.
     const bool x11 = std::strcmp(driver, "x11") == 0;
     if (x11) w.sdl->SetHint(sdlv::kHintFramebufferAcceleration, "0");
-    if (!create_window(w)) return false;
+    if (!create_window(w, memory)) return false;
     w.sdl->StartTextInput();
     // SDL would post the sound devices coming and going from the speaker's
     // threads, waking the event wait through the window at any moment, even as
@@ -161,6 +166,7 @@ void close_window(WindowState &w) {
         w.events.ready = false;
     }
     w.frames.coverage.stop();
+    if (w.window != nullptr) remember_window(w);
     if (w.window != nullptr) {
         w.sdl->StopTextInput();
         w.sdl->DestroyWindow(w.window);
@@ -170,6 +176,14 @@ void close_window(WindowState &w) {
     // Xlib's own error handler back and then reads, on SDL's second connection,
     // the refusal of a wake-up sent to the window just destroyed, which that
     // handler reports and ends the program for.
+}
+
+void watch_coverage(WindowState &w) {
+    sdlv::SysWMInfo info{};
+    info.major = 2;
+    info.patch = 22;
+    if (w.sdl->GetWindowWMInfo(w.window, &info) == 0 || info.subsystem != sdlv::kSysWMX11) return;
+    w.frames.coverage.start(info.info.x11.display, info.info.x11.window);
 }
 
 void set_window_icon(WindowState &w) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/window/sdl_video.h"
+#include "frontend/window/window_layout.h"
 #include "frontend/window/x11_watch.h"
 #include "widgets/game_exit.h"
 #include "render/screen_blit.h"
@@ -24,6 +25,7 @@ namespace cap {
 struct WindowFrames {
     Glyphs glyphs{};
     bool whole_only = false;
+    ScreenAspect aspect = ScreenAspect::Square;
     sdlv::Surface *surface = nullptr; // none until the next frame asks for it
     ScreenScaler scaler;
     std::uint32_t mapped[16] = {};
@@ -48,6 +50,7 @@ struct WindowEvents {
     std::mutex mutex;
     bool ready = false;
     bool swallow_text = false;       // the last press's text is to be dropped
+    std::string drop_text;           // ... when it is one of these characters
     std::atomic<bool> closed{false}; // the close button (read by the speaker's check)
     int keys_taken = 0;
     // The thread the game runs in, and what went wrong while a tone played
@@ -63,6 +66,10 @@ struct WindowState {
     // and the display as named for the player (WAYLAND_DISPLAY=...).
     void *wayland = nullptr;
     std::string display_name;
+    // The title shows what a key did until then (ms of window_now_ms, 0: not).
+    double title_until = 0;
+    // The window's size and place out of full screen, as it is remembered.
+    WindowPlace windowed;
     WindowFrames frames;
     WindowEvents events;
 };

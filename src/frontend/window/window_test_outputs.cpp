@@ -21,6 +21,7 @@ struct TestOutputs {
     // What the state file holds now.
     unsigned long written_version = 0;
     int written_w = -1, written_h = -1, written_full = -1;
+    ScreenFit written_place;
 };
 
 TestOutputs outputs;
@@ -32,9 +33,9 @@ std::string state_text(unsigned long frame, bool blink, bool cursor, const Scree
         std::to_string(cursor) + " border " + std::to_string(screen.border & 15) + " fullscreen " +
         std::to_string(full) + " cursor_visible " + std::to_string(screen.cursor_visible) +
         " row " + std::to_string(screen.row) + " col " + std::to_string(screen.col) + " scale " +
-        std::to_string(place.factor) + " smooth " + std::to_string(place.smooth) +
-        " screen_width " + std::to_string(place.width) + " screen_height " +
-        std::to_string(place.height) + " x " + std::to_string(place.x) + " y " +
+        std::to_string(place.factor) + " scale_y " + std::to_string(place.factor_y) + " smooth " +
+        std::to_string(place.smooth) + " screen_width " + std::to_string(place.width) +
+        " screen_height " + std::to_string(place.height) + " x " + std::to_string(place.x) + " y " +
         std::to_string(place.y) + " width " + std::to_string(w) + " height " + std::to_string(h) +
         "\n";
     static const char kHex[] = "0123456789abcdef";
@@ -80,9 +81,13 @@ void write_state(unsigned long frame, bool blink, bool cursor, const ScreenFit &
     TestOutputs &o = outputs;
     if (o.state_path.empty()) return;
     const int full = fullscreen;
+    const ScreenFit &was = o.written_place;
+    const bool same_place = place.width == was.width && place.height == was.height &&
+                            place.x == was.x && place.y == was.y;
     if (frame > 1 && screen.version == o.written_version && w == o.written_w && h == o.written_h &&
-        full == o.written_full)
+        full == o.written_full && same_place)
         return;
+    o.written_place = place;
     o.written_version = screen.version;
     o.written_w = w;
     o.written_h = h;

@@ -19,7 +19,8 @@ const ZlibFunctions *load() {
     static ZlibFunctions z{};
     if (!find(library, "gzdopen", z.gzdopen) || !find(library, "gzread", z.gzread) ||
         !find(library, "gzerror", z.gzerror) || !find(library, "gzclose", z.gzclose) ||
-        !find(library, "uncompress", z.uncompress)) {
+        !find(library, "uncompress", z.uncompress) || !find(library, "compress2", z.compress2) ||
+        !find(library, "compressBound", z.compressBound) || !find(library, "crc32", z.crc32)) {
         dlclose(library);
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // zlib, loaded from its shared library the first time the window unpacks its
-// font or its icon. The terminal never needs it: linked in, it would be loaded
-// and bound at every start, before the title.
+// font or its icon (or packs a screenshot). The terminal never needs it: linked in, it would be
+// loaded and bound at every start, before the title.
 #pragma once
 #include <zlib.h>
 
@@ -14,6 +14,9 @@ struct ZlibFunctions {
     decltype(&::gzerror) gzerror;
     decltype(&::gzclose) gzclose;
     decltype(&::uncompress) uncompress;
+    decltype(&::compress2) compress2;
+    decltype(&::compressBound) compressBound;
+    decltype(&::crc32) crc32;
 };
 
 // Loaded once and never unloaded; nullptr when the library or one of these
