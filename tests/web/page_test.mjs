@@ -197,6 +197,8 @@ try {
     const opening = Game.open(browser, server.url, undefined, holdProgram);
     try {
       await within(30000, requested, 'the page asking for its program');
+      // (The program is asked for from the page's head, before its body is there.)
+      await page.waitForSelector('#loading');
       assert.deepEqual(await loading(), {shown: true, text: 'Loading CAPITOLIUM\u2026', started: false});
     } finally {
       release();

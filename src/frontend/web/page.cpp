@@ -20,13 +20,14 @@
 #include "frontend/web/page_narration.h"
 #include "frontend/web/web_keys.h"
 #include "game/program.h"
-#include "platform/services.h"
 #include "platform/glyphs.h"
+#include "platform/services.h"
 #include "render/psf_font.h"
 #include "render/screen_fit.h"
 #include "render/text_screen.h"
 
 // The page's side (page.js).
+EM_ASYNC_JS(void, js_claim_files, (), { await Module.capPage.claimFiles(); });
 EM_ASYNC_JS(void, js_load_files, (), { await Module.capPage.loadFiles(); });
 EM_ASYNC_JS(void, js_sync_files, (), { await Module.capPage.syncFiles(); });
 EM_ASYNC_JS(int, js_wait, (int timeout_ms), { return await Module.capPage.wait(timeout_ms); });
@@ -62,8 +63,15 @@ std::string css_colour(Rgb c) {
 }
 
 // What the page needs to know of the screen shown (the same numbers in
-// page.js): the title, a pause for any key, the year menu, anything else.
-enum ScreenKind { kOtherScreen = 0, kTitleScreen = 1, kAnyKeyScreen = 2, kYearMenu = 3 };
+// page.js): the title, a pause for any key, the year menu, the table of high
+// scores (a pause for a key too), anything else.
+enum ScreenKind {
+    kOtherScreen = 0,
+    kTitleScreen = 1,
+    kAnyKeyScreen = 2,
+    kYearMenu = 3,
+    kHighScores = 4
+};
 
 std::string row_text(int row) {
     std::string text;
@@ -78,6 +86,9 @@ int screen_kind() {
     const std::string last = row_text(23);
     if (last.find("PRESS ANY KEY TO CONTINUE") != std::string::npos) return kTitleScreen;
     if (last.find("ENTER SELECTION ?") != std::string::npos) return kYearMenu;
+    if (row_text(6).find("HIGHEST NET WORTH") != std::string::npos &&
+        last.find("PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE") != std::string::npos)
+        return kHighScores;
     for (int r = 1; r <= kRows; ++r)
         if (row_text(r).find("PRESS ANY KEY") != std::string::npos) return kAnyKeyScreen;
     return kOtherScreen;
@@ -106,12 +117,20 @@ void show() {
     }
 }
 
+// The stored files reach the game's folder before the game sees its first
+// key: the title is drawn without waiting for the browser's storage.
+bool files_loaded = false;
+
 // Hands the keys that came meanwhile to the game's queue.
 void take_keys() {
     char name[64];
     for (;;) {
         int modifiers = js_take_key(name, sizeof name);
         if (modifiers < 0) return;
+        if (!files_loaded) {
+            js_load_files();
+            files_loaded = true;
+        }
         type_key(key_from_dom(name, modifiers & 1, modifiers & 2, modifiers & 4));
     }
 }
@@ -226,7 +245,7 @@ int main() {
         return 1;
     }
     glyphs = cp437_glyphs(font.font);
-    js_load_files();
+    js_claim_files();
 
     Platform calls{.await_input = page_await_input,
                    .present = page_present,

@@ -17,7 +17,7 @@ Module.capPage = (() => {
   const kStore = 'FILE_DATA';
   const kLock = 'capitolium-files';
   // What the game shows, as page.cpp tells it.
-  const kTitle = 1, kAnyKey = 2, kYearMenu = 3;
+  const kTitle = 1, kAnyKey = 2, kYearMenu = 3, kHighScores = 4;
   const kSilenceBeforeSuspend = 1.5; // seconds
   // Seconds of sound queued ahead of the game: more than a timer of a busy
   // machine comes late by, so that the notes of a tune never leave a gap.
@@ -55,6 +55,13 @@ Module.capPage = (() => {
   let owner = false;         // this tab keeps the files
   let ownerLost = false;     // another tab took them over
   let unsaved = false;       // a game is under way since the title or the last save
+  let storedFiles = {};      // file: its bytes as the storage held them at the start
+  let storageReady = null;   // the storage opened, the files claimed and read
+  let lockDecided = null;    // this tab keeps the files, or the player was asked
+  let filesLoaded = null;    // the stored files are in the game's folder
+  // A new build of the page that the service worker keeps: told with a reload
+  // button, but only where no game is under way.
+  let newVersion = false;
 
   const page = {
     get audio() { return audio ? audio.state : 'none'; },
@@ -75,6 +82,7 @@ Module.capPage = (() => {
       return {refused: storageRefused, readFailures: Object.assign({}, readFailures),
               writeResults: Object.assign({}, writeResults), ownerLost, unsaved};
     },
+    get newVersion() { return newVersion; },
   };
 
   // ---- the screen's place -------------------------------------------------
@@ -244,7 +252,7 @@ Module.capPage = (() => {
   }
 
   function showsAnyKey() {
-    return page.kind === kTitle || page.kind === kAnyKey;
+    return page.kind === kTitle || page.kind === kAnyKey || page.kind === kHighScores;
   }
 
   // The on-screen keys send what the keyboard sends; held down, they repeat
@@ -337,17 +345,90 @@ Module.capPage = (() => {
 
   function say(text) {
     if (!message) return;
+    const offer = document.getElementById('reload-new');
+    const reload = newVersion && !gameUnderWay();
+    if (message.textContent === text && message.hidden === !text && (!offer || offer.hidden === !reload))
+      return;
     message.textContent = text;
     message.hidden = !text;
+    if (offer) offer.hidden = !reload;
     placeScreen();
+  }
+
+  // Between the first year menu and a save or the game's end.
+  function gameUnderWay() {
+    return unsaved && !page.ended;
+  }
+
+  // ---- new builds -------------------------------------------------------------
+
+  let lastUpdateCheck = 0;
+  let registration = null;
+
+  // A service worker kept by the browser for a build other than this page's
+  // (a new one installed while the page was open): a reload plays it.
+  async function lookForNewBuild() {
+    if (!window.caches || !Module.capVersion) return;
+    try {
+      const names = (await caches.keys()).filter(n => n.startsWith('capitolium?v='));
+      if (names.length > 0 && !names.includes('capitolium' + Module.capVersion) && !newVersion) {
+        newVersion = true;
+        say(storageWords());
+      }
+    } catch (e) { /* no cache to look in */ }
+  }
+
+  // The service worker, once the title is drawn: its install then neither
+  // competes with the page's own loading nor fetches its files a second time.
+  function startServiceWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').then(r => {
+      registration = r;
+      lastUpdateCheck = performance.now();
+      navigator.serviceWorker.addEventListener('controllerchange', lookForNewBuild);
+      r.addEventListener('updatefound', () => {
+        const worker = r.installing;
+        if (worker) worker.addEventListener('statechange', () => {
+          if (worker.state === 'activated') lookForNewBuild();
+        });
+      });
+    }).catch(() => { /* the page plays on without */ });
+  }
+
+  // At a title or when the tab is shown again, at most once a minute.
+  function checkForUpdate() {
+    if (!registration || performance.now() - lastUpdateCheck < 60000) return;
+    lastUpdateCheck = performance.now();
+    registration.update().catch(() => {});
+  }
+
+  // Why nothing of this game is kept, '' when it is.
+  function whyNotKept() {
+    return storageRefused ? 'this browser refuses the page its storage'
+        : !owner ? 'the game is open in another tab, which keeps the files' : '';
+  }
+
+  // Served over plain HTTP from another machine, the browser withholds what
+  // needs a secure context: the service worker, the app and the Web Locks.
+  function hostingWords() {
+    if (window.isSecureContext !== false || location.protocol === 'file:') return '';
+    return 'This page comes over plain HTTP from another machine, so the browser allows it no ' +
+           'install, no offline play and no lock that keeps the game to one tab. They come ' +
+           'with HTTPS, or on the server itself at http://localhost/.';
   }
 
   function storageWords() {
     const parts = [];
+    const hosting = hostingWords();
+    if (hosting) parts.push(hosting);
+    if (page.kind === kHighScores && (whyNotKept() || writeResults.SCARE))
+      parts.push('These high scores cannot be kept: ' +
+                 (whyNotKept() || 'SCARE could not be written (' + writeResults.SCARE + ')') + '.');
     if (storageRefused)
       parts.push('This browser refuses the page its storage (' + storageRefused + '): you can ' +
                  'play, but no saved game and no high score can be kept.');
     // (Plain loops: this Emscripten's minifier knows no destructuring.)
+    if (newVersion && !gameUnderWay()) parts.push('A new version of the game is ready.');
     for (const name of Object.keys(readFailures))
       parts.push(name + ' could not be read from the browser\'s storage (' + readFailures[name] +
                  '); the stored copy is left as it is.');
@@ -359,13 +440,16 @@ Module.capPage = (() => {
     return parts.join(' ');
   }
 
+  // button: the words of its reload button, '' for none.
   function showNotice(title, detail, button = 'Reload the page') {
     notice = notice || document.getElementById('notice');
     notice.querySelector('.title').textContent = title;
     notice.querySelector('.detail').textContent = detail;
-    notice.querySelector('button').textContent = button;
+    const reload = notice.querySelector('button');
+    reload.textContent = button;
+    reload.hidden = !button;
     notice.hidden = false;
-    notice.querySelector('button').focus();
+    if (button) reload.focus();
   }
 
   // ---- the files ------------------------------------------------------------
@@ -448,12 +532,34 @@ Module.capPage = (() => {
     return Promise.all(kFiles.map(async (name) => {
       try {
         const entry = await request(store.get(kFolder + '/' + name));
-        if (entry && entry.contents)
-          FS.writeFile(kFolder + '/' + name, new Uint8Array(entry.contents));
+        if (entry && entry.contents) storedFiles[name] = new Uint8Array(entry.contents);
       } catch (e) {
         readFailures[name] = cause(e);
       }
     }));
+  }
+
+  // The storage is claimed, opened and read while the program downloads and
+  // compiles, and the title does not wait for it: opening it can take longer
+  // than all of that. The game needs its files only after the title's key.
+  function startStorage() {
+    if (storageReady) return storageReady;
+    const claimed = claimFiles();
+    // A Web Lock answers at once; the broadcast channel's question takes a
+    // while and is answered over the title.
+    lockDecided = navigator.locks && navigator.locks.request ? claimed : Promise.resolve();
+    storageReady = (async () => {
+      try {
+        database = await openDatabase();
+      } catch (e) {
+        storageRefused = cause(e);
+      }
+      await claimed;
+      if (database) await readAllStored();
+      mark('cap-storage');
+      say(storageWords());
+    })();
+    return storageReady;
   }
 
   async function writeStored(name) {
@@ -536,7 +642,13 @@ Module.capPage = (() => {
     owner = true;
   }
 
+  // The steps of a load, for the page's benchmark.
+  function mark(name) {
+    if (performance.mark) performance.mark(name);
+  }
+
   function setUp() {
+    mark('cap-run');
     canvas = document.getElementById('screen');
     stage = document.getElementById('stage');
     notice = document.getElementById('notice');
@@ -548,8 +660,9 @@ Module.capPage = (() => {
       if (document.hidden) {
         clearTimeout(suspendTimer);
         if (audio && audio.state === 'running') audio.suspend().catch(() => {});
-      } else if (shown) {
-        shown();
+      } else {
+        checkForUpdate();
+        if (shown) shown();
       }
     });
     window.addEventListener('beforeunload', (event) => {
@@ -579,27 +692,37 @@ Module.capPage = (() => {
     page,
     setUp,
 
-    // The saved game and the high scores, from the browser's storage.
-    async loadFiles() {
+    startStorage,
+
+    // Before the game starts: its folder made, and the files claimed for this
+    // tab (a second tab asks the player first).
+    async claimFiles() {
+      mark('cap-main');
       FS.mkdir(kFolder);
       FS.chdir(kFolder);
-      try {
-        database = await openDatabase();
-      } catch (e) {
-        storageRefused = cause(e);
-      }
-      if (database) {
-        await claimFiles();
-        await readAllStored();
-      }
-      say(storageWords());
-      fileStamps = stamps();
-      syncedStamps = Object.assign({}, fileStamps);
+      await startStorage();
+      await lockDecided;
+    },
+
+    // The saved game and the high scores, from the browser's storage, once.
+    loadFiles() {
+      filesLoaded = filesLoaded || (async () => {
+        await startStorage();
+        for (const name of Object.keys(storedFiles)) FS.writeFile(kFolder + '/' + name, storedFiles[name]);
+        storedFiles = {};
+        say(storageWords());
+        fileStamps = stamps();
+        syncedStamps = Object.assign({}, fileStamps);
+      })();
+      return filesLoaded;
     },
 
     // Writes each file the game changed since the last time, and no other;
-    // nothing changed (the usual case) costs a look at three names.
+    // nothing changed (the usual case) costs a look at three names. Before
+    // the files are loaded there is nothing of the game's to write.
     async syncFiles() {
+      if (!filesLoaded) return;
+      await filesLoaded;
       const now = stamps();
       const changed = kFiles.filter(name => now[name] !== syncedStamps[name]);
       if (changed.length === 0) return;
@@ -612,6 +735,8 @@ Module.capPage = (() => {
         try {
           await writeStored(name);
           writeResults[name] = '';
+          // The stored copy that could not be read is replaced now.
+          delete readFailures[name];
         } catch (e) {
           writeResults[name] = cause(e);
         }
@@ -634,9 +759,13 @@ Module.capPage = (() => {
       page.cursorVisible = !!cursor;
       if (kind !== page.kind) {
         page.kind = kind;
-        if (kind === kTitle) unsaved = false;
+        if (kind === kTitle) {
+          unsaved = false;
+          checkForUpdate();
+        }
         if (kind === kYearMenu) unsaved = true;
         updateContinueKey();
+        say(storageWords());
       }
       drawn();
     },
@@ -652,7 +781,10 @@ Module.capPage = (() => {
     // Resolves with 1 when a key came, 0 when the time ran out (-1: no time limit).
     wait(timeoutMs) {
       if (keys.length > 0) return Promise.resolve(1);
-      if (page.waits === 0) page.firstWaitAt = performance.now();
+      if (page.waits === 0) {
+        page.firstWaitAt = performance.now();
+        setTimeout(startServiceWorker, 0);
+      }
       page.waits++;
       page.waiting = true;
       return new Promise(resolve => {
@@ -723,6 +855,7 @@ Module.capPage = (() => {
       page.ended = {status, saved, kept: saved && !notKept, message};
       page.waiting = false;
       unsaved = false;
+      say(storageWords());
       if (message) {
         showNotice('THE GAME HAS ENDED', message + '. Reload the page to start again.');
       } else if (saved && notKept) {
@@ -741,13 +874,11 @@ Module.capPage = (() => {
       if (page.ended) return;
       page.ended = {status: 1, saved: false, message: what};
       document.body.classList.add('started');
-      const fromDisk = location.protocol === 'file:';
-      showNotice('THE GAME COULD NOT START',
-                 fromDisk ? 'The browser does not run the game from a file on disk (' + what +
-                            '). Serve the folder instead, for example with: ' +
-                            'python3 -m http.server --bind 127.0.0.1, then open http://127.0.0.1:8000/'
-                          : 'The game\'s program could not be loaded (' + what +
-                            '). Check the connection and reload the page.');
+      if (location.protocol === 'file:')
+        showNotice('THE GAME COULD NOT START', window.capFromDisk || what, '');
+      else
+        showNotice('THE GAME COULD NOT START', 'The game\'s program could not be loaded (' + what +
+                   '). Check the connection and reload the page.');
     },
   };
 })();
@@ -774,7 +905,8 @@ window.addEventListener('unhandledrejection', (event) => {
   if (Module.capPage.page.frames === 0) Module.capPage.failed(String(event.reason));
 });
 // Browsers fetch no program from a page opened from disk.
-if (location.protocol === 'file:') {
+if (location.protocol !== 'file:') Module.capPage.startStorage();
+else {
   Module.instantiateWasm = () => {
     Module.capPage.failed('the browser loads no program from a file on disk');
     return {};
