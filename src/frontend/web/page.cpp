@@ -37,8 +37,9 @@ EM_ASYNC_JS(void, js_ended, (int status, const char *message),
             { await Module.capPage.ended(status, UTF8ToString(message)); });
 EM_JS(int, js_take_key, (char *buffer, int size), { return Module.capPage.takeKey(buffer, size); });
 EM_JS(void, js_draw,
-      (const std::uint8_t *pixels, const char *border, bool blink, bool cursor, int kind),
-      { Module.capPage.draw(pixels, UTF8ToString(border), blink, cursor, kind); });
+      (const std::uint8_t *pixels, const char *border, bool blink, bool cursor, int kind, int row,
+       int col),
+      { Module.capPage.draw(pixels, UTF8ToString(border), blink, cursor, kind, row, col); });
 EM_JS(void, js_draw_cell,
       (const std::uint8_t *pixels, int x, int y, int width, int height, bool cursor),
       { Module.capPage.drawPart(pixels, x, y, width, height, cursor); });
@@ -103,7 +104,8 @@ void show() {
     if (!drawn_any || screen.version != drawn_version ||
         (has_blinking_cells(screen) && blink != drawn_blink)) {
         render_text_screen(screen, glyphs, blink, cursor, frame);
-        js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor, screen_kind());
+        js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor, screen_kind(),
+                std::clamp(screen.row, 1, kRows), std::clamp(screen.col, 1, kCols));
         drawn_version = screen.version;
         drawn_any = true;
         drawn_blink = blink;
@@ -257,7 +259,8 @@ int main() {
     int status = run_program();
     // The program is over: its last screen stays, without the cursor.
     render_text_screen(screen, glyphs, true, false, frame);
-    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false, kOtherScreen);
+    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false, kOtherScreen,
+            std::clamp(screen.row, 1, kRows), std::clamp(screen.col, 1, kCols));
     js_ended(status, last_exit_message().c_str());
     return status;
 }

@@ -37,6 +37,7 @@ Module.capPage = (() => {
   let stageDevice = null;  // the stage in device pixels: [width, height]
   let placedRatio = 0;     // the pixel ratio the screen was placed for
   let measureStage = null;
+  let zoom = null;         // the rows shown again below an upright phone's screen
 
   const keys = [];   // keys not yet taken by the game
   let wake = null;   // ends the game's wait for a key
@@ -71,6 +72,12 @@ Module.capPage = (() => {
     waiting: false,     // the game waits for a key now
     blinkVisible: true, // the blink phases of the last frame drawn
     cursorVisible: true,
+    cursorRow: 1,       // where the cursor is (rows and columns from 1)
+    cursorCol: 1,
+    get zoom() {
+      return zoom && {rows: zoom.rows, cols: zoom.cols, row: zoom.row, col: zoom.col, k: zoom.k,
+                      rowHeight: zoom.rowHeight};
+    },
     border: '#000000',
     kind: 0,            // what the game shows (kTitle, kAnyKey, kYearMenu, 0)
     keyTimes: [],       // when keys came, for the measurements
@@ -93,6 +100,67 @@ Module.capPage = (() => {
             y: HEAP32[at + 3], width: HEAP32[at + 4], height: HEAP32[at + 5]};
   }
 
+  // With the on-screen keys: sideways, the bar's buttons go into the keys'
+  // area and the screen takes the whole height; upright, where the screen's
+  // rows are smaller than 14 CSS pixels, the rows around the cursor are shown
+  // again below it at a whole factor of 16 CSS pixels a row or more.
+  function placeModes() {
+    const body = document.body.classList;
+    const bar = document.getElementById('bar');
+    const pad = document.getElementById('keys');
+    const tools = document.getElementById('tools');
+    const keysShown = body.contains('keys-shown');
+    const landscape = window.matchMedia('(orientation: landscape)').matches;
+    const fold = !!(pad && tools && keysShown && landscape && message.hidden);
+    const zoomed = keysShown && !landscape && !!document.getElementById('zoom') &&
+                   stage.getBoundingClientRect().width / kWidth * 16 < 14;
+    const changed = fold !== body.contains('bar-keys') || zoomed !== body.contains('zoomed');
+    if (fold && tools.parentNode !== pad) pad.prepend(tools);
+    if (!fold && tools && bar && tools.parentNode !== bar) bar.append(tools);
+    body.toggle('bar-keys', fold);
+    body.toggle('zoomed', zoomed);
+    return !changed;
+  }
+
+  // The rows around the cursor at a whole factor of device pixels.
+  function placeZoom() {
+    zoom = null;
+    const box = document.getElementById('zoom');
+    const view = document.getElementById('zoom-screen');
+    if (!box || !view || !document.body.classList.contains('zoomed')) return;
+    const ratio = window.devicePixelRatio || 1;
+    const k = Math.max(1, Math.ceil(ratio * 14 / 16));
+    const caption = document.getElementById('turn');
+    const width = box.clientWidth, height = box.clientHeight - (caption ? caption.offsetHeight : 0);
+    const cols = Math.min(80, Math.floor(width * ratio / (8 * k)));
+    const rows = Math.min(25, Math.floor(height * ratio / (16 * k)));
+    if (cols < 1 || rows < 1) return;
+    if (view.width !== cols * 8 * k || view.height !== rows * 16 * k) {
+      view.width = cols * 8 * k;
+      view.height = rows * 16 * k;
+      view.style.width = (view.width / ratio) + 'px';
+      view.style.height = (view.height / ratio) + 'px';
+    }
+    zoom = {view, k, cols, rows, rowHeight: 16 * k / ratio, row: 1, col: 1};
+    paintZoom();
+  }
+
+  function paintZoom() {
+    if (!zoom) return;
+    // The cursor's row in the middle; the columns from the first, moved on
+    // in steps of eight only as far as the cursor and a few cells behind it
+    // need, so that typing does not move the picture at each key.
+    const row = Math.min(Math.max(1, page.cursorRow - Math.floor(zoom.rows / 2)), 26 - zoom.rows);
+    const col = Math.min(Math.max(1, Math.floor((page.cursorCol - zoom.cols + 8) / 8) * 8 + 1),
+                         81 - zoom.cols);
+    zoom.row = row;
+    zoom.col = col;
+    const c = zoom.view.getContext('2d', {alpha: false});
+    c.imageSmoothingEnabled = false;
+    c.drawImage(source, (col - 1) * 8, (row - 1) * 16, zoom.cols * 8, zoom.rows * 16, 0, 0,
+                zoom.view.width, zoom.view.height);
+  }
+
   // The page's bar (its words and buttons) sits in the border beside the
   // screen where there is room for it; otherwise, and while it has something
   // to say, it takes a row of its own above the screen.
@@ -100,7 +168,12 @@ Module.capPage = (() => {
     const bar = document.getElementById('bar');
     const main = document.getElementById('main');
     if (!bar || !main) return true;
+    if (!placeModes()) return false;
     const body = document.body.classList;
+    if (body.contains('bar-keys')) {
+      body.remove('bar-side', 'bar-row');
+      return true;
+    }
     const padding = () => parseFloat(getComputedStyle(main).paddingTop) || 0;
     const before = padding();
     const whole = fitIn(stageDevice[0], stageDevice[1] + Math.round(before * ratio));
@@ -134,6 +207,7 @@ Module.capPage = (() => {
     const ratio = window.devicePixelRatio || 1;
     if (!placeBar(ratio)) return;
     placedRatio = ratio;
+    placeZoom();
     const f = fitIn(stageDevice[0], stageDevice[1]);
     canvas.style.left = (onGrid(f.x, ratio) / ratio) + 'px';
     canvas.style.top = (onGrid(f.y, ratio) / ratio) + 'px';
@@ -207,6 +281,7 @@ Module.capPage = (() => {
       context.imageSmoothingEnabled = false;
       context.drawImage(source, 0, 0, fit.width, fit.height);
     }
+    paintZoom();
   }
 
   function paintPart(x, y, width, height) {
@@ -218,6 +293,7 @@ Module.capPage = (() => {
     const f = fit.factor;
     context.imageSmoothingEnabled = false;
     context.drawImage(source, x, y, width, height, x * f, y * f, width * f, height * f);
+    paintZoom();
   }
 
   // ---- keys ------------------------------------------------------------------
@@ -647,6 +723,31 @@ Module.capPage = (() => {
     if (performance.mark) performance.mark(name);
   }
 
+  // Where the browser offers to install the page as an app, a button does.
+  let installOffer = null;
+  function offerInstall() {
+    const button = document.getElementById('install');
+    if (!button) return;
+    window.addEventListener('beforeinstallprompt', (event) => {
+      event.preventDefault();
+      installOffer = event;
+      button.hidden = false;
+      placeScreen();
+    });
+    const done = () => {
+      installOffer = null;
+      button.hidden = true;
+      placeScreen();
+    };
+    button.addEventListener('click', () => {
+      if (!installOffer) return;
+      // An offer is good for one answer; the browser makes a new one if it will.
+      installOffer.prompt();
+      done();
+    });
+    window.addEventListener('appinstalled', done);
+  }
+
   function setUp() {
     mark('cap-run');
     canvas = document.getElementById('screen');
@@ -691,6 +792,7 @@ Module.capPage = (() => {
   return {
     page,
     setUp,
+    offerInstall,
 
     startStorage,
 
@@ -745,7 +847,9 @@ Module.capPage = (() => {
       say(storageWords());
     },
 
-    draw(pixels, border, blink, cursor, kind) {
+    draw(pixels, border, blink, cursor, kind, row, col) {
+      page.cursorRow = row;
+      page.cursorCol = col;
       // A ratio that changed without a resize (some zooms) is caught here.
       if (measureStage && (window.devicePixelRatio || 1) !== placedRatio) measureStage();
       sourceContext.putImageData(imageAt(pixels), 0, 0);
@@ -905,7 +1009,10 @@ window.addEventListener('unhandledrejection', (event) => {
   if (Module.capPage.page.frames === 0) Module.capPage.failed(String(event.reason));
 });
 // Browsers fetch no program from a page opened from disk.
-if (location.protocol !== 'file:') Module.capPage.startStorage();
+if (location.protocol !== 'file:') {
+  Module.capPage.startStorage();
+  Module.capPage.offerInstall();
+}
 else {
   Module.instantiateWasm = () => {
     Module.capPage.failed('the browser loads no program from a file on disk');
