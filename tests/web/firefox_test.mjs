@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startFirefox, Game, promptOf, limitRun, report } from './driver.mjs';
+import { startServer, startFirefox, Game, promptOf, limitRun, report, kPlainHost } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
@@ -36,6 +36,19 @@ try {
   assert.deepEqual(s.text.slice(0, 3), sheet, 'the same balance sheet');
   assert.deepEqual(game.errors, []);
   report(title);
+  // Over plain HTTP from another host the bar says what the page cannot do there.
+  const plainTitle = 'Firefox over plain HTTP from another host: the bar says what is lost';
+  try {
+    const plain = await Game.open(firefox.browser, server.url.replace('127.0.0.1', kPlainHost));
+    await plain.playUntil('title');
+    assert.equal(await plain.page.evaluate(() => window.isSecureContext), false);
+    const said = await plain.page.$eval('#message', m => m.hidden ? '' : m.textContent);
+    assert.match(said, /plain HTTP[\s\S]*install[\s\S]*offline[\s\S]*HTTPS[\s\S]*localhost/);
+    report(plainTitle);
+  } catch (e) {
+    failed = true;
+    report(plainTitle, e);
+  }
 } catch (e) {
   failed = true;
   report(title, e);

@@ -802,7 +802,7 @@ Module.capPage = (() => {
       mark('cap-main');
       FS.mkdir(kFolder);
       FS.chdir(kFolder);
-      await startStorage();
+      startStorage();
       await lockDecided;
     },
 
