@@ -126,7 +126,8 @@ async function loadParts(page) {
     };
     return {html: performance.getEntriesByType('navigation')[0].responseEnd, js: resource('.js'),
             wasm: resource('.wasm'), run: at('cap-run'), storage: at('cap-storage'),
-            main: at('cap-main'), title: Module.capPage.page.firstWaitAt};
+            main: at('cap-main'), claimed: at('cap-claimed'), frame: at('cap-frame'),
+            title: Module.capPage.page.firstWaitAt};
   });
 }
 
@@ -242,7 +243,7 @@ console.log(`| a first visit, precompressed | ${visit(results.visitCompressed)} 
 console.log(`| load to complete title screen, median of 9 | ${f(results.load, 0)} ms | |`);
 console.log(`| a page that only fetches and compiles the program, in turn with it | ${f(results.floor, 0)} ms; page / floor ${f(median(results.ratios))} (${f(Math.min(...results.ratios))} to ${f(Math.max(...results.ratios))}) | 1.5 or less |`);
 const p = results.parts;
-console.log(`| where the load's time goes, medians (ms from navigation start) | index.html ${f(p.html, 0)}, capitolium.js ${f(p.js, 0)}, capitolium.wasm ${f(p.wasm, 0)}, runtime started ${f(p.run, 0)}, storage read ${f(p.storage, 0)}, main ${f(p.main, 0)}, title ${f(p.title, 0)} | |`);
+console.log(`| where the load's time goes, medians (ms from navigation start) | index.html ${f(p.html, 0)}, capitolium.js ${f(p.js, 0)}, capitolium.wasm ${f(p.wasm, 0)}, runtime started ${f(p.run, 0)}, main ${f(p.main, 0)}, first frame ${f(p.frame, 0)}, title ${f(p.title, 0)}; beside it, the one-tab lock ${f(p.claimed, 0)} and the storage read ${f(p.storage, 0)} | |`);
 console.log(`| key to drawn frame at the year menu, 200 keys | median ${f(results.key.median)} ms, 99th percentile ${f(results.key.p99)} ms | |`);
 const r = x => `${f(x.median)} % (${f(x.min)} to ${f(x.max)})`;
 console.log(`| CPU at the year menu, shown | page ${r(results.menu.page)} of one core, browser ${r(results.menu.browser)}; ${f(results.menu.wakes.median, 1)} wakes a second (the cursor blinks) | the cursor's frames only |`);

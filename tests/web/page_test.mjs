@@ -241,7 +241,8 @@ try {
     await a.playUntil('menu');
     const b = await Game.open(browser, server.url);
     await b.page.waitForSelector('#other-tab:not([hidden])', {timeout: 10000});
-    assert.equal(await b.page.evaluate(() => Module.capPage.page.frames), 0, 'the second tab waits');
+    // (Its title is drawn; the game takes no key before the question is answered.)
+    assert.ok(await b.page.evaluate(() => Module.capPage.page.waits <= 1), 'the second tab waits');
     // The first tab saves while the second one waits.
     let s = await a.press('6');
     assert.equal(s.ended.kept, true);

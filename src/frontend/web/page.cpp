@@ -27,7 +27,7 @@
 #include "render/text_screen.h"
 
 // The page's side (page.js).
-EM_ASYNC_JS(void, js_claim_files, (), { await Module.capPage.claimFiles(); });
+EM_JS(void, js_prepare_files, (), { Module.capPage.prepareFiles(); });
 EM_ASYNC_JS(void, js_load_files, (), { await Module.capPage.loadFiles(); });
 EM_ASYNC_JS(void, js_sync_files, (), { await Module.capPage.syncFiles(); });
 EM_ASYNC_JS(int, js_wait, (int timeout_ms), { return await Module.capPage.wait(timeout_ms); });
@@ -247,7 +247,7 @@ int main() {
         return 1;
     }
     glyphs = cp437_glyphs(font.font);
-    js_claim_files();
+    js_prepare_files();
 
     Platform calls{.await_input = page_await_input,
                    .present = page_present,

@@ -58,7 +58,6 @@ Module.capPage = (() => {
   let unsaved = false;       // a game is under way since the title or the last save
   let storedFiles = {};      // file: its bytes as the storage held them at the start
   let storageReady = null;   // the storage opened, the files claimed and read
-  let lockDecided = null;    // this tab keeps the files, or the player was asked
   let filesLoaded = null;    // the stored files are in the game's folder
   // A new build of the page that the service worker keeps: told with a reload
   // button, but only where no game is under way.
@@ -617,19 +616,15 @@ Module.capPage = (() => {
 
   // The storage is claimed, opened and read while the program downloads and
   // compiles, and the title does not wait for it: opening it can take longer
-  // than all of that. The game needs its files only after the title's key.
+  // than all of that. The game needs its files only after the title's key;
+  // a second tab shows its title under the question whether to play there.
   function startStorage() {
     if (storageReady) return storageReady;
-    const claimed = claimFiles();
-    // A Web Lock answers at once; the broadcast channel's question takes a
-    // while and is answered over the title.
-    lockDecided = navigator.locks && navigator.locks.request ? claimed : Promise.resolve();
+    const opened = openDatabase().then(db => { database = db; },
+                                       e => { storageRefused = cause(e); });
+    const claimed = claimFiles(opened).then(() => mark('cap-claimed'));
     storageReady = (async () => {
-      try {
-        database = await openDatabase();
-      } catch (e) {
-        storageRefused = cause(e);
-      }
+      await opened;
       await claimed;
       if (database) await readAllStored();
       mark('cap-storage');
@@ -677,7 +672,9 @@ Module.capPage = (() => {
 
   const hold = () => new Promise(() => {});
 
-  async function claimFiles() {
+  // opened: the storage's opening; where it refuses, there is nothing to
+  // take over and nobody is asked.
+  async function claimFiles(opened) {
     if (navigator.locks && navigator.locks.request) {
       const free = await new Promise(resolve => {
         navigator.locks.request(kLock, {ifAvailable: true}, lock => {
@@ -686,6 +683,8 @@ Module.capPage = (() => {
         }).catch(loseOwnership);
       });
       if (!free) {
+        await opened;
+        if (!database) return;
         await askTakeOver();
         await new Promise(resolve => {
           navigator.locks.request(kLock, {steal: true}, () => {
@@ -712,6 +711,8 @@ Module.capPage = (() => {
     });
     channel.postMessage('who');
     if (await answered) {
+      await opened;
+      if (!database) return;
       await askTakeOver();
       channel.postMessage('take');
     }
@@ -796,14 +797,12 @@ Module.capPage = (() => {
 
     startStorage,
 
-    // Before the game starts: its folder made, and the files claimed for this
-    // tab (a second tab asks the player first).
-    async claimFiles() {
+    // Before the game starts: its folder, where the files will be.
+    prepareFiles() {
       mark('cap-main');
       FS.mkdir(kFolder);
       FS.chdir(kFolder);
       startStorage();
-      await lockDecided;
     },
 
     // The saved game and the high scores, from the browser's storage, once.
@@ -858,7 +857,10 @@ Module.capPage = (() => {
         page.border = border;
         document.body.style.backgroundColor = border;
       }
-      if (page.frames === 0) document.body.classList.add('started');
+      if (page.frames === 0) {
+        document.body.classList.add('started');
+        mark('cap-frame');
+      }
       page.blinkVisible = !!blink;
       page.cursorVisible = !!cursor;
       if (kind !== page.kind) {
