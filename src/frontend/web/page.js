@@ -102,7 +102,8 @@ Module.capPage = (() => {
   // With the on-screen keys: sideways, the bar's buttons go into the keys'
   // area and the screen takes the whole height; upright, where the screen's
   // rows are smaller than 14 CSS pixels, the rows around the cursor are shown
-  // again below it at a whole factor of 16 CSS pixels a row or more.
+  // again below it, at a whole factor of device pixels and 14 CSS pixels a
+  // row or more. Only the picture changes: the game is the same.
   function placeModes() {
     const body = document.body.classList;
     const bar = document.getElementById('bar');
