@@ -43,7 +43,8 @@ export async function startServer(root) {
                                   '--directory', root],
                       {stdio: ['ignore', 'pipe', 'pipe']});
   children.add(child);
-  const port = await within(10000, new Promise((resolve, reject) => {
+  // (A loaded machine can take seconds to start python.)
+  const port = await within(30000, new Promise((resolve, reject) => {
     let seen = '';
     child.stdout.on('data', data => {
       seen += data;
