@@ -6,8 +6,13 @@
 //
 // Prints, as a table for the README:
 //   - the bytes the page loads (everything the browser fetches, caching off),
+//   - the bytes of a first visit (a new profile: the page, then the service
+//     worker's install), counted by the server: plain files, and the
+//     precompressed copies with the README's headers,
 //   - load to the complete title screen (navigation start to the game's first
-//     wait for a key, the title drawn whole on the canvas), median of 5 loads,
+//     wait for a key, the title drawn whole on the canvas), median of 9 loads,
+//     beside a page that only fetches and compiles the same program, loaded in
+//     turn with it, and where the page's time goes,
 //   - key to drawn frame at the year menu (keydown to the canvas updated),
 //     median and 99th percentile of 200 keys,
 //   - CPU while waiting at the year menu, shown and hidden behind another tab:
@@ -19,7 +24,7 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, sleep } from '../tests/web/driver.mjs';
+import { startServer, startFileServer, startBrowser, Game, sleep } from '../tests/web/driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // The page players get (its bytes, its start), and the one built for the
@@ -81,8 +86,54 @@ async function idleCpu(game, client, pid, seconds) {
           wakes: (w1 - w0) / seconds};
 }
 
+// The floor: the same program fetched and compiled, nothing else.
+const kFloor = `<!DOCTYPE html><meta charset="utf-8"><title>floor</title><script>
+  WebAssembly.compileStreaming(fetch('capitolium.wasm', {credentials: 'same-origin'}))
+      .then(() => { window.floorDone = performance.now(); });
+</script>`;
+
+// A first visit in a profile of its own: the server's bytes until the
+// service worker holds the page's files.
+async function firstVisit(browser, folder, compressed) {
+  const own = await startFileServer(folder, {compressed});
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({width: 1300, height: 860, deviceScaleFactor: 1});
+    await page.goto(own.url, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.Module && Module.capPage && Module.capPage.page.waits > 0,
+                               {timeout: 20000});
+    await page.waitForFunction(async () => {
+      const names = await caches.keys();
+      return names.length > 0 && (await (await caches.open(names[0])).keys()).length >= 5;
+    }, {timeout: 20000, polling: 100});
+    await sleep(500);
+    return {bytes: own.sent(), requests: own.requests.map(r => `${r.path} ${r.status}${r.encoding ? ' ' + r.encoding : ''}`)};
+  } finally {
+    await context.close();
+    own.stop();
+  }
+}
+
+// Where the time of a load goes, as the page's own marks and the browser's
+// resource timings tell it.
+async function loadParts(page) {
+  return page.evaluate(() => {
+    const at = name => { const e = performance.getEntriesByName(name); return e.length ? e[e.length - 1].startTime : NaN; };
+    const resource = end => {
+      const e = performance.getEntriesByType('resource').find(r => new URL(r.name).pathname.endsWith(end));
+      return e ? e.responseEnd : NaN;
+    };
+    return {html: performance.getEntriesByType('navigation')[0].responseEnd, js: resource('.js'),
+            wasm: resource('.wasm'), run: at('cap-run'), storage: at('cap-storage'),
+            main: at('cap-main'), claimed: at('cap-claimed'), frame: at('cap-frame'),
+            title: Module.capPage.page.firstWaitAt};
+  });
+}
+
 const server = await startServer(root);
 const shippedServer = await startServer(shipped);
+const floorServer = await startFileServer(shipped, {compressed: false, extra: {'/floor.html': kFloor}});
 const chromium = await startBrowser();
 const results = {};
 try {
@@ -109,8 +160,8 @@ try {
     bytes += e.encodedDataLength;
     files.push([sizes.get(e.requestId), e.encodedDataLength]);
   });
-  const loads = [];
-  for (let i = 0; i < 5; i++) {
+  const loads = [], floors = [], parts = [];
+  for (let i = 0; i < 9; i++) {
     bytes = 0;
     files.length = 0;
     await page.goto(shippedServer.url, {waitUntil: 'load'});
@@ -118,8 +169,22 @@ try {
                                {timeout: 20000});
     await sleep(300); // the service worker's own fetches are not the page's
     loads.push(await page.evaluate(() => Module.capPage.page.firstWaitAt));
+    parts.push(await loadParts(page));
+    if (i === 0) {
+      results.ownBytes = bytes;
+      results.ownFiles = [...files];
+    }
+    await page.goto(floorServer.url + 'floor.html', {waitUntil: 'load'});
+    await page.waitForFunction(() => window.floorDone > 0, {timeout: 20000});
+    floors.push(await page.evaluate(() => window.floorDone));
   }
-  const shippedBytes = bytes, shippedFiles = [...files];
+  const shippedBytes = results.ownBytes, shippedFiles = results.ownFiles;
+  results.floor = median(floors);
+  results.ratios = loads.map((l, i) => l / floors[i]);
+  results.parts = {};
+  for (const key of Object.keys(parts[0])) results.parts[key] = median(parts.map(p => p[key]));
+  results.visitPlain = await firstVisit(chromium.browser, shipped, false);
+  results.visitCompressed = await firstVisit(chromium.browser, shipped, true);
   await page.goto(server.url, {waitUntil: 'load'});
   await game.idle();
   results.bytes = shippedBytes;
@@ -164,6 +229,7 @@ try {
   await chromium.stop();
   server.stop();
   shippedServer.stop();
+  floorServer.stop();
   clearTimeout(watchdog);
 }
 
@@ -171,7 +237,13 @@ const f = (x, d = 2) => x.toFixed(d);
 console.log('| Measure | Figure | Goal |');
 console.log('|---|---|---|');
 console.log(`| bytes the page loads | ${results.bytes} (${results.files.map(([u, n]) => `${path.basename(new URL(u).pathname) || 'index.html'} ${n}`).join(', ')}) | under 1 MB |`);
-console.log(`| load to complete title screen, median of 5 | ${f(results.load, 0)} ms | |`);
+const visit = v => `${v.bytes} (${v.requests.join(', ')})`;
+console.log(`| a first visit, plain files | ${visit(results.visitPlain)}: ${f(results.visitPlain.bytes / results.bytes)} times the page's own | 1.1 times or less |`);
+console.log(`| a first visit, precompressed | ${visit(results.visitCompressed)} | 250 kB or less |`);
+console.log(`| load to complete title screen, median of 9 | ${f(results.load, 0)} ms | |`);
+console.log(`| a page that only fetches and compiles the program, in turn with it | ${f(results.floor, 0)} ms; page / floor ${f(median(results.ratios))} (${f(Math.min(...results.ratios))} to ${f(Math.max(...results.ratios))}) | 1.5 or less |`);
+const p = results.parts;
+console.log(`| where the load's time goes, medians (ms from navigation start) | index.html ${f(p.html, 0)}, capitolium.js ${f(p.js, 0)}, capitolium.wasm ${f(p.wasm, 0)}, runtime started ${f(p.run, 0)}, main ${f(p.main, 0)}, first frame ${f(p.frame, 0)}, title ${f(p.title, 0)}; beside it, the one-tab lock ${f(p.claimed, 0)} and the storage read ${f(p.storage, 0)} | |`);
 console.log(`| key to drawn frame at the year menu, 200 keys | median ${f(results.key.median)} ms, 99th percentile ${f(results.key.p99)} ms | |`);
 const r = x => `${f(x.median)} % (${f(x.min)} to ${f(x.max)})`;
 console.log(`| CPU at the year menu, shown | page ${r(results.menu.page)} of one core, browser ${r(results.menu.browser)}; ${f(results.menu.wakes.median, 1)} wakes a second (the cursor blinks) | the cursor's frames only |`);

@@ -38,14 +38,22 @@ if(CAPITOLIUM_WEB_TEST_HOOKS)
     target_link_options(capitolium_web PRIVATE "SHELL:--pre-js ${WEB_DIR}/test_hooks.js")
 endif()
 
-# The app's icons from the game's one picture; the page's files named with
-# the build's version.
+# The app's icons from the game's one picture (a maskable one too), the
+# screenshots of its install dialog (the README's pictures); the page's files
+# named with the build's version.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(WEB_ICON ${CMAKE_SOURCE_DIR}/data/icons/capitolium.svg)
 add_custom_command(TARGET capitolium_web POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICON} ${CAPITOLIUM_WEB_OUT}/icon.svg
     COMMAND ${RSVG_CONVERT} -w 192 -h 192 ${WEB_ICON} -o ${CAPITOLIUM_WEB_OUT}/icon-192.png
     COMMAND ${RSVG_CONVERT} -w 512 -h 512 ${WEB_ICON} -o ${CAPITOLIUM_WEB_OUT}/icon-512.png
+    COMMAND ${CMAKE_COMMAND} -DIN=${WEB_ICON} -DOUT=icon-maskable.svg
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_maskable.cmake
+    COMMAND ${RSVG_CONVERT} -w 512 -h 512 icon-maskable.svg -o ${CAPITOLIUM_WEB_OUT}/icon-maskable-512.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/web-page.png
+            ${CAPITOLIUM_WEB_OUT}/screenshot-wide.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/web-page-phone.png
+            ${CAPITOLIUM_WEB_OUT}/screenshot-narrow.png
     COMMAND ${CMAKE_COMMAND} -E cat ${CAPITOLIUM_FONT_LICENSE} > ${CAPITOLIUM_WEB_OUT}/FONT-LICENSE.txt
     COMMAND ${CMAKE_COMMAND} -DSRC=${WEB_DIR} -DOUT=${CAPITOLIUM_WEB_OUT}
             -P ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake)

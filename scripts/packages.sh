@@ -33,8 +33,9 @@ TEST_PACKAGES="$TEST_PACKAGES faketime"
 TEST_PACKAGES="$TEST_PACKAGES strace"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
-# console font compiled into the page, rsvg-convert for the app's icons.
-WEB_PACKAGES="cmake make gzip emscripten console-data librsvg2-bin"
+# console font compiled into the page, rsvg-convert for the app's icons, gzip
+# and brotli for the precompressed copies of the page's files.
+WEB_PACKAGES="cmake make gzip brotli emscripten console-data librsvg2-bin"
 # What its tests need (tests/web): the browser they drive headless, node for the
 # driver (npm comes with some builds of node, else it is a package of its own:
 # npm_package) and python3 to serve the page; Firefox plays it too.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the web page: build-web/ then holds index.html and the files it loads
-# (capitolium.js, capitolium.wasm, the font's licence). Serve it as plain files:
+# (capitolium.js, capitolium.wasm, the font's licence), each with its gzip and
+# brotli copies for servers that send them (README: Hosting). Serve it as plain files:
 #   python3 -m http.server --bind 127.0.0.1 -d build-web
 # Everything comes from Debian's packages and this tree: Emscripten's prebuilt
 # system libraries, no ports, nothing fetched.

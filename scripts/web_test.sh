@@ -34,7 +34,11 @@ timeout -k 10 660 node web_test.mjs "$here/build-web-test" || status=1
 timeout -k 10 330 node narration_test.mjs "$here/build-web-test" || status=1
 step "Running the page's tests: sizes, a phone, two tabs, offline"
 timeout -k 10 660 node page_test.mjs "$here/build-web-test" || status=1
+step "Running the page's tests: its hosting, its bytes, a new build, the storage's notes"
+timeout -k 10 510 node hosting_test.mjs "$here/build-web-test" || status=1
+step "Running the page's tests on a phone and as an app"
+timeout -k 10 390 node phone_test.mjs "$here/build-web-test" || status=1
 step "Running the page in Firefox"
-timeout -k 10 330 node firefox_test.mjs "$here/build-web-test" || status=1
+timeout -k 10 510 node firefox_test.mjs "$here/build-web-test" || status=1
 [ $status -ne 0 ] || doing=""
 exit $status

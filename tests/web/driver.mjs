@@ -5,7 +5,8 @@
 // model's text out). Used by the browser tests and the web benchmark. Both the
 // server and the browser are stopped whatever happens, also on a crash.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, statSync, createReadStream } from 'node:fs';
+import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -42,7 +43,8 @@ export async function startServer(root) {
                                   '--directory', root],
                       {stdio: ['ignore', 'pipe', 'pipe']});
   children.add(child);
-  const port = await within(10000, new Promise((resolve, reject) => {
+  // (A loaded machine can take seconds to start python.)
+  const port = await within(30000, new Promise((resolve, reject) => {
     let seen = '';
     child.stdout.on('data', data => {
       seen += data;
@@ -57,6 +59,104 @@ export async function startServer(root) {
     stop() {
       child.kill('SIGTERM');
       children.delete(child);
+    },
+  };
+}
+
+const kTypes = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png',
+                '.txt': 'text/plain; charset=utf-8'};
+
+// The files that must be asked of the server each time (the README's hosting
+// lines); the others carry the build's version in their addresses.
+export const kFreshFiles = ['/', '/index.html', '/sw.js', '/FONT-LICENSE.txt'];
+
+// A static server as the README sets one up: each file's precompressed copy
+// (brotli, else gzip) where the browser takes it, Cache-Control no-cache for
+// the page and the service worker, the versioned files kept for good. Counts
+// the bytes it sends (headers and bodies), on a port the system picks.
+// extra: pages of its own, {'/name.html': text}.
+export async function startFileServer(root, {compressed = true, host = '127.0.0.1', extra = {}} = {}) {
+  if (!existsSync(path.join(root, 'index.html'))) throw new Error(`no page built in ${root}`);
+  const sockets = new Set();
+  let closedBytes = 0;
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://here');
+    if (extra[url.pathname] !== undefined) {
+      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-cache'});
+      response.end(extra[url.pathname]);
+      return;
+    }
+    const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
+    const file = path.join(root, path.normalize(name));
+    let info = null;
+    try { info = file.startsWith(root) ? statSync(file) : null; } catch (e) { /* none */ }
+    if (!info || !info.isFile() || request.method !== 'GET') {
+      response.writeHead(404, {'Content-Type': 'text/plain'});
+      response.end('not found');
+      requests.push({path: url.pathname, status: 404});
+      return;
+    }
+    const accepted = String(request.headers['accept-encoding'] || '');
+    let body = file, encoding = '';
+    for (const [suffix, token] of compressed ? [['.br', 'br'], ['.gz', 'gzip']] : []) {
+      let copy = null;
+      try { copy = statSync(file + suffix); } catch (e) { /* none */ }
+      // A copy older than its file is left out (a file changed after the build).
+      if (copy && copy.mtimeMs >= info.mtimeMs && new RegExp(`\\b${token}\\b`).test(accepted)) {
+        body = file + suffix;
+        encoding = token;
+        break;
+      }
+    }
+    const modified = new Date(Math.floor(info.mtimeMs / 1000) * 1000);
+    const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}${encoding}"`;
+    const headers = {
+      'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+      'Last-Modified': modified.toUTCString(), 'ETag': tag, 'Vary': 'Accept-Encoding',
+      'Cache-Control': kFreshFiles.includes(url.pathname) ? 'no-cache'
+                                                          : 'public, max-age=31536000, immutable',
+    };
+    if (encoding) headers['Content-Encoding'] = encoding;
+    const since = request.headers['if-modified-since'];
+    if (request.headers['if-none-match'] === tag ||
+        (!request.headers['if-none-match'] && since && new Date(since) >= modified)) {
+      response.writeHead(304, headers);
+      response.end();
+      requests.push({path: url.pathname, status: 304});
+      return;
+    }
+    headers['Content-Length'] = statSync(body).size;
+    response.writeHead(200, headers);
+    createReadStream(body).pipe(response);
+    requests.push({path: url.pathname, status: 200, encoding, bytes: headers['Content-Length']});
+  });
+  server.on('connection', socket => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      closedBytes += socket.bytesWritten;
+      sockets.delete(socket);
+    });
+  });
+  await within(10000, new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, host, resolve);
+  }), 'starting the file server');
+  const port = server.address().port;
+  return {
+    port,
+    url: `http://127.0.0.1:${port}/`,
+    requests,
+    // Every byte sent so far, on open connections and closed ones.
+    sent() {
+      let open = 0;
+      for (const socket of sockets) open += socket.bytesWritten;
+      return closedBytes + open;
+    },
+    stop() {
+      for (const socket of sockets) socket.destroy();
+      server.close();
     },
   };
 }
@@ -123,6 +223,10 @@ export function firefoxTooOld(version = firefoxVersion()) {
 }
 
 // Debian's Firefox ESR, headless, through WebDriver BiDi.
+// A host name that reaches this machine and is no secure context, as a
+// school's server or a home NAS reached over plain HTTP is not.
+export const kPlainHost = 'capitolium.test';
+
 export async function startFirefox() {
   const profile = mkdtempSync(path.join(tmpdir(), 'capitolium-firefox-'));
   folders.add(profile);
@@ -132,7 +236,8 @@ export async function startFirefox() {
     // Puppeteer's viewport also sets the screen's orientation, a command older
     // Firefox ESR does not know: Game.open sets the viewport alone.
     defaultViewport: null,
-    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.volume_scale': '0.0'},
+    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.volume_scale': '0.0',
+                        'network.dns.localDomains': kPlainHost},
   }), 'starting firefox');
   return stoppable(browser, profile, 'closing firefox');
 }
@@ -144,7 +249,8 @@ export async function startBrowser() {
                 '--disable-component-update', '--disable-sync', '--force-color-profile=srgb',
                 // containers often give /dev/shm only a few megabytes
                 '--disable-dev-shm-usage',
-                '--autoplay-policy=user-gesture-required', '--mute-audio'];
+                '--autoplay-policy=user-gesture-required', '--mute-audio',
+                `--host-resolver-rules=MAP ${kPlainHost} 127.0.0.1`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await within(60000, puppeteer.launch({
     executablePath: CHROMIUM, headless: true, userDataDir: profile, args,

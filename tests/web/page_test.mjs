@@ -197,6 +197,8 @@ try {
     const opening = Game.open(browser, server.url, undefined, holdProgram);
     try {
       await within(30000, requested, 'the page asking for its program');
+      // (The program is asked for from the page's head, before its body is there.)
+      await page.waitForSelector('#loading');
       assert.deepEqual(await loading(), {shown: true, text: 'Loading CAPITOLIUM\u2026', started: false});
     } finally {
       release();
@@ -239,7 +241,8 @@ try {
     await a.playUntil('menu');
     const b = await Game.open(browser, server.url);
     await b.page.waitForSelector('#other-tab:not([hidden])', {timeout: 10000});
-    assert.equal(await b.page.evaluate(() => Module.capPage.page.frames), 0, 'the second tab waits');
+    // (Its title is drawn; the game takes no key before the question is answered.)
+    assert.ok(await b.page.evaluate(() => Module.capPage.page.waits <= 1), 'the second tab waits');
     // The first tab saves while the second one waits.
     let s = await a.press('6');
     assert.equal(s.ended.kept, true);

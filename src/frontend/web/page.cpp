@@ -20,13 +20,14 @@
 #include "frontend/web/page_narration.h"
 #include "frontend/web/web_keys.h"
 #include "game/program.h"
-#include "platform/services.h"
 #include "platform/glyphs.h"
+#include "platform/services.h"
 #include "render/psf_font.h"
 #include "render/screen_fit.h"
 #include "render/text_screen.h"
 
 // The page's side (page.js).
+EM_JS(void, js_prepare_files, (), { Module.capPage.prepareFiles(); });
 EM_ASYNC_JS(void, js_load_files, (), { await Module.capPage.loadFiles(); });
 EM_ASYNC_JS(void, js_sync_files, (), { await Module.capPage.syncFiles(); });
 EM_ASYNC_JS(int, js_wait, (int timeout_ms), { return await Module.capPage.wait(timeout_ms); });
@@ -36,8 +37,9 @@ EM_ASYNC_JS(void, js_ended, (int status, const char *message),
             { await Module.capPage.ended(status, UTF8ToString(message)); });
 EM_JS(int, js_take_key, (char *buffer, int size), { return Module.capPage.takeKey(buffer, size); });
 EM_JS(void, js_draw,
-      (const std::uint8_t *pixels, const char *border, bool blink, bool cursor, int kind),
-      { Module.capPage.draw(pixels, UTF8ToString(border), blink, cursor, kind); });
+      (const std::uint8_t *pixels, const char *border, bool blink, bool cursor, int kind, int row,
+       int col),
+      { Module.capPage.draw(pixels, UTF8ToString(border), blink, cursor, kind, row, col); });
 EM_JS(void, js_draw_cell,
       (const std::uint8_t *pixels, int x, int y, int width, int height, bool cursor),
       { Module.capPage.drawPart(pixels, x, y, width, height, cursor); });
@@ -62,8 +64,15 @@ std::string css_colour(Rgb c) {
 }
 
 // What the page needs to know of the screen shown (the same numbers in
-// page.js): the title, a pause for any key, the year menu, anything else.
-enum ScreenKind { kOtherScreen = 0, kTitleScreen = 1, kAnyKeyScreen = 2, kYearMenu = 3 };
+// page.js): the title, a pause for any key, the year menu, the table of high
+// scores (a pause for a key too), anything else.
+enum ScreenKind {
+    kOtherScreen = 0,
+    kTitleScreen = 1,
+    kAnyKeyScreen = 2,
+    kYearMenu = 3,
+    kHighScores = 4
+};
 
 std::string row_text(int row) {
     std::string text;
@@ -78,6 +87,9 @@ int screen_kind() {
     const std::string last = row_text(23);
     if (last.find("PRESS ANY KEY TO CONTINUE") != std::string::npos) return kTitleScreen;
     if (last.find("ENTER SELECTION ?") != std::string::npos) return kYearMenu;
+    if (row_text(6).find("HIGHEST NET WORTH") != std::string::npos &&
+        last.find("PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE") != std::string::npos)
+        return kHighScores;
     for (int r = 1; r <= kRows; ++r)
         if (row_text(r).find("PRESS ANY KEY") != std::string::npos) return kAnyKeyScreen;
     return kOtherScreen;
@@ -92,7 +104,8 @@ void show() {
     if (!drawn_any || screen.version != drawn_version ||
         (has_blinking_cells(screen) && blink != drawn_blink)) {
         render_text_screen(screen, glyphs, blink, cursor, frame);
-        js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor, screen_kind());
+        js_draw(frame, css_colour(border_colour(screen)).c_str(), blink, cursor, screen_kind(),
+                std::clamp(screen.row, 1, kRows), std::clamp(screen.col, 1, kCols));
         drawn_version = screen.version;
         drawn_any = true;
         drawn_blink = blink;
@@ -106,12 +119,20 @@ void show() {
     }
 }
 
+// The stored files reach the game's folder before the game sees its first
+// key: the title is drawn without waiting for the browser's storage.
+bool files_loaded = false;
+
 // Hands the keys that came meanwhile to the game's queue.
 void take_keys() {
     char name[64];
     for (;;) {
         int modifiers = js_take_key(name, sizeof name);
         if (modifiers < 0) return;
+        if (!files_loaded) {
+            js_load_files();
+            files_loaded = true;
+        }
         type_key(key_from_dom(name, modifiers & 1, modifiers & 2, modifiers & 4));
     }
 }
@@ -226,7 +247,7 @@ int main() {
         return 1;
     }
     glyphs = cp437_glyphs(font.font);
-    js_load_files();
+    js_prepare_files();
 
     Platform calls{.await_input = page_await_input,
                    .present = page_present,
@@ -238,7 +259,8 @@ int main() {
     int status = run_program();
     // The program is over: its last screen stays, without the cursor.
     render_text_screen(screen, glyphs, true, false, frame);
-    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false, kOtherScreen);
+    js_draw(frame, css_colour(border_colour(screen)).c_str(), true, false, kOtherScreen,
+            std::clamp(screen.row, 1, kRows), std::clamp(screen.col, 1, kCols));
     js_ended(status, last_exit_message().c_str());
     return status;
 }

@@ -17,7 +17,7 @@ Module.capPage = (() => {
   const kStore = 'FILE_DATA';
   const kLock = 'capitolium-files';
   // What the game shows, as page.cpp tells it.
-  const kTitle = 1, kAnyKey = 2, kYearMenu = 3;
+  const kTitle = 1, kAnyKey = 2, kYearMenu = 3, kHighScores = 4;
   const kSilenceBeforeSuspend = 1.5; // seconds
   // Seconds of sound queued ahead of the game: more than a timer of a busy
   // machine comes late by, so that the notes of a tune never leave a gap.
@@ -37,6 +37,7 @@ Module.capPage = (() => {
   let stageDevice = null;  // the stage in device pixels: [width, height]
   let placedRatio = 0;     // the pixel ratio the screen was placed for
   let measureStage = null;
+  let zoom = null;         // the rows shown again below an upright phone's screen
 
   const keys = [];   // keys not yet taken by the game
   let wake = null;   // ends the game's wait for a key
@@ -55,6 +56,12 @@ Module.capPage = (() => {
   let owner = false;         // this tab keeps the files
   let ownerLost = false;     // another tab took them over
   let unsaved = false;       // a game is under way since the title or the last save
+  let storedFiles = {};      // file: its bytes as the storage held them at the start
+  let storageReady = null;   // the storage opened, the files claimed and read
+  let filesLoaded = null;    // the stored files are in the game's folder
+  // A new build of the page that the service worker keeps: told with a reload
+  // button, but only where no game is under way.
+  let newVersion = false;
 
   const page = {
     get audio() { return audio ? audio.state : 'none'; },
@@ -64,6 +71,12 @@ Module.capPage = (() => {
     waiting: false,     // the game waits for a key now
     blinkVisible: true, // the blink phases of the last frame drawn
     cursorVisible: true,
+    cursorRow: 1,       // where the cursor is (rows and columns from 1)
+    cursorCol: 1,
+    get zoom() {
+      return zoom && {rows: zoom.rows, cols: zoom.cols, row: zoom.row, col: zoom.col, k: zoom.k,
+                      rowHeight: zoom.rowHeight};
+    },
     border: '#000000',
     kind: 0,            // what the game shows (kTitle, kAnyKey, kYearMenu, 0)
     keyTimes: [],       // when keys came, for the measurements
@@ -75,6 +88,7 @@ Module.capPage = (() => {
       return {refused: storageRefused, readFailures: Object.assign({}, readFailures),
               writeResults: Object.assign({}, writeResults), ownerLost, unsaved};
     },
+    get newVersion() { return newVersion; },
   };
 
   // ---- the screen's place -------------------------------------------------
@@ -85,6 +99,68 @@ Module.capPage = (() => {
             y: HEAP32[at + 3], width: HEAP32[at + 4], height: HEAP32[at + 5]};
   }
 
+  // With the on-screen keys: sideways, the bar's buttons go into the keys'
+  // area and the screen takes the whole height; upright, where the screen's
+  // rows are smaller than 14 CSS pixels, the rows around the cursor are shown
+  // again below it, at a whole factor of device pixels and 14 CSS pixels a
+  // row or more. Only the picture changes: the game is the same.
+  function placeModes() {
+    const body = document.body.classList;
+    const bar = document.getElementById('bar');
+    const pad = document.getElementById('keys');
+    const tools = document.getElementById('tools');
+    const keysShown = body.contains('keys-shown');
+    const landscape = window.matchMedia('(orientation: landscape)').matches;
+    const fold = !!(pad && tools && keysShown && landscape && message.hidden);
+    const zoomed = keysShown && !landscape && !!document.getElementById('zoom') &&
+                   stage.getBoundingClientRect().width / kWidth * 16 < 14;
+    const changed = fold !== body.contains('bar-keys') || zoomed !== body.contains('zoomed');
+    if (fold && tools.parentNode !== pad) pad.prepend(tools);
+    if (!fold && tools && bar && tools.parentNode !== bar) bar.append(tools);
+    body.toggle('bar-keys', fold);
+    body.toggle('zoomed', zoomed);
+    return !changed;
+  }
+
+  // The rows around the cursor at a whole factor of device pixels.
+  function placeZoom() {
+    zoom = null;
+    const box = document.getElementById('zoom');
+    const view = document.getElementById('zoom-screen');
+    if (!box || !view || !document.body.classList.contains('zoomed')) return;
+    const ratio = window.devicePixelRatio || 1;
+    const k = Math.max(1, Math.ceil(ratio * 14 / 16));
+    const caption = document.getElementById('turn');
+    const width = box.clientWidth, height = box.clientHeight - (caption ? caption.offsetHeight : 0);
+    const cols = Math.min(80, Math.floor(width * ratio / (8 * k)));
+    const rows = Math.min(25, Math.floor(height * ratio / (16 * k)));
+    if (cols < 1 || rows < 1) return;
+    if (view.width !== cols * 8 * k || view.height !== rows * 16 * k) {
+      view.width = cols * 8 * k;
+      view.height = rows * 16 * k;
+      view.style.width = (view.width / ratio) + 'px';
+      view.style.height = (view.height / ratio) + 'px';
+    }
+    zoom = {view, k, cols, rows, rowHeight: 16 * k / ratio, row: 1, col: 1};
+    paintZoom();
+  }
+
+  function paintZoom() {
+    if (!zoom) return;
+    // The cursor's row in the middle; the columns from the first, moved on
+    // in steps of eight only as far as the cursor and a few cells behind it
+    // need, so that typing does not move the picture at each key.
+    const row = Math.min(Math.max(1, page.cursorRow - Math.floor(zoom.rows / 2)), 26 - zoom.rows);
+    const col = Math.min(Math.max(1, Math.floor((page.cursorCol - zoom.cols + 8) / 8) * 8 + 1),
+                         81 - zoom.cols);
+    zoom.row = row;
+    zoom.col = col;
+    const c = zoom.view.getContext('2d', {alpha: false});
+    c.imageSmoothingEnabled = false;
+    c.drawImage(source, (col - 1) * 8, (row - 1) * 16, zoom.cols * 8, zoom.rows * 16, 0, 0,
+                zoom.view.width, zoom.view.height);
+  }
+
   // The page's bar (its words and buttons) sits in the border beside the
   // screen where there is room for it; otherwise, and while it has something
   // to say, it takes a row of its own above the screen.
@@ -92,7 +168,12 @@ Module.capPage = (() => {
     const bar = document.getElementById('bar');
     const main = document.getElementById('main');
     if (!bar || !main) return true;
+    if (!placeModes()) return false;
     const body = document.body.classList;
+    if (body.contains('bar-keys')) {
+      body.remove('bar-side', 'bar-row');
+      return true;
+    }
     const padding = () => parseFloat(getComputedStyle(main).paddingTop) || 0;
     const before = padding();
     const whole = fitIn(stageDevice[0], stageDevice[1] + Math.round(before * ratio));
@@ -126,6 +207,7 @@ Module.capPage = (() => {
     const ratio = window.devicePixelRatio || 1;
     if (!placeBar(ratio)) return;
     placedRatio = ratio;
+    placeZoom();
     const f = fitIn(stageDevice[0], stageDevice[1]);
     canvas.style.left = (onGrid(f.x, ratio) / ratio) + 'px';
     canvas.style.top = (onGrid(f.y, ratio) / ratio) + 'px';
@@ -199,6 +281,7 @@ Module.capPage = (() => {
       context.imageSmoothingEnabled = false;
       context.drawImage(source, 0, 0, fit.width, fit.height);
     }
+    paintZoom();
   }
 
   function paintPart(x, y, width, height) {
@@ -210,6 +293,7 @@ Module.capPage = (() => {
     const f = fit.factor;
     context.imageSmoothingEnabled = false;
     context.drawImage(source, x, y, width, height, x * f, y * f, width * f, height * f);
+    paintZoom();
   }
 
   // ---- keys ------------------------------------------------------------------
@@ -244,7 +328,7 @@ Module.capPage = (() => {
   }
 
   function showsAnyKey() {
-    return page.kind === kTitle || page.kind === kAnyKey;
+    return page.kind === kTitle || page.kind === kAnyKey || page.kind === kHighScores;
   }
 
   // The on-screen keys send what the keyboard sends; held down, they repeat
@@ -337,17 +421,90 @@ Module.capPage = (() => {
 
   function say(text) {
     if (!message) return;
+    const offer = document.getElementById('reload-new');
+    const reload = newVersion && !gameUnderWay();
+    if (message.textContent === text && message.hidden === !text && (!offer || offer.hidden === !reload))
+      return;
     message.textContent = text;
     message.hidden = !text;
+    if (offer) offer.hidden = !reload;
     placeScreen();
+  }
+
+  // Between the first year menu and a save or the game's end.
+  function gameUnderWay() {
+    return unsaved && !page.ended;
+  }
+
+  // ---- new builds -------------------------------------------------------------
+
+  let lastUpdateCheck = 0;
+  let registration = null;
+
+  // A service worker kept by the browser for a build other than this page's
+  // (a new one installed while the page was open): a reload plays it.
+  async function lookForNewBuild() {
+    if (!window.caches || !Module.capVersion) return;
+    try {
+      const names = (await caches.keys()).filter(n => n.startsWith('capitolium?v='));
+      if (names.length > 0 && !names.includes('capitolium' + Module.capVersion) && !newVersion) {
+        newVersion = true;
+        say(storageWords());
+      }
+    } catch (e) { /* no cache to look in */ }
+  }
+
+  // The service worker, once the title is drawn: its install then neither
+  // competes with the page's own loading nor fetches its files a second time.
+  function startServiceWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').then(r => {
+      registration = r;
+      lastUpdateCheck = performance.now();
+      navigator.serviceWorker.addEventListener('controllerchange', lookForNewBuild);
+      r.addEventListener('updatefound', () => {
+        const worker = r.installing;
+        if (worker) worker.addEventListener('statechange', () => {
+          if (worker.state === 'activated') lookForNewBuild();
+        });
+      });
+    }).catch(() => { /* the page plays on without */ });
+  }
+
+  // At a title or when the tab is shown again, at most once a minute.
+  function checkForUpdate() {
+    if (!registration || performance.now() - lastUpdateCheck < 60000) return;
+    lastUpdateCheck = performance.now();
+    registration.update().catch(() => {});
+  }
+
+  // Why nothing of this game is kept, '' when it is.
+  function whyNotKept() {
+    return storageRefused ? 'this browser refuses the page its storage'
+        : !owner ? 'the game is open in another tab, which keeps the files' : '';
+  }
+
+  // Served over plain HTTP from another machine, the browser withholds what
+  // needs a secure context: the service worker, the app and the Web Locks.
+  function hostingWords() {
+    if (window.isSecureContext !== false || location.protocol === 'file:') return '';
+    return 'This page comes over plain HTTP from another machine, so the browser allows it no ' +
+           'install, no offline play and no lock that keeps the game to one tab. They come ' +
+           'with HTTPS, or on the server itself at http://localhost/.';
   }
 
   function storageWords() {
     const parts = [];
+    const hosting = hostingWords();
+    if (hosting) parts.push(hosting);
+    if (page.kind === kHighScores && (whyNotKept() || writeResults.SCARE))
+      parts.push('These high scores cannot be kept: ' +
+                 (whyNotKept() || 'SCARE could not be written (' + writeResults.SCARE + ')') + '.');
     if (storageRefused)
       parts.push('This browser refuses the page its storage (' + storageRefused + '): you can ' +
                  'play, but no saved game and no high score can be kept.');
     // (Plain loops: this Emscripten's minifier knows no destructuring.)
+    if (newVersion && !gameUnderWay()) parts.push('A new version of the game is ready.');
     for (const name of Object.keys(readFailures))
       parts.push(name + ' could not be read from the browser\'s storage (' + readFailures[name] +
                  '); the stored copy is left as it is.');
@@ -359,13 +516,16 @@ Module.capPage = (() => {
     return parts.join(' ');
   }
 
+  // button: the words of its reload button, '' for none.
   function showNotice(title, detail, button = 'Reload the page') {
     notice = notice || document.getElementById('notice');
     notice.querySelector('.title').textContent = title;
     notice.querySelector('.detail').textContent = detail;
-    notice.querySelector('button').textContent = button;
+    const reload = notice.querySelector('button');
+    reload.textContent = button;
+    reload.hidden = !button;
     notice.hidden = false;
-    notice.querySelector('button').focus();
+    if (button) reload.focus();
   }
 
   // ---- the files ------------------------------------------------------------
@@ -448,12 +608,30 @@ Module.capPage = (() => {
     return Promise.all(kFiles.map(async (name) => {
       try {
         const entry = await request(store.get(kFolder + '/' + name));
-        if (entry && entry.contents)
-          FS.writeFile(kFolder + '/' + name, new Uint8Array(entry.contents));
+        if (entry && entry.contents) storedFiles[name] = new Uint8Array(entry.contents);
       } catch (e) {
         readFailures[name] = cause(e);
       }
     }));
+  }
+
+  // The storage is claimed, opened and read while the program downloads and
+  // compiles, and the title does not wait for it: opening it can take longer
+  // than all of that. The game needs its files only after the title's key;
+  // a second tab shows its title under the question whether to play there.
+  function startStorage() {
+    if (storageReady) return storageReady;
+    const opened = openDatabase().then(db => { database = db; },
+                                       e => { storageRefused = cause(e); });
+    const claimed = claimFiles(opened).then(() => mark('cap-claimed'));
+    storageReady = (async () => {
+      await opened;
+      await claimed;
+      if (database) await readAllStored();
+      mark('cap-storage');
+      say(storageWords());
+    })();
+    return storageReady;
   }
 
   async function writeStored(name) {
@@ -495,7 +673,9 @@ Module.capPage = (() => {
 
   const hold = () => new Promise(() => {});
 
-  async function claimFiles() {
+  // opened: the storage's opening; where it refuses, there is nothing to
+  // take over and nobody is asked.
+  async function claimFiles(opened) {
     if (navigator.locks && navigator.locks.request) {
       const free = await new Promise(resolve => {
         navigator.locks.request(kLock, {ifAvailable: true}, lock => {
@@ -504,6 +684,8 @@ Module.capPage = (() => {
         }).catch(loseOwnership);
       });
       if (!free) {
+        await opened;
+        if (!database) return;
         await askTakeOver();
         await new Promise(resolve => {
           navigator.locks.request(kLock, {steal: true}, () => {
@@ -530,13 +712,46 @@ Module.capPage = (() => {
     });
     channel.postMessage('who');
     if (await answered) {
+      await opened;
+      if (!database) return;
       await askTakeOver();
       channel.postMessage('take');
     }
     owner = true;
   }
 
+  // The steps of a load, for the page's benchmark.
+  function mark(name) {
+    if (performance.mark) performance.mark(name);
+  }
+
+  // Where the browser offers to install the page as an app, a button does.
+  let installOffer = null;
+  function offerInstall() {
+    const button = document.getElementById('install');
+    if (!button) return;
+    window.addEventListener('beforeinstallprompt', (event) => {
+      event.preventDefault();
+      installOffer = event;
+      button.hidden = false;
+      placeScreen();
+    });
+    const done = () => {
+      installOffer = null;
+      button.hidden = true;
+      placeScreen();
+    };
+    button.addEventListener('click', () => {
+      if (!installOffer) return;
+      // An offer is good for one answer; the browser makes a new one if it will.
+      installOffer.prompt();
+      done();
+    });
+    window.addEventListener('appinstalled', done);
+  }
+
   function setUp() {
+    mark('cap-run');
     canvas = document.getElementById('screen');
     stage = document.getElementById('stage');
     notice = document.getElementById('notice');
@@ -548,8 +763,9 @@ Module.capPage = (() => {
       if (document.hidden) {
         clearTimeout(suspendTimer);
         if (audio && audio.state === 'running') audio.suspend().catch(() => {});
-      } else if (shown) {
-        shown();
+      } else {
+        checkForUpdate();
+        if (shown) shown();
       }
     });
     window.addEventListener('beforeunload', (event) => {
@@ -578,28 +794,37 @@ Module.capPage = (() => {
   return {
     page,
     setUp,
+    offerInstall,
 
-    // The saved game and the high scores, from the browser's storage.
-    async loadFiles() {
+    startStorage,
+
+    // Before the game starts: its folder, where the files will be.
+    prepareFiles() {
+      mark('cap-main');
       FS.mkdir(kFolder);
       FS.chdir(kFolder);
-      try {
-        database = await openDatabase();
-      } catch (e) {
-        storageRefused = cause(e);
-      }
-      if (database) {
-        await claimFiles();
-        await readAllStored();
-      }
-      say(storageWords());
-      fileStamps = stamps();
-      syncedStamps = Object.assign({}, fileStamps);
+      startStorage();
+    },
+
+    // The saved game and the high scores, from the browser's storage, once.
+    loadFiles() {
+      filesLoaded = filesLoaded || (async () => {
+        await startStorage();
+        for (const name of Object.keys(storedFiles)) FS.writeFile(kFolder + '/' + name, storedFiles[name]);
+        storedFiles = {};
+        say(storageWords());
+        fileStamps = stamps();
+        syncedStamps = Object.assign({}, fileStamps);
+      })();
+      return filesLoaded;
     },
 
     // Writes each file the game changed since the last time, and no other;
-    // nothing changed (the usual case) costs a look at three names.
+    // nothing changed (the usual case) costs a look at three names. Before
+    // the files are loaded there is nothing of the game's to write.
     async syncFiles() {
+      if (!filesLoaded) return;
+      await filesLoaded;
       const now = stamps();
       const changed = kFiles.filter(name => now[name] !== syncedStamps[name]);
       if (changed.length === 0) return;
@@ -612,6 +837,8 @@ Module.capPage = (() => {
         try {
           await writeStored(name);
           writeResults[name] = '';
+          // The stored copy that could not be read is replaced now.
+          delete readFailures[name];
         } catch (e) {
           writeResults[name] = cause(e);
         }
@@ -620,7 +847,9 @@ Module.capPage = (() => {
       say(storageWords());
     },
 
-    draw(pixels, border, blink, cursor, kind) {
+    draw(pixels, border, blink, cursor, kind, row, col) {
+      page.cursorRow = row;
+      page.cursorCol = col;
       // A ratio that changed without a resize (some zooms) is caught here.
       if (measureStage && (window.devicePixelRatio || 1) !== placedRatio) measureStage();
       sourceContext.putImageData(imageAt(pixels), 0, 0);
@@ -629,14 +858,21 @@ Module.capPage = (() => {
         page.border = border;
         document.body.style.backgroundColor = border;
       }
-      if (page.frames === 0) document.body.classList.add('started');
+      if (page.frames === 0) {
+        document.body.classList.add('started');
+        mark('cap-frame');
+      }
       page.blinkVisible = !!blink;
       page.cursorVisible = !!cursor;
       if (kind !== page.kind) {
         page.kind = kind;
-        if (kind === kTitle) unsaved = false;
+        if (kind === kTitle) {
+          unsaved = false;
+          checkForUpdate();
+        }
         if (kind === kYearMenu) unsaved = true;
         updateContinueKey();
+        say(storageWords());
       }
       drawn();
     },
@@ -652,7 +888,10 @@ Module.capPage = (() => {
     // Resolves with 1 when a key came, 0 when the time ran out (-1: no time limit).
     wait(timeoutMs) {
       if (keys.length > 0) return Promise.resolve(1);
-      if (page.waits === 0) page.firstWaitAt = performance.now();
+      if (page.waits === 0) {
+        page.firstWaitAt = performance.now();
+        setTimeout(startServiceWorker, 0);
+      }
       page.waits++;
       page.waiting = true;
       return new Promise(resolve => {
@@ -723,6 +962,7 @@ Module.capPage = (() => {
       page.ended = {status, saved, kept: saved && !notKept, message};
       page.waiting = false;
       unsaved = false;
+      say(storageWords());
       if (message) {
         showNotice('THE GAME HAS ENDED', message + '. Reload the page to start again.');
       } else if (saved && notKept) {
@@ -741,13 +981,11 @@ Module.capPage = (() => {
       if (page.ended) return;
       page.ended = {status: 1, saved: false, message: what};
       document.body.classList.add('started');
-      const fromDisk = location.protocol === 'file:';
-      showNotice('THE GAME COULD NOT START',
-                 fromDisk ? 'The browser does not run the game from a file on disk (' + what +
-                            '). Serve the folder instead, for example with: ' +
-                            'python3 -m http.server --bind 127.0.0.1, then open http://127.0.0.1:8000/'
-                          : 'The game\'s program could not be loaded (' + what +
-                            '). Check the connection and reload the page.');
+      if (location.protocol === 'file:')
+        showNotice('THE GAME COULD NOT START', window.capFromDisk || what, '');
+      else
+        showNotice('THE GAME COULD NOT START', 'The game\'s program could not be loaded (' + what +
+                   '). Check the connection and reload the page.');
     },
   };
 })();
@@ -774,7 +1012,11 @@ window.addEventListener('unhandledrejection', (event) => {
   if (Module.capPage.page.frames === 0) Module.capPage.failed(String(event.reason));
 });
 // Browsers fetch no program from a page opened from disk.
-if (location.protocol === 'file:') {
+if (location.protocol !== 'file:') {
+  Module.capPage.startStorage();
+  Module.capPage.offerInstall();
+}
+else {
   Module.instantiateWasm = () => {
     Module.capPage.failed('the browser loads no program from a file on disk');
     return {};

@@ -6,13 +6,16 @@
 'use strict';
 const kVersion = '@VERSION@';
 const kCache = 'capitolium' + kVersion;
-const kFiles = ['./', 'capitolium.js' + kVersion, 'capitolium.wasm' + kVersion,
-                'manifest.webmanifest' + kVersion, 'icon.svg' + kVersion,
-                'icon-192.png' + kVersion, 'icon-512.png' + kVersion, 'FONT-LICENSE.txt'];
+// The files the game starts with. The versioned ones were just loaded by the
+// page, so the browser's own cache has them: taken from there, not fetched
+// again. The page is asked of the server again, which answers "not modified"
+// when it is the one the browser holds.
+const kVersioned = ['capitolium.js', 'capitolium.wasm', 'manifest.webmanifest', 'icon.svg']
+                       .map(f => f + kVersion);
 
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(kCache)
-                      .then(cache => cache.addAll(kFiles.map(f => new Request(f, {cache: 'reload'}))))
+                      .then(cache => cache.addAll([new Request('./', {cache: 'no-cache'}), ...kVersioned]))
                       .then(() => self.skipWaiting()));
 });
 

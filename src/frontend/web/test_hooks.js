@@ -28,14 +28,17 @@ window.capitolium = {
     const at = Module._cap_web_render(blinkVisible ? 1 : 0, cursorVisible ? 1 : 0);
     return HEAPU8.slice(at, at + 640 * 400 * 4);
   },
-  readFile(name) {
+  // The files as the game finds them (loaded from the storage first).
+  async readFile(name) {
+    await Module.capPage.loadFiles();
     try {
       return Array.from(FS.readFile('/capitolium/' + name));
     } catch (e) {
       return null;
     }
   },
-  writeFile(name, bytes) {
+  async writeFile(name, bytes) {
+    await Module.capPage.loadFiles();
     FS.writeFile('/capitolium/' + name, new Uint8Array(bytes));
     return Module.capPage.syncFiles();
   },
