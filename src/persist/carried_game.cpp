@@ -257,6 +257,7 @@ CarryOutcome import_carried_game(const std::string &file, bool replace_saved_gam
     };
     if (carries(kGameFile) && saved_game_here() && !replace_saved_game) {
         out.cause = "a saved game is here already (--force replaces it)";
+        out.saved_game_in_the_way = true;
         return out;
     }
     std::vector<FileContents> here;

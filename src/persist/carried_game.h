@@ -37,7 +37,8 @@ bool unpack_carried_game(const std::string &bytes, std::vector<FileContents> &fi
 struct CarryOutcome {
     bool done = false;
     std::string cause;
-    std::vector<std::string> files; // the game's files written (import) or carried (export)
+    std::vector<std::string> files;     // the game's files written (import) or carried (export)
+    bool saved_game_in_the_way = false; // import: refused only for the saved game here
 };
 
 // Writes the carried game of the current folder to `file` (replaced whole: a
@@ -51,8 +52,9 @@ bool saved_game_here();
 // Reads and checks `file` whole, then puts the files it carries into the
 // current folder as one replacement (the journal), under the folder's lock;
 // the files they replace are kept beside as NAME.bak. A saved game there is
-// replaced only when `replace_saved_game` is set; otherwise nothing changes
-// and the cause says so. Nothing changes either for a damaged file.
+// replaced only when `replace_saved_game` is set; otherwise nothing changes,
+// the cause says so and saved_game_in_the_way is set (ask, then try again). Nothing changes either
+// for a damaged file.
 CarryOutcome import_carried_game(const std::string &file, bool replace_saved_game);
 
 // At start-up: finishes or undoes an import that a killed program left half

@@ -131,14 +131,12 @@ int export_game(const Options &o) {
 }
 
 int import_game(const Options &o) {
-    bool replace = o.force;
-    if (!replace && saved_game_here())
-        replace = player_says_yes("capitolium: a saved game is here already. Replace it with the "
-                                  "one of " +
-                                  o.import_file +
-                                  " (the old one is kept as CAPI.DAT.bak and ASSET.DAT.bak)? "
-                                  "(y/N) ");
-    const CarryOutcome out = import_carried_game(o.import_file, replace);
+    CarryOutcome out = import_carried_game(o.import_file, o.force);
+    if (out.saved_game_in_the_way &&
+        player_says_yes("capitolium: a saved game is here already. Replace it with the one of " +
+                        o.import_file +
+                        " (the old one is kept as CAPI.DAT.bak and ASSET.DAT.bak)? (y/N) "))
+        out = import_carried_game(o.import_file, true);
     if (!out.done) {
         std::fprintf(stderr, "capitolium: %s was not imported, nothing was changed: %s\n",
                      o.import_file.c_str(), out.cause.c_str());
