@@ -201,6 +201,11 @@ bool replay_running() {
     return !events.empty();
 }
 
+double replay_sound_pace() {
+    if (events.empty() || (replay_speed > 0 && replay_speed <= 1)) return 1;
+    return replay_speed <= 0 ? 0 : 1 / replay_speed;
+}
+
 bool replayed_poll(std::string &key) {
     if (events.empty()) return false;
     const Event e = events.front();

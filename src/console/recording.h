@@ -46,6 +46,10 @@ void stop_recording();
 // the game's.
 bool replay_running();
 
+// How long a sound lasts, as a part of its length: 1, or during a replay
+// faster than recorded as much shorter (0, silence, without pauses).
+double replay_sound_pace();
+
 // For poll_key: when a replay runs, sets `key` to what this poll returns
 // (waiting first until its time has come) and returns true; false otherwise,
 // and the poll takes from the queue.
