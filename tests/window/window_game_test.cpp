@@ -136,7 +136,9 @@ GameSetup recorded_start() {
 }
 
 bool at_year_menu(Game &g) {
-    return g.wait_for_text(23, 30, "ENTER SELECTION ?");
+    if (!g.wait_for_text(23, 30, "ENTER SELECTION ?")) return false;
+    g.keys({"shift"}); // no key of the game's: finds the window, as typing the start did
+    return true;
 }
 
 bool reach_year_menu(Game &g) {

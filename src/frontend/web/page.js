@@ -356,6 +356,9 @@ Module.capPage = (() => {
         parts.push(name + ' could not be written to the browser\'s storage (' + writeResults[name] + ').');
     if (ownerLost)
       parts.push('The game is open in another tab now: this tab keeps nothing more.');
+    // What the buttons of travel.js have to say (files saved and opened).
+    const travel = Module.capTravel && Module.capTravel.words();
+    if (travel) parts.push(travel);
     return parts.join(' ');
   }
 
@@ -578,6 +581,8 @@ Module.capPage = (() => {
   return {
     page,
     setUp,
+    // The bar says again what the page has to say (travel.js had news).
+    tell() { say(storageWords()); },
 
     // The saved game and the high scores, from the browser's storage.
     async loadFiles() {
