@@ -33,6 +33,8 @@ timeout -k 10 660 node web_test.mjs "$here/build-web-test" || status=1
 timeout -k 10 330 node narration_test.mjs "$here/build-web-test" || status=1
 step "Running the page's tests: sizes, a phone, two tabs, offline"
 timeout -k 10 660 node page_test.mjs "$here/build-web-test" || status=1
+step "Running the page's files: a saved game to and from a file, transcripts, recordings"
+timeout -k 10 400 node travel_test.mjs "$here/build-web-test" || status=1
 step "Running the page in Firefox"
 timeout -k 10 330 node firefox_test.mjs "$here/build-web-test" || status=1
 [ $status -ne 0 ] || doing=""

@@ -17,6 +17,9 @@
 #define CAPITOLIUM_VERSION "0"
 #endif
 
+EM_JS(void, js_replay_refused, (const char *cause),
+      { Module.capTravel.replayRefused(UTF8ToString(cause)); });
+
 namespace {
 
 // The files the page and the program hand each other (the names in travel.js).
@@ -43,7 +46,7 @@ void start_page_travel() {
     struct stat st {};
     if (::stat(kRecording, &st) == 0) {
         if (!start_replay(kRecording, 1, CAPITOLIUM_VERSION, cause))
-            EM_ASM({ Module.capTravel.replayRefused(UTF8ToString($0)); }, cause.c_str());
+            js_replay_refused(cause.c_str());
         std::remove(kRecording);
     }
     on_replay_difference = [](const std::string &report) {
