@@ -3,11 +3,15 @@
 // whole before anything is written, and put in place as one replacement.
 #include "persist/carried_game.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "support/file_calls.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
 
@@ -171,6 +175,44 @@ TEST_F(CarryingTest, HighScoresAloneReplaceOnlyTheTableAndNeedNoYes) {
     EXPECT_EQ(file_bytes("SCARE"), kScores);
     EXPECT_EQ(file_bytes("CAPI.DAT"), "old game\r\n");
     EXPECT_FALSE(fs::exists("CAPI.DAT.bak"));
+}
+
+// Killed (as kill -9 kills) before any of the renames of its replacement, an
+// import leaves a journal that the next start follows: the folder then holds
+// the old files or the new ones with their backups, never a mix, and nothing else.
+TEST_F(CarryingTest, AnImportKilledAtAnyRenameIsFinishedOrUndoneAtTheNextStart) {
+    const std::vector<FileContents> old = {
+        {"CAPI.DAT", "old game\r\n"}, {"ASSET.DAT", "old assets\r\n"}, {"SCARE", "old scores"}};
+    bool finished = false;
+    for (int nth = 1; !finished; ++nth) {
+        ASSERT_LT(nth, 20) << "an import of six files renames six times";
+        for (const auto &e : fs::directory_iterator(".")) fs::remove_all(e.path());
+        put_files(".", old);
+        write_file("carried", pack_carried_game(kCarried));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int renames = 0;
+            FileCallWatch watch([&](const std::string &call, const std::string &) {
+                if (call == "rename" && ++renames == nth) ::raise(SIGKILL);
+                return 0;
+            });
+            _exit(import_carried_game("carried", true).done ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        finished = !WIFSIGNALED(status);
+        EXPECT_EQ(repair_carried_game(), "") << "killed at rename " << nth;
+        const bool replaced = file_bytes("CAPI.DAT") == kGame;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            EXPECT_EQ(file_bytes(old[i].name), replaced ? kCarried[i].bytes : old[i].bytes)
+                << "killed at rename " << nth << ": " << old[i].name;
+            if (replaced) {
+                EXPECT_EQ(file_bytes(old[i].name + ".bak"), old[i].bytes);
+            }
+        }
+        EXPECT_EQ(listing(".").size(), replaced ? 7u : 4u) << "killed at rename " << nth;
+    }
 }
 
 } // namespace
