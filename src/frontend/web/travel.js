@@ -183,7 +183,9 @@ Module.capTravel = (() => {
     const sync = Module.capPage.syncFiles;
     Module.capPage.syncFiles = async function () {
       await sync.call(this);
-      await askToKeep();
+      // Not awaited: a browser may ask its player first (Firefox does), and
+      // the game must not wait for that answer.
+      askToKeep();
     };
   });
 
