@@ -17,7 +17,7 @@
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/window.h"
 #include "persist/carried_game.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

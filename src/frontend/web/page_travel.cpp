@@ -11,7 +11,7 @@
 #include "console/transcript.h"
 #include "persist/carried_game.h"
 #include "platform/services.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 #ifndef CAPITOLIUM_VERSION
 #define CAPITOLIUM_VERSION "0"
