@@ -25,14 +25,16 @@ add_custom_command(OUTPUT font_data.cpp
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(capitolium_web ${WEB_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/font_data.cpp)
 target_link_libraries(capitolium_web PRIVATE capitolium_core)
+target_compile_definitions(capitolium_web PRIVATE CAPITOLIUM_VERSION="${PROJECT_VERSION}")
 set_target_properties(capitolium_web PROPERTIES
     OUTPUT_NAME capitolium SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CAPITOLIUM_WEB_OUT}
-    LINK_DEPENDS "${WEB_DIR}/page.js;${WEB_DIR}/narration.js;${WEB_DIR}/test_hooks.js")
+    LINK_DEPENDS "${WEB_DIR}/page.js;${WEB_DIR}/narration.js;${WEB_DIR}/travel.js;${WEB_DIR}/test_hooks.js")
 target_link_options(capitolium_web PRIVATE
     -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16MB -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8
-    "SHELL:--pre-js ${WEB_DIR}/page.js" "SHELL:--pre-js ${WEB_DIR}/narration.js")
+    "SHELL:--pre-js ${WEB_DIR}/page.js" "SHELL:--pre-js ${WEB_DIR}/narration.js"
+    "SHELL:--pre-js ${WEB_DIR}/travel.js")
 if(CAPITOLIUM_WEB_TEST_HOOKS)
     target_compile_definitions(capitolium_web PRIVATE CAPITOLIUM_WEB_TEST_HOOKS)
     target_link_options(capitolium_web PRIVATE "SHELL:--pre-js ${WEB_DIR}/test_hooks.js")

@@ -67,9 +67,24 @@ if [ -f "$font" ]; then
 fi
 printf '\x72\xb5\x4a\x86\0\0\0\0\x20\0\0\0\x01\0\0\0\x01\0\0\0\x10\0\0\0\x10\0\0\0\x08\0\0\0' >"$dir/psf2-header"
 
+dir=$(seed_dir carried_game)
+# A carried game of each whole saved game of the corpus, its checksum made right.
+for case in "$corpus"/saved/valid-*/; do
+    name=$(basename "$case")
+    body="$dir/$name.body"
+    printf 'CAPITOLIUM CARRIED GAME 1\n' >"$body"
+    for f in CAPI.DAT ASSET.DAT; do
+        printf 'FILE %s %s\n' "$f" "$(stat -c %s "$case/$f")" >>"$body"
+        cat "$case/$f" >>"$body"
+        printf '\n' >>"$body"
+    done
+    { cat "$body"; printf 'CRC32 %08x\n' "$(gzip -c <"$body" | tail -c 8 | od -An -tu4 -N4 | tr -d ' ')"; } >"$dir/$name"
+    rm "$body"
+done
+
 passed=0
 failed=0
-for target in saved_game high_score text_to_number parse_music psf_font; do
+for target in saved_game high_score text_to_number parse_music psf_font carried_game; do
     work="$run/$target"
     dict=()
     [ -f "$here/tests/fuzz/$target.dict" ] && dict=(-dict="$here/tests/fuzz/$target.dict")

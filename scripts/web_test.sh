@@ -38,6 +38,8 @@ step "Running the page's tests: its hosting, its bytes, a new build, the storage
 timeout -k 10 510 node hosting_test.mjs "$here/build-web-test" || status=1
 step "Running the page's tests on a phone and as an app"
 timeout -k 10 390 node phone_test.mjs "$here/build-web-test" || status=1
+step "Running the page's files: a saved game to and from a file, transcripts, recordings"
+timeout -k 10 400 node travel_test.mjs "$here/build-web-test" || status=1
 step "Running the page in Firefox"
 timeout -k 10 510 node firefox_test.mjs "$here/build-web-test" || status=1
 [ $status -ne 0 ] || doing=""

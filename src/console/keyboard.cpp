@@ -3,7 +3,9 @@
 
 #include <deque>
 
+#include "console/recording.h"
 #include "console/sound.h"
+#include "console/transcript.h"
 #include "platform/services.h"
 
 namespace cap {
@@ -21,13 +23,17 @@ std::string poll_key() {
         beep_owed = false;
         beep();
     }
-    if (escape_first) {
-        escape_first = false;
-        return "\x1b";
+    std::string key;
+    if (!replayed_poll(key)) {
+        if (escape_first) {
+            escape_first = false;
+            key = "\x1b";
+        } else if (!queue.empty()) {
+            key = queue.front();
+            queue.pop_front();
+        }
     }
-    if (queue.empty()) return "";
-    std::string key = queue.front();
-    queue.pop_front();
+    note_poll(key);
     return key;
 }
 
@@ -36,7 +42,7 @@ void push_key(const std::string &key) {
 }
 
 bool type_key(const std::string &key) {
-    if (key.empty()) return false;
+    if (key.empty() || replay_running()) return false; // a replay plays its own keys
     if (queue.size() >= kKeyQueueSize && key == "\x1b") {
         escape_first = true;
         return true;
@@ -70,14 +76,17 @@ bool key_waiting() {
 }
 
 void await_input() {
+    note_wait();
     if (platform.await_input) platform.await_input();
 }
 
 void await_input_for(double seconds) {
+    note_wait();
     if (platform.await_input_for) platform.await_input_for(seconds);
 }
 
 std::string wait_for_key() {
+    transcript_at_wait();
     if (platform.key_wait) platform.key_wait();
     for (;;) {
         std::string key = poll_key();

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/services.h"
+#include "console/recording.h"
 
 namespace cap {
 
@@ -20,7 +20,7 @@ int random_below(int n) {
 }
 
 void reseed_from_clock() {
-    float seconds = platform.time_of_day ? static_cast<float>(platform.time_of_day()) : 0.0f;
+    float seconds = static_cast<float>(clock_reading());
     auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(seconds));
     std::uint32_t mixed = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFFu);
     random_state = (mixed << 8) | (random_state & 0xFFu);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "console/recording.h"
 #include "platform/services.h"
 
 namespace cap {
@@ -23,8 +24,8 @@ void sound_tone(int frequency, float ticks) {
     check_stop();
     if (!(ticks > 0)) return;
     if (platform.present) platform.present();
-    double seconds = static_cast<double>(ticks) / kTicksPerSecond;
-    if (platform.tone) platform.tone(frequency >= 32767 ? 0.0 : frequency, seconds);
+    double seconds = static_cast<double>(ticks) / kTicksPerSecond * replay_sound_pace();
+    if (platform.tone && seconds > 0) platform.tone(frequency >= 32767 ? 0.0 : frequency, seconds);
     check_stop();
 }
 
@@ -32,7 +33,8 @@ void play_music(const std::string &music) {
     if (platform.present) platform.present();
     for (const Note &note : parse_music(music)) {
         check_stop();
-        if (platform.tone) platform.tone(note.frequency, note.seconds);
+        const double seconds = note.seconds * replay_sound_pace();
+        if (platform.tone && seconds > 0) platform.tone(note.frequency, seconds);
     }
     check_stop();
 }

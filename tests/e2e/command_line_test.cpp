@@ -131,15 +131,9 @@ TEST(CommandLine, AFolderThatIsNotThereIsAnErrorBeforeAnyScreen) {
     EXPECT_NE(o.err.find("cannot use the folder"), std::string::npos) << o.err;
 }
 
-// Title, rules, a new game on a colour monitor: the year menu; "6" saves.
+// The recorded start of a new game on a colour monitor: the year menu; "6" saves.
 void play_until_saved(Terminal &t) {
-    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
-    t.type("n");
-    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-    t.type("2");
-    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+    ASSERT_TRUE(at_year_menu(t));
     t.type("6");
     EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -153,14 +147,14 @@ TEST(DataFolder, DataDirKeepsTheSavedGameThere) {
     Scratch scratch;
     fs::path games = scratch.path() / "games";
     fs::create_directory(games);
-    Terminal t({.args = {"--data-dir", games.string()}});
+    Terminal t(recorded_start({.args = {"--data-dir", games.string()}}));
     play_until_saved(t);
     expect_saved_game_in(games);
     EXPECT_TRUE(fs::is_empty(t.folder())) << "nothing in the folder it was started from";
 }
 
 TEST(DataFolder, WithoutOptionsTheGameKeepsItsFilesWhereItIsStarted) {
-    Terminal t;
+    Terminal t(recorded_start());
     play_until_saved(t);
     expect_saved_game_in(t.folder());
 }
@@ -195,7 +189,7 @@ TEST_P(UserDataFolder, IsMadePrivateAndKeepsTheSavedGame) {
     fs::path folder = scratch.path() / u.folder;
     ASSERT_FALSE(fs::exists(folder));
 
-    Terminal t({.env = env, .args = {"--user-data"}});
+    Terminal t(recorded_start({.env = env, .args = {"--user-data"}}));
     play_until_saved(t);
     EXPECT_EQ(mode_of(folder), 0700);
     expect_saved_game_in(folder);

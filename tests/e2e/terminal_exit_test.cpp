@@ -103,15 +103,10 @@ class SignalDuringASave : public ::testing::TestWithParam<SignalInASave> {};
 // then ends with the signal's status, the terminal as it was.
 TEST_P(SignalDuringASave, FinishesTheSaveAndEndsWithTheSignalsStatus) {
     const SignalInASave &p = GetParam();
-    Terminal t({.under = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
-                          "-e", "inject=fsync,fdatasync:delay_enter=300000"}});
-    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
-    t.keys({"Space"});
-    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
-    t.type("n");
-    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-    t.type("2");
-    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+    Terminal t(recorded_start(
+        {.under = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e",
+                   "inject=fsync,fdatasync:delay_enter=300000"}}));
+    ASSERT_TRUE(at_year_menu(t));
     const pid_t pid = t.game_pid();
     ASSERT_GT(pid, 0);
     t.type("6");

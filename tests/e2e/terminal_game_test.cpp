@@ -188,8 +188,8 @@ TEST(SavedGame, SixSavesAndEndsAndTheNextStartContinues) {
     std::string cash;
     std::vector<std::pair<std::string, std::string>> saved;
     {
-        Terminal t;
-        ASSERT_TRUE(reach_year_menu(t, "2"));
+        Terminal t(recorded_start());
+        ASSERT_TRUE(at_year_menu(t));
         ASSERT_GT(buy_an_offer(t), 0) << t.shown().dump();
         cash = cash_at(t.shown(), 2);
         t.type("6");
@@ -243,8 +243,8 @@ class SavingWhileLocked : public ::testing::TestWithParam<WhileLocked> {};
 
 TEST_P(SavingWhileLocked, SaysThatItWaitsAndEndsAsAsked) {
     const WhileLocked &w = GetParam();
-    Terminal t;
-    ASSERT_TRUE(reach_year_menu(t, "2"));
+    Terminal t(recorded_start());
+    ASSERT_TRUE(at_year_menu(t));
     int lock = ::open(t.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
@@ -272,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Terminal, SavingWhileLocked, ::testing::ValuesIn(kWhile
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LeavingAGame, EscAtTheYearMenuEndsWithoutSaving) {
-    Terminal t;
-    ASSERT_TRUE(reach_year_menu(t, "2"));
+    Terminal t(recorded_start());
+    ASSERT_TRUE(at_year_menu(t));
     t.keys({"Escape"});
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -284,8 +284,8 @@ TEST(LeavingAGame, EscAtTheYearMenuEndsWithoutSaving) {
 // Alt with a key, and keys whose sequences the terminal description lacks,
 // start with an Esc byte: they must not end the game as the Esc key does.
 TEST(LeavingAGame, AltKeysAndUnknownSequencesAreNoEsc) {
-    Terminal t;
-    ASSERT_TRUE(reach_year_menu(t, "2"));
+    Terminal t(recorded_start());
+    ASSERT_TRUE(at_year_menu(t));
     ShownScreen before = t.shown();
     t.keys({"M-x", "M-1", "KP5", "C-Up"});
     t.type("\x1b[99~");
@@ -303,8 +303,8 @@ TEST(LeavingAGame, AltKeysAndUnknownSequencesAreNoEsc) {
 }
 
 TEST(Resizing, TheYearMenuComesBackWholeAfterEveryResize) {
-    Terminal t;
-    ASSERT_TRUE(reach_year_menu(t, "2"));
+    Terminal t(recorded_start());
+    ASSERT_TRUE(at_year_menu(t));
     ShownScreen before = t.shown();
     auto same_at = [&](int top, int left) {
         return [&, top, left](const ShownScreen &s) {
@@ -340,8 +340,8 @@ TEST(Locales, ADecimalCommaLocaleReadsTheSavedNumbersRight) {
     }
     std::vector<std::pair<std::string, std::string>> saved;
     {
-        Terminal t;
-        ASSERT_TRUE(reach_year_menu(t, "2"));
+        Terminal t(recorded_start());
+        ASSERT_TRUE(at_year_menu(t));
         t.type("6");
         ASSERT_EQ(t.wait_exit(), 0);
         for (const char *name : {"CAPI.DAT", "ASSET.DAT"})

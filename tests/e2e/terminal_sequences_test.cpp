@@ -15,16 +15,6 @@ namespace {
 
 const std::string kSelection = "ENTER SELECTION ?";
 
-bool reach_year_menu(Terminal &t) {
-    if (!t.expect_text(23, 26, "(press any key to continue)")) return false;
-    t.keys({"Space"});
-    if (!t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? ")) return false;
-    t.type("n");
-    if (!t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  ")) return false;
-    t.type("2");
-    return t.expect_text(23, 30, kSelection);
-}
-
 struct Pieces {
     const char *name;
     // Each piece is one write of these bytes (hexadecimal), `gap_ms` after the one before.
@@ -40,8 +30,8 @@ class SequenceAtTheYearMenu : public ::testing::TestWithParam<Pieces> {};
 
 // At the year menu "6" would save and end the program, "5" open the review.
 TEST_P(SequenceAtTheYearMenu, TypesNothing) {
-    Terminal t;
-    ASSERT_TRUE(reach_year_menu(t));
+    Terminal t(recorded_start());
+    ASSERT_TRUE(at_year_menu(t));
     const std::string answer_row = t.shown().row(23);
     bool first = true;
     for (const auto &write : GetParam().writes) {
@@ -129,8 +119,8 @@ TEST(LoneEsc, EndsTheGameAlsoWhileASequenceWaitsForItsRest) {
 
 // A lone Esc still ends the game at once, with no wait for more.
 TEST(LoneEsc, EndsTheGameAtOnce) {
-    Terminal t;
-    ASSERT_TRUE(reach_year_menu(t));
+    Terminal t(recorded_start());
+    ASSERT_TRUE(at_year_menu(t));
     t.bytes({"1b"});
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(t.folder()));

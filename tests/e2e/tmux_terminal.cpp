@@ -425,4 +425,15 @@ void Terminal::close_pane() {
         std::this_thread::sleep_for(20ms);
 }
 
+TerminalSetup recorded_start(TerminalSetup setup) {
+    const std::vector<std::string> replay = {
+        "--replay", CAPITOLIUM_RECORDINGS "/new-game-start.rec", "--replay-speed", "0"};
+    setup.args.insert(setup.args.end(), replay.begin(), replay.end());
+    return setup;
+}
+
+bool at_year_menu(const Terminal &t) {
+    return t.expect_text(23, 30, "ENTER SELECTION ?");
+}
+
 } // namespace cap::e2e

@@ -110,4 +110,12 @@ class Terminal {
     pid_t pane_pid_ = 0;
 };
 
+// The start that the tests of a new game share: the title, the rules, "n"
+// for a new game and "2" for a colour monitor, recorded once with the game
+// (tests/recordings/new-game-start.rec) and replayed as fast as it goes, its
+// clock and so the year's offers included. The setup with that replay added.
+TerminalSetup recorded_start(TerminalSetup setup = {});
+// Waits for the year menu of the recorded start; its keyboard is the test's.
+bool at_year_menu(const Terminal &t);
+
 } // namespace cap::e2e

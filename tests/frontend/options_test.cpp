@@ -65,6 +65,42 @@ TEST(Options, MistakesAreReported) {
     for (const Case &c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
 }
 
+TEST(Options, TheOptionsOfGamesThatTravelNameTheirFiles) {
+    const Options e = parse({"--export", "g.cap"}).options;
+    EXPECT_EQ(e.export_file, "g.cap");
+    const Options i = parse({"--import=g.cap", "--force"}).options;
+    EXPECT_EQ(i.import_file, "g.cap");
+    EXPECT_TRUE(i.force);
+    const Options r = parse({"--record", "a.rec", "--transcript", "a.txt"}).options;
+    EXPECT_EQ(r.record_file, "a.rec");
+    EXPECT_EQ(r.transcript_file, "a.txt");
+    EXPECT_EQ(parse({"--replay", "a.rec"}).options.replay_speed, 1);
+    const Options p = parse({"--replay=a.rec", "--replay-speed", "2.5", "--window"}).options;
+    EXPECT_EQ(p.replay_file, "a.rec");
+    EXPECT_EQ(p.replay_speed, 2.5);
+    EXPECT_EQ(parse({"--replay", "a", "--replay-speed=0"}).options.replay_speed, 0);
+
+    struct Case {
+        std::vector<const char *> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--export"}, "--export needs a file"},
+        {{"--import="}, "--import needs a file"},
+        {{"--record"}, "--record needs a file"},
+        {{"--export", "a", "--import", "b"}, "--export and --import exclude each other"},
+        {{"--import", "a", "--record", "b"},
+         "--import does not play: it excludes --record, --replay and --transcript"},
+        {{"--force"}, "--force goes with --import"},
+        {{"--replay-speed", "2"}, "--replay-speed goes with --replay"},
+        {{"--replay", "a", "--replay-speed", "fast"}, "--replay-speed takes a number, 0 or more"},
+        {{"--replay", "a", "--replay-speed", "-1"}, "--replay-speed takes a number, 0 or more"},
+        {{"--replay", "a", "--replay-speed", "nan"}, "--replay-speed takes a number, 0 or more"},
+        {{"--replay", "a", "--replay-speed"}, "--replay-speed takes a number, 0 or more"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
+}
+
 TEST(Options, SpeakupWithASynthesizerOnAVirtualConsoleMeansAScreenReader) {
     struct Case {
         const char *tty, *synth;

@@ -132,6 +132,19 @@ void answer(Game &g, const std::vector<std::string> &keys) {
         "a change after the keys");
 }
 
+// The start that the tests of a new game share, as in the terminal's tests:
+// recorded once with the game and replayed as fast as it goes.
+GameSetup recorded_start() {
+    return {.args = {"--window", "--replay", CAPITOLIUM_RECORDINGS "/new-game-start.rec",
+                     "--replay-speed", "0"}};
+}
+
+bool at_year_menu(Game &g) {
+    if (!g.wait_for_text(23, 30, "ENTER SELECTION ?")) return false;
+    g.keys({"shift"}); // no key of the game's: finds the window, as typing the start did
+    return true;
+}
+
 bool reach_year_menu(Game &g) {
     if (!g.wait_for_text(23, 26, "(press any key to continue)")) return false;
     answer(g, {"space"});
@@ -346,8 +359,8 @@ TEST_F(Window, FullScreenSetFromOutsideIsFollowed) {
 // The year menu's cursor blinks: frames every 125 ms while the window shows,
 // none while it is unmapped (minimised), and the whole window again after.
 TEST_F(Window, AnUnmappedWindowDrawsNothing) {
-    Game g(x);
-    ASSERT_TRUE(reach_year_menu(g));
+    Game g(x, recorded_start());
+    ASSERT_TRUE(at_year_menu(g));
     g.set_mapped(false);
     // Frames counted once the program has seen the unmapping.
     ASSERT_TRUE(g.wait_for_log("hidden "));
@@ -363,8 +376,8 @@ TEST_F(Window, AnUnmappedWindowDrawsNothing) {
 }
 
 TEST_F(Window, ACoveredWindowDrawsNothingAndShowsAgainWhenUncovered) {
-    Game g(x);
-    ASSERT_TRUE(reach_year_menu(g));
+    Game g(x, recorded_start());
+    ASSERT_TRUE(at_year_menu(g));
     CoveringWindow cover(x);
     ASSERT_TRUE(cover.made());
     // Seen at the blinking prompt's next turn at the latest.
@@ -421,8 +434,8 @@ TEST(WindowDisplay, TheWaylandCompositorGoingAwayEndsWithOneLineAndStatusOne) {
 using WindowLeaving = WindowTest;
 
 TEST_F(WindowLeaving, ClosingTheWindowEndsAsEscDoes) {
-    Game g(x);
-    ASSERT_TRUE(reach_year_menu(g));
+    Game g(x, recorded_start());
+    ASSERT_TRUE(at_year_menu(g));
     g.keys({"shift"});
     g.close_window();
     EXPECT_EQ(g.wait_for_exit(), 0);
@@ -431,16 +444,16 @@ TEST_F(WindowLeaving, ClosingTheWindowEndsAsEscDoes) {
 }
 
 TEST_F(WindowLeaving, SixSavesAndEnds) {
-    Game g(x);
-    ASSERT_TRUE(reach_year_menu(g));
+    Game g(x, recorded_start());
+    ASSERT_TRUE(at_year_menu(g));
     g.keys({"6", "Return"});
     EXPECT_EQ(g.wait_for_exit(), 0);
     EXPECT_TRUE(fs::exists(g.folder() / "CAPI.DAT"));
 }
 
 TEST_F(WindowLeaving, AltKeysAndFunctionKeysAreNoEsc) {
-    Game g(x);
-    ASSERT_TRUE(reach_year_menu(g));
+    Game g(x, recorded_start());
+    ASSERT_TRUE(at_year_menu(g));
     g.keys({"alt+x", "F1", "Up", "ctrl+a"});
     g.keys({"Escape"});
     // Only the Esc ended it.
@@ -460,9 +473,9 @@ class WindowCtrlC : public WindowTest, public ::testing::WithParamInterface<Ctrl
 
 // Ctrl-C ends the game as in the terminal: nothing saved, the status of SIGINT.
 TEST_P(WindowCtrlC, EndsTheGameWithoutSaving) {
-    Game g(x);
+    Game g(x, GetParam().at_year_menu ? recorded_start() : GameSetup{});
     if (GetParam().at_year_menu)
-        ASSERT_TRUE(reach_year_menu(g));
+        ASSERT_TRUE(at_year_menu(g));
     else
         ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
     g.keys({"ctrl+c"});
@@ -478,8 +491,8 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowCtrlC,
 class WindowStopSignals : public WindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WindowStopSignals, EndTheGameWithoutSaving) {
-    Game g(x);
-    ASSERT_TRUE(reach_year_menu(g));
+    Game g(x, recorded_start());
+    ASSERT_TRUE(at_year_menu(g));
     g.signal(GetParam());
     EXPECT_EQ(g.wait_for_exit(), 128 + GetParam());
     EXPECT_FALSE(fs::exists(g.folder() / "CAPI.DAT"));

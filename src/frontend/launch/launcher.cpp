@@ -10,12 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/recording.h"
+#include "console/transcript.h"
 #include "frontend/common/run_game.h"
 #include "frontend/launch/options.h"
 #include "frontend/launch/saved_line.h"
 #include "frontend/reader/reader.h"
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/window.h"
+#include "persist/carried_game.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 
@@ -94,6 +98,111 @@ int print_out(const std::string &text) {
     return 0;
 }
 
+#ifndef CAPITOLIUM_VERSION
+#define CAPITOLIUM_VERSION "0"
+#endif
+
+// A file named on the command line is the player's, from the folder the
+// program was started in: made absolute before the game's folder is entered.
+void make_absolute(std::string &file) {
+    if (file.empty() || file[0] == '/') return;
+    char here[4096];
+    if (getcwd(here, sizeof here) != nullptr) file = std::string(here) + "/" + file;
+}
+
+// A yes from the player at the terminal; no when there is none to ask.
+bool player_says_yes(const std::string &question) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) return false;
+    std::fputs(question.c_str(), stderr);
+    std::fflush(stderr);
+    char answer[64];
+    if (std::fgets(answer, sizeof answer, stdin) == nullptr) return false;
+    return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+int export_game(const Options &o) {
+    const CarryOutcome out = export_carried_game(o.export_file);
+    if (!out.done) {
+        std::fprintf(stderr, "capitolium: cannot export to %s: %s\n", o.export_file.c_str(),
+                     out.cause.c_str());
+        return 1;
+    }
+    std::string carried;
+    for (const auto &f : out.files) carried += (carried.empty() ? "" : ", ") + f;
+    return print_out("capitolium: " + o.export_file + " holds " + carried + "\n");
+}
+
+int import_game(const Options &o) {
+    CarryOutcome out = import_carried_game(o.import_file, o.force);
+    if (out.saved_game_in_the_way &&
+        player_says_yes("capitolium: a saved game is here already. Replace it with the one of " +
+                        o.import_file +
+                        " (the old one is kept as CAPI.DAT.bak and ASSET.DAT.bak)? (y/N) "))
+        out = import_carried_game(o.import_file, true);
+    if (!out.done) {
+        std::fprintf(stderr, "capitolium: %s was not imported, nothing was changed: %s\n",
+                     o.import_file.c_str(), out.cause.c_str());
+        return 1;
+    }
+    std::string written;
+    for (const auto &f : out.files) written += (written.empty() ? "" : ", ") + f;
+    return print_out("capitolium: imported " + o.import_file + ": wrote " + written + "\n");
+}
+
+// Recording, replay and transcript, as the options ask; false after printing
+// why one cannot be started.
+bool start_travel_files(const Options &o) {
+    std::string cause;
+    if (!o.replay_file.empty() &&
+        !start_replay(o.replay_file, o.replay_speed, CAPITOLIUM_VERSION, cause)) {
+        std::fprintf(stderr, "capitolium: cannot replay %s: %s\n", o.replay_file.c_str(),
+                     cause.c_str());
+        return false;
+    }
+    if (!o.record_file.empty() && !start_recording(o.record_file, CAPITOLIUM_VERSION, cause)) {
+        std::fprintf(stderr, "capitolium: cannot record to %s: %s\n", o.record_file.c_str(),
+                     cause.c_str());
+        return false;
+    }
+    if (!o.transcript_file.empty() && !start_transcript(o.transcript_file, cause)) {
+        std::fprintf(stderr, "capitolium: cannot write the transcript %s: %s\n",
+                     o.transcript_file.c_str(), cause.c_str());
+        return false;
+    }
+    // A build that cannot follow the recording ends the game there and says so.
+    on_replay_difference = [](const std::string &report) {
+        end_program(1, "capitolium: " + report);
+    };
+    return true;
+}
+
+int play(const Options &o, FrontEndChoice choice) {
+    const std::string unrepaired = repair_carried_game();
+    if (!unrepaired.empty()) {
+        std::fprintf(stderr, "capitolium: an import was cut short here: %s\n", unrepaired.c_str());
+        return 1;
+    }
+    if (!start_travel_files(o)) {
+        stop_recording();
+        stop_transcript();
+        return 1;
+    }
+    int status = 0;
+    switch (choice) {
+    case FrontEndChoice::ScreenReader:
+        status = run_with_screen_reader();
+        break;
+    case FrontEndChoice::Window:
+        status = run_in_window({.whole_scale = o.whole_scale, .aspect = o.aspect});
+        break;
+    default:
+        status = run_in_terminal();
+    }
+    stop_recording();
+    stop_transcript();
+    return status;
+}
+
 } // namespace
 
 int launch(int argc, const char *const *argv) {
@@ -102,10 +211,15 @@ int launch(int argc, const char *const *argv) {
         std::fprintf(stderr, "capitolium: %s\n%s", parsed.error.c_str(), usage_text().c_str());
         return 2;
     }
-    const Options &o = parsed.options;
+    Options &o = parsed.options;
     if (o.help) return print_out(usage_text());
     if (o.version) return print_out(version_text());
+    for (std::string *file :
+         {&o.export_file, &o.import_file, &o.record_file, &o.replay_file, &o.transcript_file})
+        make_absolute(*file);
     if (!enter_data_folder(o)) return 1;
+    if (!o.export_file.empty()) return export_game(o);
+    if (!o.import_file.empty()) return import_game(o);
     if (char *folder = getcwd(nullptr, 0)) {
         set_saved_game_line(saved_game_line(argc > 0 ? argv[0] : "", folder, o));
         std::free(folder);
@@ -119,14 +233,7 @@ int launch(int argc, const char *const *argv) {
         else
             choice = tty ? FrontEndChoice::Terminal : FrontEndChoice::Window;
     }
-    switch (choice) {
-    case FrontEndChoice::ScreenReader:
-        return run_with_screen_reader();
-    case FrontEndChoice::Window:
-        return run_in_window({.whole_scale = o.whole_scale, .aspect = o.aspect});
-    default:
-        return run_in_terminal();
-    }
+    return play(o, choice);
 }
 
 } // namespace cap

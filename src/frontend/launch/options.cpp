@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef CAPITOLIUM_VERSION
@@ -27,8 +28,41 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
         if (folder_given) parsed.error = "--data-dir and --user-data exclude each other";
         folder_given = true;
     };
+    // An option that names a file: FILE as the next argument or after "=".
+    auto file_option = [&](int &i, const std::string &arg, const char *name, std::string &file) {
+        const std::string with = std::string(name) + "=";
+        if (arg != name && arg.rfind(with, 0) != 0) return false;
+        if (arg == name) {
+            if (i + 1 < argc) file = argv[++i];
+        } else {
+            file = arg.substr(with.size());
+        }
+        if (file.empty()) parsed.error = std::string(name) + " needs a file";
+        return true;
+    };
+    std::string speed_text;
     for (int i = 1; i < argc && parsed.error.empty(); ++i) {
         std::string arg = argv[i];
+        if (file_option(i, arg, "--export", o.export_file) ||
+            file_option(i, arg, "--import", o.import_file) ||
+            file_option(i, arg, "--record", o.record_file) ||
+            file_option(i, arg, "--replay", o.replay_file) ||
+            file_option(i, arg, "--transcript", o.transcript_file))
+            continue;
+        if (arg == "--replay-speed" || arg.rfind("--replay-speed=", 0) == 0) {
+            speed_text = arg == "--replay-speed" ? (i + 1 < argc ? argv[++i] : "")
+                                                 : arg.substr(std::strlen("--replay-speed="));
+            char *end = nullptr;
+            o.replay_speed = std::strtod(speed_text.c_str(), &end);
+            if (speed_text.empty() || *end != '\0' || !(o.replay_speed >= 0) ||
+                o.replay_speed > 1e6)
+                parsed.error = "--replay-speed takes a number, 0 or more";
+            continue;
+        }
+        if (arg == "--force") {
+            o.force = true;
+            continue;
+        }
         if (arg == "-h" || arg == "--help") {
             o.help = true;
         } else if (arg == "-V" || arg == "--version") {
@@ -74,6 +108,18 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
             parsed.error = "unexpected argument " + arg;
         }
     }
+    if (!parsed.error.empty()) return parsed;
+    const bool carrying = !o.export_file.empty() || !o.import_file.empty();
+    if (!o.export_file.empty() && !o.import_file.empty())
+        parsed.error = "--export and --import exclude each other";
+    else if (carrying &&
+             (!o.record_file.empty() || !o.replay_file.empty() || !o.transcript_file.empty()))
+        parsed.error = std::string(o.export_file.empty() ? "--import" : "--export") +
+                       " does not play: it excludes --record, --replay and --transcript";
+    else if (o.force && o.import_file.empty())
+        parsed.error = "--force goes with --import";
+    else if (!speed_text.empty() && o.replay_file.empty())
+        parsed.error = "--replay-speed goes with --replay";
     return parsed;
 }
 
@@ -98,6 +144,11 @@ std::string usage_text() {
            "                   (default: the current folder)\n"
            "  --user-data      keep them in ~/.local/share/capitolium\n"
            "                   ($XDG_DATA_HOME/capitolium when that is set)\n"
+           "  --export FILE, --import FILE  carry the saved game and the high scores in\n"
+           "                   FILE; --force: replace a saved game here without asking\n"
+           "  --record FILE, --replay FILE  keep a game's keys and clock readings, play\n"
+           "                   them again (--replay-speed N: N times as fast, 0: no waits)\n"
+           "  --transcript FILE  write what the screen says to FILE, as lines of text\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n";
 }

@@ -23,6 +23,11 @@ struct Options {
     std::optional<ScreenAspect> aspect; // --aspect=4:3 or 16:10; none: the window's last
     bool help = false;
     bool version = false;
+    // Games that travel: each a file name, empty when not given.
+    std::string export_file, import_file; // --export, --import: do that and exit
+    bool force = false;                   // --force: --import replaces a saved game unasked
+    std::string record_file, replay_file, transcript_file;
+    double replay_speed = 1; // --replay-speed: times the recorded pace, 0 without pauses
 };
 
 struct ParsedOptions {

@@ -12,6 +12,7 @@
 
 #include "console/keyboard.h"
 #include "console/narration.h"
+#include "console/recording.h"
 #include "console/screen.h"
 #include "frontend/audio/audio.h"
 #include "frontend/common/run_game.h"
@@ -52,7 +53,7 @@ void write_out(const std::string &s) {
 void reader_check_stop() {
     end_if_stopped();
     // Nobody is left to answer (once every key typed has been taken) or to hear.
-    if ((input_ended && pending.empty() && !key_waiting()) || output_gone)
+    if ((input_ended && pending.empty() && !key_waiting() && !replay_running()) || output_gone)
         throw EndProgram{128 + SIGHUP, ""};
 }
 

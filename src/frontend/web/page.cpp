@@ -18,6 +18,7 @@
 #include "frontend/audio/tone_render.h"
 #include "frontend/web/font_data.h"
 #include "frontend/web/page_narration.h"
+#include "frontend/web/page_travel.h"
 #include "frontend/web/web_keys.h"
 #include "game/program.h"
 #include "platform/glyphs.h"
@@ -255,6 +256,7 @@ int main() {
                    .bell = page_bell};
     add_narration(calls);
     install_platform(calls);
+    start_page_travel(); // the transcript, and a recording opened to be replayed
 
     int status = run_program();
     // The program is over: its last screen stays, without the cursor.

@@ -513,6 +513,9 @@ Module.capPage = (() => {
         parts.push(name + ' could not be written to the browser\'s storage (' + writeResults[name] + ').');
     if (ownerLost)
       parts.push('The game is open in another tab now: this tab keeps nothing more.');
+    // What the buttons of travel.js have to say (files saved and opened).
+    const travel = Module.capTravel && Module.capTravel.words();
+    if (travel) parts.push(travel);
     return parts.join(' ');
   }
 
@@ -795,6 +798,8 @@ Module.capPage = (() => {
     page,
     setUp,
     offerInstall,
+    // The bar says again what the page has to say (travel.js had news).
+    tell() { say(storageWords()); },
 
     startStorage,
 
