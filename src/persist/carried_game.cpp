@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "persist/file_access.h"
+#include "persist/repair_files.h"
+#include "persist/saved_game.h"
 
 namespace cap {
 
@@ -20,11 +22,6 @@ const std::string kScoreFile = "SCARE";
 const std::string kBackup = ".bak";
 // Three files at most, each no larger than the game ever replaces.
 constexpr std::size_t kMaxCarriedSize = 3 * kMaxReplacedSize + 4096;
-
-bool exists(const std::string &name) {
-    struct stat st {};
-    return ::lstat(name.c_str(), &st) == 0;
-}
 
 // Every file an import may write, in the order of the replacement: the first
 // one present names its journal. The backups come first, so that an import
@@ -191,7 +188,7 @@ CarryOutcome export_carried_game(const std::string &file) {
         }
         out.cause = repair_under(lock);
         if (out.cause.empty()) {
-            const RepairOutcome r = repair_files({kGameFile, kAssetFile}, lock);
+            const RepairOutcome r = repair_files({kGameFile, kAssetFile}, lock, saved_pair_rules());
             if (!r.cause.empty()) out.cause = r.file + ": " + r.cause;
         }
         if (!out.cause.empty() || !read_folder_files(files, out)) return out;
@@ -245,7 +242,7 @@ CarryOutcome import_carried_game(const std::string &file, bool replace_saved_gam
     }
     out.cause = repair_under(lock);
     if (!out.cause.empty()) return out;
-    const RepairOutcome r = repair_files({kGameFile, kAssetFile}, lock);
+    const RepairOutcome r = repair_files({kGameFile, kAssetFile}, lock, saved_pair_rules());
     if (!r.cause.empty()) {
         out.cause = r.file + ": " + r.cause;
         return out;

@@ -180,6 +180,10 @@ void report_repair(const RepairOutcome &repaired, bool loading) {
 
 } // namespace
 
+SetRules saved_pair_rules() {
+    return pair_rules();
+}
+
 void repair_saved_game() {
     RepairOutcome repaired;
     {

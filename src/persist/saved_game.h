@@ -2,6 +2,7 @@
 // The saved game: CAPI.DAT (the game state and the net-worth history) and
 // ASSET.DAT (the 62 asset slots), in the current folder.
 #pragma once
+#include "persist/replace_files.h"
 
 namespace cap {
 
@@ -20,5 +21,9 @@ void load_game();
 // the current folder. Shows a report only when it had to drop that save or
 // could not repair it; reads and writes nothing else.
 void repair_saved_game();
+
+// What makes CAPI.DAT and ASSET.DAT a whole pair, for a repair of the folder
+// made elsewhere (an import): both files there and belonging together, or neither.
+SetRules saved_pair_rules();
 
 } // namespace cap

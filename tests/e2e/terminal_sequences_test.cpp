@@ -108,8 +108,8 @@ TEST(SplitSequence, IsStillAKeyHoweverLateItsRestComes) {
 
 // An Esc while a sequence waits for its rest drops that sequence and is Esc.
 TEST(LoneEsc, EndsTheGameAlsoWhileASequenceWaitsForItsRest) {
-    Terminal t;
-    ASSERT_TRUE(reach_year_menu(t));
+    Terminal t(recorded_start());
+    ASSERT_TRUE(at_year_menu(t));
     t.bytes({"1b", "5b"});
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     t.bytes({"1b"});

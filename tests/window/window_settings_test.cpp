@@ -191,6 +191,10 @@ struct ScreenSize {
     int width, height;
 };
 
+void PrintTo(const ScreenSize &s, std::ostream *os) {
+    *os << s.width << 'x' << s.height;
+}
+
 class WindowOnEveryScreen : public ::testing::TestWithParam<ScreenSize> {};
 
 // Under a window manager the window's frame, title bar and borders lie wholly
