@@ -1,58 +1,42 @@
 // SPDX-License-Identifier: MIT
 #include "console/keyboard.h"
 
-#include <deque>
-
 #include "console/sound.h"
 #include "platform/services.h"
 
 namespace cap {
 
-namespace {
-std::deque<std::string> queue;
-bool dropping = false;  // the last key typed found the queue full
-bool beep_owed = false; // for a dropped key, rung at the next poll
-} // namespace
+KeyQueue key_queue;
 
 std::string poll_key() {
     if (platform.check_stop) platform.check_stop();
-    if (beep_owed) {
-        beep_owed = false;
+    if (key_queue.beep_owed) {
+        key_queue.beep_owed = false;
         beep();
     }
-    if (queue.empty()) return "";
-    std::string key = queue.front();
-    queue.pop_front();
+    if (key_queue.keys.empty()) return "";
+    std::string key = key_queue.keys.front();
+    key_queue.keys.pop_front();
     return key;
-}
-
-void push_key(const std::string &key) {
-    if (!key.empty()) queue.push_back(key);
 }
 
 bool type_key(const std::string &key) {
     if (key.empty()) return false;
-    if (queue.size() >= kKeyQueueSize) {
+    if (key_queue.keys.size() >= kKeyQueueSize) {
         // One beep for a run of dropped keys: a storm of them must not keep
         // the speaker busy for each. Rung by the game's next poll, not here:
         // a front-end may take keys in while a tone sounds.
-        if (!dropping) beep_owed = true;
-        dropping = true;
+        if (!key_queue.dropping) key_queue.beep_owed = true;
+        key_queue.dropping = true;
         return false;
     }
-    dropping = false;
-    queue.push_back(key);
+    key_queue.dropping = false;
+    key_queue.keys.push_back(key);
     return true;
 }
 
-void clear_keys() {
-    queue.clear();
-    dropping = false;
-    beep_owed = false;
-}
-
 bool key_waiting() {
-    return !queue.empty();
+    return !key_queue.keys.empty();
 }
 
 void await_input() {
