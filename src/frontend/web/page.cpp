@@ -20,8 +20,9 @@
 #include "frontend/web/page_narration.h"
 #include "frontend/web/web_keys.h"
 #include "game/program.h"
-#include "platform/services.h"
 #include "platform/glyphs.h"
+#include "platform/services.h"
+#include "platform/utf8.h"
 #include "render/psf_font.h"
 #include "render/screen_fit.h"
 #include "render/text_screen.h"
@@ -179,16 +180,7 @@ EMSCRIPTEN_KEEPALIVE const char *cap_web_screen_text() {
         for (int c = 1; c <= cap::kCols; ++c) {
             char32_t ch = cap::cp437_to_unicode(cap::screen.at(r, c).code);
             if (ch == 0) ch = ' ';
-            if (ch < 0x80) {
-                text += static_cast<char>(ch);
-            } else if (ch < 0x800) {
-                text += static_cast<char>(0xC0 | (ch >> 6));
-                text += static_cast<char>(0x80 | (ch & 0x3F));
-            } else {
-                text += static_cast<char>(0xE0 | (ch >> 12));
-                text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-                text += static_cast<char>(0x80 | (ch & 0x3F));
-            }
+            cap::append_utf8(text, ch);
         }
         text += '\n';
     }
