@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +37,7 @@
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
 #include "platform/services.h"
+#include "platform/steady_clock.h"
 #include "render/screen_fit.h"
 #include "render/text_screen.h"
 #include "widgets/game_exit.h"
@@ -48,11 +48,6 @@ namespace {
 
 const sdlv::Video *sdl = nullptr;
 sdlv::Window *window = nullptr;
-
-double now_ms() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // ---- Signals ---------------------------------------------------------------
 // The stop signals are blocked in every thread (they inherit the mask of the
