@@ -27,6 +27,8 @@ TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
 TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
 # A signal during a save is sent while strace holds the save's flushes back.
 TEST_PACKAGES="$TEST_PACKAGES strace"
+# The coverage report of the tests (scripts/coverage.sh) sums gcov's counts.
+TEST_PACKAGES="$TEST_PACKAGES gcovr"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
 # console font compiled into the page, rsvg-convert for the app's icons.
