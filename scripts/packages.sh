@@ -31,6 +31,8 @@ TEST_PACKAGES="$TEST_PACKAGES openbox weston"
 TEST_PACKAGES="$TEST_PACKAGES faketime"
 # A signal during a save is sent while strace holds the save's flushes back.
 TEST_PACKAGES="$TEST_PACKAGES strace"
+# The coverage report of the tests (scripts/coverage.sh) sums gcov's counts.
+TEST_PACKAGES="$TEST_PACKAGES gcovr"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
 # console font compiled into the page, rsvg-convert for the app's icons, gzip

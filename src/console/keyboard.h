@@ -3,6 +3,7 @@
 // without a character code (function and cursor keys).
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <string>
 
 namespace cap {
@@ -27,10 +28,16 @@ bool type_key(const std::string &key);
 // poll_key, as for keys dropped from a full queue.
 void refuse_key();
 
-// Adds a key whatever the queue holds (a script of keys played at once).
-void push_key(const std::string &key);
-// Empties the queue and forgets a run of dropped keys (a fresh game in the tests).
-void clear_keys();
+// The queue itself, oldest key first, filled by type_key and emptied by
+// poll_key; one keyboard, so one queue.
+struct KeyQueue {
+    std::deque<std::string> keys;
+    bool dropping = false;  // the last key typed found the queue full
+    bool beep_owed = false; // for a dropped key, rung at the next poll
+    bool escape_first = false; // an Esc that found the queue full: taken before the rest
+};
+extern KeyQueue key_queue;
+
 // True when a key is in the queue; takes none.
 bool key_waiting();
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/glyphs.h"
+#include "platform/utf8.h"
 
 namespace cap {
 
@@ -20,24 +21,6 @@ bool is_shape(std::uint8_t code) {
 // Characters the game repeats to draw lines, leaders and frames.
 bool is_decoration(char c) {
     return c != '\0' && std::strchr("-_.$*=+#~", c) != nullptr;
-}
-
-void append_utf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 const DrawnFigures *figures_on(const ScreenModel &model, int row) {

@@ -176,6 +176,7 @@ void year_end_accounts() {
     gs.cash = gs.cash + cash_interest;
     gs.cash = gs.cash + total_ncf;
     gs.net_worth = gs.cash + gs.real_estate + gs.stocks_bonds + (gs.oil_gas - gs.debt);
+    check_invariants();
     if (gs.net_worth < 0) bankruptcy();
     gs.bought_marks_valid = 0;
 }

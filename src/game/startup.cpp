@@ -2,12 +2,12 @@
 // Start-up of every game: title, rules, new-game values, the saved game when
 // asked for, the main screen, the monitor question, then the year loop.
 #include "game/startup.h"
-#include "economy/milestones.h"
 
 #include <string>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "economy/milestones.h"
 #include "game/title_screens.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
@@ -80,6 +80,7 @@ void start_program() {
     set_new_game_values();
     set_colors(15, 0, 1);
     if (continue_requested) load_game();
+    check_invariants();
 
     show_due_milestones();
 

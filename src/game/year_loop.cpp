@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // One loop runs every year of a game, its steps always in the same order.
 #include "game/year_loop.h"
-#include "economy/milestones.h"
 
 #include "economy/climate.h"
+#include "economy/milestones.h"
 #include "economy/year_end.h"
 #include "events/fortunet.h"
 #include "invest/year_menu.h"

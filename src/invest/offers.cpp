@@ -64,6 +64,49 @@ void write_risk_line(const OfferRecord &offer, int k) {
     set_normal_colours();
 }
 
+// The market value of a real-estate name by its price class: h picks the
+// class of FARM LAND; a, b and c are drawn whatever the class.
+float draw_market_value(const std::string &n) {
+    float h = draw(2);
+    float a = draw(150);
+    float b = draw(70);
+    float c = draw(75);
+    if (n == "BUILDING" || n == "STRIP MALL") return 250000.0f + 10000.0f * c;
+    if (n == "FOURPLEX" || n == "OFFICE-BDG" || n == "WAREHOUSE" || (n == "FARM LAND" && h == 1))
+        return 100000.0f + 1000.0f * a;
+    return 30000.0f + 1000.0f * b;
+}
+
+// The asking price: g from 0 to 85 the market value, 86 to 95 less the
+// adjustment, 96 to 99 more; both draws are made whatever g is.
+float draw_price(float market_value) {
+    float g = draw(100);
+    float p = draw(100);
+    if (p == 0) p = 1;
+    float adjustment = price_adjustment(market_value, p);
+    if (g >= 96) return market_value + adjustment;
+    if (g >= 86) return market_value - adjustment;
+    return market_value;
+}
+
+// The loan of a real-estate offer: term (short ones only from year 11), rate
+// above the prime rate, down payment and the amount financed.
+void draw_loan(OfferRecord &rec) {
+    float t = draw(5);
+    if (gs.year < 11) t = draw(3) + 2.0f;
+    rec.term_years = 10.0f + 5.0f * t;
+
+    float i = draw(100);
+    if (i == 0) i = 1;
+    float rate = std::trunc((gs.prime_rate + 2.0f + i * 0.02f) * 10.0f) * 0.1f;
+    rec.rate_percent = static_cast<float>(text_to_number(number_to_text(rate)));
+
+    static const float kDownShares[4] = {0.05f, 0.1f, 0.2f, 0.25f};
+    float q = draw(4);
+    rec.down_payment = rec.price * kDownShares[static_cast<int>(q)];
+    rec.loan = rec.price - rec.down_payment;
+}
+
 } // namespace
 
 // The single-precision millionth lies just below 1e-6 and is applied to the
@@ -113,30 +156,8 @@ OfferRecord make_real_estate_offer(int k) {
     const CatalogRow &row = catalog_row(1, static_cast<int>(rec.row));
     rec.name = row.name;
     rec.category = 1;
-
-    float h = draw(2);
-    float a = draw(150);
-    float b = draw(70);
-    float c = draw(75);
-    const std::string &n = rec.name;
-    if (n == "BUILDING" || n == "STRIP MALL")
-        rec.market_value = 250000.0f + 10000.0f * c;
-    else if (n == "FOURPLEX" || n == "OFFICE-BDG" || n == "WAREHOUSE" ||
-             (n == "FARM LAND" && h == 1))
-        rec.market_value = 100000.0f + 1000.0f * a;
-    else
-        rec.market_value = 30000.0f + 1000.0f * b;
-
-    float g = draw(100);
-    float p = draw(100);
-    if (p == 0) p = 1;
-    float adjustment = price_adjustment(rec.market_value, p);
-    if (g >= 96)
-        rec.price = rec.market_value + adjustment;
-    else if (g >= 86)
-        rec.price = rec.market_value - adjustment;
-    else
-        rec.price = rec.market_value;
+    rec.market_value = draw_market_value(rec.name);
+    rec.price = draw_price(rec.market_value);
 
     reseed_from_clock();
     float u = draw(66);
@@ -147,19 +168,7 @@ OfferRecord make_real_estate_offer(int k) {
     rec.risk_dep = draw(91) + 5.0f;
 
     reseed_from_clock();
-    float t = draw(5);
-    if (gs.year < 11) t = draw(3) + 2.0f;
-    rec.term_years = 10.0f + 5.0f * t;
-
-    float i = draw(100);
-    if (i == 0) i = 1;
-    float rate = std::trunc((gs.prime_rate + 2.0f + i * 0.02f) * 10.0f) * 0.1f;
-    rec.rate_percent = static_cast<float>(text_to_number(number_to_text(rate)));
-
-    static const float kDownShares[4] = {0.05f, 0.1f, 0.2f, 0.25f};
-    float q = draw(4);
-    rec.down_payment = rec.price * kDownShares[static_cast<int>(q)];
-    rec.loan = rec.price - rec.down_payment;
+    draw_loan(rec);
 
     reseed_from_clock();
     float chance = draw(100);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "invest/year_menu.h"
-#include "economy/milestones.h"
 
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "economy/cash_shortfall.h"
+#include "economy/milestones.h"
 #include "invest/offer_colours.h"
 #include "invest/offers.h"
 #include "portfolio/review.h"
@@ -97,6 +97,7 @@ void buy(int k) {
     else
         gs.oil_gas += offer.market_value;
     gs.net_worth = gs.cash + gs.real_estate + gs.stocks_bonds + gs.oil_gas - gs.debt;
+    check_invariants();
 
     gs.sheet_label_row = 1;
     gs.sheet_value_row = 2;

@@ -29,14 +29,14 @@ double clock_time_of_day() {
 } // namespace
 
 void install_default_platform() {
-    platform.await_input = [] { sleep_seconds(0.01); };
-    platform.await_input_for = [](double seconds) { sleep_seconds(seconds); };
-    platform.present = [] {};
-    platform.key_wait = nullptr;
-    platform.check_stop = [] {};
-    platform.time_of_day = clock_time_of_day;
-    platform.tone = [](double, double seconds) { sleep_seconds(seconds); };
-    platform.bell = [] {};
+    platform = {.await_input = [] { sleep_seconds(0.01); },
+                .await_input_for = [](double seconds) { sleep_seconds(seconds); },
+                .present = [] {},
+                .key_wait = nullptr,
+                .check_stop = [] {},
+                .time_of_day = clock_time_of_day,
+                .tone = [](double, double seconds) { sleep_seconds(seconds); },
+                .bell = [] {}};
 }
 
 void install_platform(const Platform &front_end) {

@@ -11,7 +11,7 @@ namespace cap {
 
 struct Platform {
     // Show the screen model and block until a key may be waiting; keys found
-    // are handed over with push_key.
+    // are handed over with type_key.
     void (*await_input)() = nullptr;
     // As await_input, but for at most the given seconds.
     void (*await_input_for)(double seconds) = nullptr;

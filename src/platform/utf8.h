@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Characters of UTF-8 text, read byte by byte.
+// Characters of UTF-8 text, read byte by byte and written.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace cap {
@@ -31,5 +32,8 @@ inline constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 // past it; kNoCharacter for a broken one, with at moved past its bytes but
 // not past a byte that did not belong to it (that one may start the next).
 char32_t next_code_point(std::string_view text, std::size_t &at);
+
+// Appends the UTF-8 bytes of a code point (up to U+10FFFF) to out.
+void append_utf8(std::string &out, char32_t c);
 
 } // namespace cap

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/sell_holding.h"
-#include "economy/milestones.h"
 
+#include <cassert>
 #include <cmath>
 #include <string>
 
 #include "console/screen.h"
+#include "economy/milestones.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "widgets/any_key.h"
@@ -86,6 +87,10 @@ void remove_slot(int k) {
     for (int j = k + 1; j <= last; ++j) store_slot(j - 1, load_slot(j));
     store_slot(last, SlotRecord{});
     gs.slot_count = gs.slot_count - 1;
+    // The gap is closed: the old last slot holds the empty holding.
+    assert(gs.slots[last][kName].empty() && gs.slots[last][kMarketValue] == " 0" &&
+           "a sold slot closed up");
+    check_invariants();
 }
 
 } // namespace

@@ -102,4 +102,10 @@ extern GameState gs;
 // Every number 0, every text empty, the slot table cleared.
 void reset_all_state();
 
+// The invariants the game keeps between its steps, checked by assert() in
+// debug and sanitizer builds (nothing in a release build): the slot count a
+// whole number from 0 to 62, cash and net worth finite. The loader refuses a
+// saved game that would break them, so only a fault of the game's own fires one.
+void check_invariants();
+
 } // namespace cap

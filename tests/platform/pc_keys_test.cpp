@@ -132,5 +132,34 @@ const Utf8Case kUtf8[] = {
 INSTANTIATE_TEST_SUITE_P(Platform, Utf8Text, ::testing::ValuesIn(kUtf8),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Written back, every whole character of the table gives its own bytes, at
+// each length's first and last code point too.
+TEST(Utf8Text, IsWrittenAsItIsRead) {
+    for (const Utf8Case &c : kUtf8) {
+        if (c.characters.find(kBroken) != std::u32string::npos) continue;
+        std::string written;
+        for (char32_t ch : c.characters) append_utf8(written, ch);
+        EXPECT_EQ(written, c.text) << c.name;
+    }
+    const struct {
+        char32_t c;
+        const char *bytes;
+    } edges[] = {{0x7F, "\x7f"},
+                 {0x80, "\xc2\x80"},
+                 {0x7FF, "\xdf\xbf"},
+                 {0x800, "\xe0\xa0\x80"},
+                 {0xFFFF, "\xef\xbf\xbf"},
+                 {0x10000, "\xf0\x90\x80\x80"},
+                 {0x10FFFF, "\xf4\x8f\xbf\xbf"}};
+    for (const auto &e : edges) {
+        std::string written;
+        append_utf8(written, e.c);
+        EXPECT_EQ(written, e.bytes) << std::hex << static_cast<unsigned>(e.c);
+        std::size_t at = 0;
+        EXPECT_EQ(next_code_point(written, at), e.c);
+        EXPECT_EQ(at, written.size());
+    }
+}
+
 } // namespace
 } // namespace cap

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "state/asset_slots.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "state/game_state.h"
 #include "support/case_names.h"
@@ -107,6 +109,32 @@ TEST_F(AssetSlots, SlotsOutsideTheTableAreNeitherReadNorWritten) {
     EXPECT_EQ(load_slot(63).market_value, 0);
     EXPECT_EQ(load_slot(62).name, "LAST");
 }
+
+// In a build with assertions, a state the game must never reach stops it at
+// the check; in a release build the check costs nothing and says nothing.
+#ifndef NDEBUG
+TEST(Invariants, ABrokenStateStopsTheCheck) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char *what;
+        void (*breaks)();
+    } cases[] = {
+        {"slot count within the table", [] { gs.slot_count = 63; }},
+        {"slot count within the table", [] { gs.slot_count = -1; }},
+        {"slot count a whole number", [] { gs.slot_count = 2.5f; }},
+        {"cash a finite number", [] { gs.cash = std::numeric_limits<float>::infinity(); }},
+        {"net worth a finite number", [] { gs.net_worth = std::nanf(""); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_all_state();
+        check_invariants(); // a new state keeps them
+        c.breaks();
+        EXPECT_DEATH(check_invariants(), c.what);
+    }
+    reset_all_state();
+}
+#endif
 
 } // namespace
 } // namespace cap::test

@@ -64,14 +64,12 @@ void reset_everything() {
     clock_seconds = 45296.78;
     clock_step = 0;
     waits = 0;
-    platform.await_input = test_await_input;
-    platform.await_input_for = test_await_input_for;
-    platform.present = test_present;
-    platform.key_wait = nullptr;
-    platform.check_stop = nullptr;
-    platform.time_of_day = test_time_of_day;
-    platform.tone = test_tone;
-    platform.bell = test_bell;
+    platform = {.await_input = test_await_input,
+                .await_input_for = test_await_input_for,
+                .present = test_present,
+                .time_of_day = test_time_of_day,
+                .tone = test_tone,
+                .bell = test_bell};
     after_last_year = final_summary; // as the program sets them
     save_request = save_game;
 }

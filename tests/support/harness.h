@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "support/key_script.h"
 
 namespace cap::test {
 

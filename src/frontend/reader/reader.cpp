@@ -190,15 +190,15 @@ int run_with_screen_reader() {
     static ReaderVoice reader_voice(utf8);
     reader_voice = ReaderVoice(utf8);
     voice = &reader_voice;
-    Platform calls;
-    calls.await_input = reader_await_input;
-    calls.await_input_for = reader_await_input_for;
-    calls.check_stop = reader_check_stop;
-    calls.present = reader_present;
-    calls.key_wait = speak;
-    calls.tone = play_tone; // ends early on a stop request
-    calls.bell = reader_bell;
-    return run_game(calls, close_reader);
+    // The speaker's tones end early on a stop request.
+    return run_game({.await_input = reader_await_input,
+                     .await_input_for = reader_await_input_for,
+                     .present = reader_present,
+                     .key_wait = speak,
+                     .check_stop = reader_check_stop,
+                     .tone = play_tone,
+                     .bell = reader_bell},
+                    close_reader);
 }
 
 } // namespace cap

@@ -70,6 +70,18 @@ EscapeSequence::Step EscapeSequence::finish(std::string key) {
     return Done;
 }
 
+EscapeSequence::Step EscapeSequence::at_final(char32_t c) {
+    if (state_ == State::Csi && c == '~') {
+        for (const NumberKey &k : kTildeKeys)
+            if (body_ == k.number) return finish(named_key(k.key));
+        return finish("");
+    }
+    if (!body_.empty()) return finish(""); // with modifiers: no PC key of the game's
+    if (state_ == State::Ss3 && !final_key(kSs3Keys, c).empty())
+        return finish(final_key(kSs3Keys, c));
+    return finish(final_key(kCursorKeys, c));
+}
+
 EscapeSequence::Step EscapeSequence::take(char32_t c) {
     // An Esc within a sequence begins a new one: the one before it is dropped.
     if (c == 0x1b && state_ != State::Start) {
@@ -97,17 +109,7 @@ EscapeSequence::Step EscapeSequence::take(char32_t c) {
         }
         [[fallthrough]];
     case State::Ss3:
-        if (is_final(c)) {
-            if (state_ == State::Csi && c == '~') {
-                for (const NumberKey &k : kTildeKeys)
-                    if (body_ == k.number) return finish(named_key(k.key));
-                return finish("");
-            }
-            if (!body_.empty()) return finish(""); // with modifiers: no PC key of the game's
-            if (state_ == State::Ss3 && !final_key(kSs3Keys, c).empty())
-                return finish(final_key(kSs3Keys, c));
-            return finish(final_key(kCursorKeys, c));
-        }
+        if (is_final(c)) return at_final(c);
         // Parameters first, then intermediates; SS3 takes parameters only.
         if (body_.size() < kMaxBody &&
             ((is_parameter(c) && (body_.empty() || !is_intermediate(body_.back()))) ||

@@ -39,6 +39,8 @@ class EscapeSequence {
   private:
     enum class State { Start, Csi, Ss3, LinuxFunction, Broken };
     Step finish(std::string key);
+    // The key a CSI or SS3 sequence names by its final character, if any.
+    Step at_final(char32_t c);
     State state_ = State::Start;
     std::string body_; // parameter and intermediate bytes
     std::string key_;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <curses.h>
@@ -26,6 +25,7 @@
 #include "frontend/terminal/terminal_display.h"
 #include "frontend/terminal/terminal_signals.h"
 #include "platform/services.h"
+#include "platform/steady_clock.h"
 #include "platform/utf8.h"
 #include "widgets/game_exit.h"
 
@@ -47,17 +47,17 @@ bool escape_while_small = false;
 
 constexpr int kBlinkMs = 500;
 
-long long now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+// Whole milliseconds of the steady clock, for the blink's arithmetic.
+long long whole_ms() {
+    return static_cast<long long>(now_ms());
 }
 
 bool blink_visible() {
-    return (now_ms() / kBlinkMs) % 2 == 0;
+    return (whole_ms() / kBlinkMs) % 2 == 0;
 }
 
 int ms_to_next_blink() {
-    return static_cast<int>(kBlinkMs - now_ms() % kBlinkMs) + 1;
+    return static_cast<int>(kBlinkMs - whole_ms() % kBlinkMs) + 1;
 }
 
 void show() {

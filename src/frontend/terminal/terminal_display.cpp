@@ -137,36 +137,25 @@ bool display_has_blinking() {
     return blinking;
 }
 
-void display_show(bool blink_visible) {
-    if (LINES != drawn_lines || COLS != drawn_cols) full_redraw = true;
-    if (!display_fits()) {
-        if (full_redraw || !showed_message) show_size_message();
-        showed_message = true;
-        full_redraw = false;
-        drawn_lines = LINES;
-        drawn_cols = COLS;
-        blinking = false;
-        return;
-    }
+namespace {
+
+// After a resize or the size message: the terminal shows nothing of the model.
+void forget_what_was_shown() {
+    werase(stdscr);
+    for (auto &row : shown)
+        for (auto &c : row) c = Shown{0, 255, 255}; // matches no cell
+    drawn_border = -1;
+    drawn_row = drawn_col = drawn_cursor = -1;
+    showed_message = false;
+    full_redraw = false;
+    drawn_lines = LINES;
+    drawn_cols = COLS;
+}
+
+// Writes the cells that differ from what the terminal shows; true when any did.
+// Blinking cells are blank in the phase that hides them.
+bool draw_cells(bool blink_visible) {
     bool changed = false;
-    if (full_redraw || showed_message) {
-        werase(stdscr);
-        for (auto &row : shown)
-            for (auto &c : row) c = Shown{0, 255, 255}; // matches no cell
-        drawn_border = -1;
-        drawn_row = drawn_col = drawn_cursor = -1;
-        showed_message = false;
-        full_redraw = false;
-        drawn_lines = LINES;
-        drawn_cols = COLS;
-        changed = true;
-    }
-    int border = screen.border & 15;
-    if (border != drawn_border) {
-        fill_margin(border);
-        drawn_border = border;
-        changed = true;
-    }
     int t = top(), l = left();
     blinking = false;
     for (int r = 0; r < kRows; ++r)
@@ -183,6 +172,34 @@ void display_show(bool blink_visible) {
             put_cell(t + r, l + c, want);
             changed = true;
         }
+    return changed;
+}
+
+} // namespace
+
+void display_show(bool blink_visible) {
+    if (LINES != drawn_lines || COLS != drawn_cols) full_redraw = true;
+    if (!display_fits()) {
+        if (full_redraw || !showed_message) show_size_message();
+        showed_message = true;
+        full_redraw = false;
+        drawn_lines = LINES;
+        drawn_cols = COLS;
+        blinking = false;
+        return;
+    }
+    bool changed = false;
+    if (full_redraw || showed_message) {
+        forget_what_was_shown();
+        changed = true;
+    }
+    int border = screen.border & 15;
+    if (border != drawn_border) {
+        fill_margin(border);
+        drawn_border = border;
+        changed = true;
+    }
+    if (draw_cells(blink_visible)) changed = true;
     int cursor = screen.cursor_visible ? 1 : 0;
     int row = std::clamp(screen.row, 1, kRows), col = std::clamp(screen.col, 1, kCols);
     if (cursor != drawn_cursor) {
@@ -196,7 +213,7 @@ void display_show(bool blink_visible) {
         changed = true;
     }
     if (!changed) return;
-    wmove(stdscr, t + row - 1, l + col - 1);
+    wmove(stdscr, top() + row - 1, left() + col - 1);
     wnoutrefresh(stdscr);
     doupdate();
 }

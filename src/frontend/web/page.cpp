@@ -23,6 +23,8 @@
 #include "game/program.h"
 #include "platform/glyphs.h"
 #include "platform/services.h"
+#include "platform/steady_clock.h"
+#include "platform/utf8.h"
 #include "render/psf_font.h"
 #include "render/screen_fit.h"
 #include "render/text_screen.h"
@@ -53,10 +55,6 @@ Glyphs glyphs;
 std::uint8_t frame[kImageBytes]; // what the canvas shows
 unsigned long drawn_version = 0; // the model's version in the last frame
 bool drawn_any = false, drawn_blink = true, drawn_cursor = true;
-
-long long now_ms() {
-    return static_cast<long long>(emscripten_get_now());
-}
 
 std::string css_colour(Rgb c) {
     char text[8];
@@ -99,7 +97,7 @@ int screen_kind() {
 // Draws the model when it or a blink phase changed since the last frame; a
 // cursor that only blinked is drawn as its one cell.
 void show() {
-    const long long ms = now_ms();
+    const auto ms = static_cast<long long>(now_ms());
     const bool blink = blink_phase_on(ms);
     const bool cursor = cursor_phase_on(ms);
     if (!drawn_any || screen.version != drawn_version ||
@@ -149,7 +147,7 @@ void page_await_input() {
         show();
         take_keys();
         if (key_waiting()) return;
-        js_wait(ms_to_next_phase_turn(screen, now_ms()));
+        js_wait(ms_to_next_phase_turn(screen, static_cast<long long>(now_ms())));
     }
 }
 
@@ -201,16 +199,7 @@ EMSCRIPTEN_KEEPALIVE const char *cap_web_screen_text() {
         for (int c = 1; c <= cap::kCols; ++c) {
             char32_t ch = cap::cp437_to_unicode(cap::screen.at(r, c).code);
             if (ch == 0) ch = ' ';
-            if (ch < 0x80) {
-                text += static_cast<char>(ch);
-            } else if (ch < 0x800) {
-                text += static_cast<char>(0xC0 | (ch >> 6));
-                text += static_cast<char>(0x80 | (ch & 0x3F));
-            } else {
-                text += static_cast<char>(0xE0 | (ch >> 12));
-                text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-                text += static_cast<char>(0x80 | (ch & 0x3F));
-            }
+            cap::append_utf8(text, ch);
         }
         text += '\n';
     }

@@ -26,6 +26,7 @@
 #include "frontend/window/window_state.h"
 #include "frontend/window/window_test_outputs.h"
 #include "platform/services.h"
+#include "platform/steady_clock.h"
 
 namespace cap {
 
@@ -82,7 +83,7 @@ void end_if_closed() {
 // and no longer than the title's moment.
 int frames_timeout() {
     const WindowFrames &f = state.frames;
-    const int phase = ms_to_next_phase_turn(screen, static_cast<long long>(window_now_ms()));
+    const int phase = ms_to_next_phase_turn(screen, static_cast<long long>(now_ms()));
     if (f.hidden) return -1;
     if (f.coverage.covered()) return phase < 0 ? kBlinkHalfMs : phase;
     return f.full ? 0 : phase;

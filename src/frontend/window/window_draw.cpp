@@ -2,7 +2,6 @@
 #include "frontend/window/window_draw.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -11,13 +10,9 @@
 #include "frontend/window/window_open.h"
 #include "frontend/window/window_place.h"
 #include "frontend/window/window_test_outputs.h"
+#include "platform/steady_clock.h"
 
 namespace cap {
-
-double window_now_ms() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 void end_if_display_gone(const WindowState &w) {
     if (wayland_connection_lost(w.wayland))
@@ -167,7 +162,7 @@ void note_shown(WindowFrames &f, bool blink, bool cursor, int border) {
 void draw_window(WindowState &w, bool held) {
     WindowFrames &f = w.frames;
     held = held && f.drawn_any && screen.version != f.drawn_version;
-    const auto ms = static_cast<long long>(window_now_ms());
+    const auto ms = static_cast<long long>(now_ms());
     // Held, the last frame's phases and pixels stay as they are.
     const bool blink = held ? f.drawn_blink : blink_phase_on(ms);
     const bool cursor = held ? f.drawn_cursor : cursor_phase_on(ms);
@@ -177,7 +172,7 @@ void draw_window(WindowState &w, bool held) {
     if (!f.full && !model_changed && !phase_turned && f.surface != nullptr) return;
     if (!seen(f)) return;
     if (f.surface == nullptr && !get_surface(w)) lost_window(w, "no surface");
-    const double started = window_now_ms(); // the pixels' cost, after any new surface
+    const double started = now_ms(); // the pixels' cost, after any new surface
     if (held)
         f.touched.clear();
     else
@@ -192,12 +187,12 @@ void draw_window(WindowState &w, bool held) {
         const PixelArea area = area_of(f.surface);
         f.scaler.fill_margins(area, f.mapped[border]);
         f.scaler.blit(area, f.image.data(), f.mapped, 0, kScreenWidth, 0, kScreenHeight);
-        drawn_at = window_now_ms();
+        drawn_at = now_ms();
         status = w.sdl->UpdateWindowSurface(w.window);
     } else {
         sdlv::Rect rects[kRows];
         const int count = blit_changed(f, rects);
-        drawn_at = window_now_ms();
+        drawn_at = now_ms();
         if (count > 0) status = w.sdl->UpdateWindowSurfaceRects(w.window, rects, count);
     }
     if (status != 0) {
@@ -211,7 +206,7 @@ void draw_window(WindowState &w, bool held) {
     const unsigned long shown_version = held ? f.drawn_version : screen.version;
     note_shown(f, blink, cursor, border);
     f.drawn_version = shown_version;
-    log_frame(f.frames, drawn_at - started, window_now_ms() - drawn_at, whole, f.surface->w,
+    log_frame(f.frames, drawn_at - started, now_ms() - drawn_at, whole, f.surface->w,
               f.surface->h);
     // (The state file tells the model: a held frame shows an older one.)
     if (!held)

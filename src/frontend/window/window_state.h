@@ -78,7 +78,4 @@ struct WindowState {
 // the Wayland compositor went away; returns otherwise.
 void end_if_display_gone(const WindowState &w);
 
-// Milliseconds of the steady clock, for phases and the test outputs.
-double window_now_ms();
-
 } // namespace cap

@@ -10,6 +10,7 @@
 
 #include "console/screen.h"
 #include "frontend/window/window_state.h"
+#include "platform/steady_clock.h"
 
 namespace cap {
 
@@ -67,12 +68,12 @@ void close_test_outputs() {
 }
 
 void log_line(const char *what, unsigned long n) {
-    if (outputs.log) std::fprintf(outputs.log, "%s %.3f %lu\n", what, window_now_ms(), n);
+    if (outputs.log) std::fprintf(outputs.log, "%s %.3f %lu\n", what, now_ms(), n);
 }
 
 void log_frame(unsigned long n, double draw, double send, bool whole, int w, int h) {
     if (outputs.log)
-        std::fprintf(outputs.log, "frame %.3f %lu %.3f %.3f %d %d %d\n", window_now_ms(), n, draw,
+        std::fprintf(outputs.log, "frame %.3f %lu %.3f %.3f %d %d %d\n", now_ms(), n, draw,
                      send, whole, w, h);
 }
 
