@@ -12,6 +12,7 @@ namespace {
 std::deque<std::string> queue;
 bool dropping = false;  // the last key typed found the queue full
 bool beep_owed = false; // for a dropped key, rung at the next poll
+std::string last_taken;
 } // namespace
 
 std::string poll_key() {
@@ -23,6 +24,7 @@ std::string poll_key() {
     if (queue.empty()) return "";
     std::string key = queue.front();
     queue.pop_front();
+    last_taken = key;
     return key;
 }
 
@@ -49,6 +51,11 @@ void clear_keys() {
     queue.clear();
     dropping = false;
     beep_owed = false;
+    last_taken.clear();
+}
+
+const std::string &last_key_taken() {
+    return last_taken;
 }
 
 bool key_waiting() {

@@ -25,6 +25,9 @@ bool type_key(const std::string &key);
 void push_key(const std::string &key);
 // Empties the queue and forgets a run of dropped keys (a fresh game in the tests).
 void clear_keys();
+// The key poll_key returned last ("" before the first): what the narration
+// needs to tell a Backspace that took nothing back.
+const std::string &last_key_taken();
 // True when a key is in the queue; takes none.
 bool key_waiting();
 

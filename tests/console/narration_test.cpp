@@ -125,8 +125,8 @@ TEST_F(Narration, WithoutAQuestionThePromptIsTheNewTextNearestTheCursor) {
     put(25, 3, "ECON CLMT: EQUILIBRIUM");
     move_cursor(19, 1);
     const auto n = wait();
-    EXPECT_EQ(n.lines,
-              (Lines{"YEAR 1", "", "PLEASE INDICATE MONITOR TYPE:", "", "ECON CLMT: EQUILIBRIUM"}));
+    EXPECT_EQ(n.lines, (Lines{"YEAR 1", "", "PLEASE INDICATE MONITOR TYPE:", "",
+                              "ECONOMIC CLIMATE: EQUILIBRIUM"}));
     EXPECT_EQ(n.prompt, "ENTER 1 OR 2");
 }
 
@@ -150,14 +150,14 @@ TEST_F(Narration, ADrawingIsSaidByItsFiguresAndForgottenWithTheScreen) {
     put(1, 20, "REPORT");
     for (int r = 6; r <= 18; ++r) put(r, 5, std::string(30, ' ') + kBlock + kBlock);
     put(18, 5, " 5 ");
-    describe_drawing(6, 20, {"YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456"});
+    describe_drawing(6, 20, {"YEAR 1  NET WORTH $105000", "YEAR 5  NET WORTH $123456"});
     put(25, 28, "PRESS ANY KEY TO CONTINUE");
     const auto n = wait();
     EXPECT_EQ(n.lines,
-              (Lines{"REPORT", "", "YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456"}));
+              (Lines{"REPORT", "", "YEAR 1  NET WORTH $105000", "YEAR 5  NET WORTH $123456"}));
     EXPECT_EQ(n.prompt, "PRESS ANY KEY TO CONTINUE");
-    EXPECT_EQ(whole_screen(screen),
-              (Lines{"REPORT", "", "YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456", "",
+    EXPECT_EQ(narrator.whole_screen(screen),
+              (Lines{"REPORT", "", "YEAR 1  NET WORTH $105000", "YEAR 5  NET WORTH $123456",
                      "PRESS ANY KEY TO CONTINUE"}));
 
     clear_screen();
@@ -180,7 +180,7 @@ TEST_F(Narration, AScreenPutBackIsSaidAgainWithItsDrawing) {
 TEST_F(Narration, TheWholeScreenOnDemandChangesNothingThatIsSaid) {
     put(3, 1, "ONE");
     put(9, 1, "TWO");
-    EXPECT_EQ(whole_screen(screen), (Lines{"ONE", "", "TWO"}));
+    EXPECT_EQ(narrator.whole_screen(screen), (Lines{"ONE", "", "TWO"}));
     const auto n = wait();
     EXPECT_EQ(n.lines, (Lines{"ONE"}));
     EXPECT_EQ(n.prompt, "TWO");

@@ -203,8 +203,9 @@ TEST(ScreenReader, ThroughAPipeEveryScreenIsSaidWithoutAnEscapeSequence) {
         EXPECT_NE(p.output.find(said), std::string::npos) << said << "\n" << p.output;
     p.send("7");
     ASSERT_TRUE(p.until_ends_with("\a")) << p.output; // refused: a beep, nothing echoed
+    // Backspace says what it took back, then the prompt again.
     p.send("5\b4");
-    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? \a5\b \b4"))
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? \a5\ntook back 5\nENTER SELECTION ? 4"))
         << p.output.substr(p.output.size() - 60);
     p.send("\x1b");
     EXPECT_EQ(p.exit_status(), 0);
@@ -225,7 +226,7 @@ class ScreenReaderKeyQueue : public ::testing::TestWithParam<TypeAhead> {};
 
 // Keys typed while the game reads none meet the same queue as in the terminal:
 // 15 are kept in their order, the rest dropped with one beep. The keys are a 5
-// and its rubbing out, again and again, each echoed on the prompt line.
+// and its rubbing out, again and again, each echoed on the prompt line or said.
 TEST_P(ScreenReaderKeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
     const TypeAhead &t = GetParam();
     Piped p;
@@ -235,13 +236,14 @@ TEST_P(ScreenReaderKeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
     std::string storm;
     for (int i = 0; i < t.typed; ++i) storm += i % 2 == 0 ? '5' : '\b';
     p.send_while_stopped(storm);
+    const std::string kTookBack = "\ntook back 5\nENTER SELECTION ? ";
     std::string heard(static_cast<std::size_t>(t.beeps), '\a');
-    for (int i = 0; i < t.kept; ++i) heard += i % 2 == 0 ? "5" : "\b \b";
+    for (int i = 0; i < t.kept; ++i) heard += i % 2 == 0 ? "5" : kTookBack;
     ASSERT_TRUE(p.until_ends_with(heard)) << p.output.substr(mark);
     // A key typed once the queue has room again is taken: nothing more was.
     const bool five_shown = t.kept % 2 == 1;
     p.send(five_shown ? "\b" : "5");
-    heard += five_shown ? "\b \b" : "5";
+    heard += five_shown ? kTookBack : "5";
     EXPECT_TRUE(p.until_ends_with(heard)) << p.output.substr(mark);
     EXPECT_EQ(p.output.substr(mark), heard);
     p.send("\x1b");

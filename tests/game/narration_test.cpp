@@ -13,8 +13,8 @@
 #include "console/narration.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "economy/milestones.h"
 #include "economy/cash_shortfall.h"
+#include "economy/milestones.h"
 #include "platform/services.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -133,7 +133,7 @@ struct FirstScreen {
 class FirstScreens : public PlayedByEar, public ::testing::WithParamInterface<FirstScreen> {};
 
 const std::string kSheetOfANewGame =
-    "CASH 105000  REAL ESTATE 0  STKS/BNDS 0  OIL/GAS 0  DEBT 0  NET WORTH 105000";
+    "CASH 105000  REAL ESTATE 0  STOCKS AND BONDS 0  OIL AND GAS 0  DEBT 0  NET WORTH 105000";
 
 INSTANTIATE_TEST_SUITE_P(
     Game, FirstScreens,
@@ -145,72 +145,78 @@ INSTANTIATE_TEST_SUITE_P(
         FirstScreen{"Rules",
                     "WELCOME TO CAPITOLIUM",
                     {"WELCOME TO CAPITOLIUM", "",
-                     "YOU HAVE JUST INHERITED ONE HUNDRED THOUSAND DOLLARS.  YOUR CURRENT",
-                     "EMPLOYMENT ENABLES YOU TO SAVE $5000 PER YEAR.  YOUR CHALLENGE IS TO",
-                     "BECOME FINANCIALLY INDEPENDENT WITHIN A TWENTY YEAR PERIOD.", "",
-                     "EACH YEAR WILL OFFER THREE INVESTMENT OPPORTUNITIES, A FORTUNET, AND",
-                     "A SUMMARY OF CURRENT INVESTMENTS.  DECISIONS TO BUY AND SELL ASSETS",
-                     "SHOULD BE BASED UPON ECONOMIC CONDITIONS, RISK FACTORS, AND YIELD",
-                     "CHARACTERISTICS.  ALL ACCOUNTS ARE UPDATED ANNUALLY AND AT THE TIME",
-                     "OF TRANSACTION.", "",
-                     "FINANCIAL INDEPENDENCE IS MEASURED BY THE VALUE OF NET WORTH.  NET",
-                     "WORTH IS THE DIFFERENCE BETWEEN ASSETS AND LIABILITIES.  YOU ARE",
+                     // Each paragraph the screen wraps is one line.
+                     "YOU HAVE JUST INHERITED ONE HUNDRED THOUSAND DOLLARS.  YOUR CURRENT "
+                     "EMPLOYMENT ENABLES YOU TO SAVE $5000 PER YEAR.  YOUR CHALLENGE IS TO "
+                     "BECOME FINANCIALLY INDEPENDENT WITHIN A TWENTY YEAR PERIOD.",
+                     "",
+                     "EACH YEAR WILL OFFER THREE INVESTMENT OPPORTUNITIES, A FORTUNET, AND "
+                     "A SUMMARY OF CURRENT INVESTMENTS.  DECISIONS TO BUY AND SELL ASSETS "
+                     "SHOULD BE BASED UPON ECONOMIC CONDITIONS, RISK FACTORS, AND YIELD "
+                     "CHARACTERISTICS.  ALL ACCOUNTS ARE UPDATED ANNUALLY AND AT THE TIME "
+                     "OF TRANSACTION.",
+                     "",
+                     "FINANCIAL INDEPENDENCE IS MEASURED BY THE VALUE OF NET WORTH.  NET "
+                     "WORTH IS THE DIFFERENCE BETWEEN ASSETS AND LIABILITIES.  YOU ARE "
                      "NOW READY TO TEST YOUR INVESTMENT SKILLS."},
                     "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?"},
-        FirstScreen{"MonitorQuestion",
-                    "ENTER 1 OR 2",
-                    {"YEAR 1", "", kSheetOfANewGame, "", "PLEASE INDICATE MONITOR TYPE:", "",
-                     "1 - Monochrome", "", "2 - Color", "",
-                     "ECON CLMT: EQUILIBRIUM  CERT: 50 %  PRIME: 8.8 %  MNY MKT: 7.6 %"},
-                    "ENTER 1 OR 2"},
+        FirstScreen{
+            "MonitorQuestion",
+            "ENTER 1 OR 2",
+            {"YEAR 1", "", kSheetOfANewGame, "", "PLEASE INDICATE MONITOR TYPE:", "",
+             "1 - Monochrome", "", "2 - Color", "",
+             "ECONOMIC CLIMATE: EQUILIBRIUM  CERTAINTY: 50%  PRIME: 8.8%  MONEY MARKET: 7.6%"},
+            "ENTER 1 OR 2"},
         FirstScreen{"YearMenu",
                     "ENTER SELECTION ?",
-                    {kSheetOfANewGame, "",
-                     "1. INVEST $ 48806 IN MINERAL RIGHTS FOR OIL THAT YIELDS NET CASH",
-                     "FLOW OF $ 2420.", "RISK: 19 UP 13 AP 9 DWN 9 DEP", "",
-                     "2. PURCHASE 200 SHARES OF ABT STOCK FOR $ 41961 WITH A DIVIDEND",
-                     "OF $ 1826.", "RISK: 16 UP 48 AP 44 DWN 77 DEP", "",
-                     "3. PURCHASE 200 SHARES OF CBS STOCK FOR $ 35116 WITH A DIVIDEND",
-                     "OF $ 1314.", "RISK: 32 UP 31 AP 35 DWN 82 DEP", "", "4. ADVANCE TO YEAR  2",
-                     "", "5. REVIEW EXISTING INVESTMENTS", "", "6. EXIT AND SAVE CURRENT GAME"},
+                    // The balance sheet was said with the monitor question: not again.
+                    {"1. INVEST $48806 IN MINERAL RIGHTS FOR OIL THAT YIELDS NET CASH FLOW OF "
+                     "$2420.",
+                     "RISK: 19% CHANCE OF A RISE OF 13%, 9% CHANCE OF A FALL OF 9%", "",
+                     "2. PURCHASE 200 SHARES OF ABT STOCK FOR $41961 WITH A DIVIDEND OF $1826.",
+                     "RISK: 16% CHANCE OF A RISE OF 48%, 44% CHANCE OF A FALL OF 77%", "",
+                     "3. PURCHASE 200 SHARES OF CBS STOCK FOR $35116 WITH A DIVIDEND OF $1314.",
+                     "RISK: 32% CHANCE OF A RISE OF 31%, 35% CHANCE OF A FALL OF 82%", "",
+                     "4. ADVANCE TO YEAR  2", "", "5. REVIEW EXISTING INVESTMENTS", "",
+                     "6. EXIT AND SAVE CURRENT GAME"},
                     "ENTER SELECTION ?"},
-        // Only the balance sheet changes under the menu after a purchase.
+        // Only the figures of the balance sheet that a purchase changed.
         FirstScreen{"Purchase",
-                    "STKS/BNDS 41961",
-                    {"CASH 63039  REAL ESTATE 0  STKS/BNDS 41961  OIL/GAS 0  DEBT 0  NET "
-                     "WORTH 105000"},
+                    "STOCKS AND BONDS 41961",
+                    {"CASH 63039  STOCKS AND BONDS 41961"},
                     "ENTER SELECTION ?"},
         FirstScreen{"Review",
                     "SELL AN INVESTMENT (Y/N) ?",
+                    // Each holding names its figures; the unchanged sheet is not said.
                     {"YEAR 1", "",
-                     "CASH 63039  REAL ESTATE 0  STKS/BNDS 41961  OIL/GAS 0  DEBT 0  NET "
-                     "WORTH 105000",
-                     "ITEM  INVESTMENT  NCF  MKT VAL  LIQ  DEBT  PRICE PD  RISK", "",
-                     "1  ABT STOCK  1826  41961  93%  0  41961  16(48)  44(77)"},
+                     "ITEM  INVESTMENT  NET CASH FLOW  MARKET VALUE  LIQUIDITY  DEBT  PRICE "
+                     "PAID  RISK",
+                     "ITEM 1  ABT STOCK  NET CASH FLOW 1826  MARKET VALUE 41961  LIQUIDITY 93%  "
+                     "DEBT 0  PRICE PAID 41961  RISK: 16% CHANCE OF A RISE OF 48%, 44% CHANCE "
+                     "OF A FALL OF 77%"},
                     "SELL AN INVESTMENT (Y/N) ?"},
         FirstScreen{"Sale",
                     "TRANSACTION SUMMARY",
-                    {"CASH 102062  REAL ESTATE 0  STKS/BNDS 0  OIL/GAS 0  DEBT 0  NET WORTH "
-                     "102062",
-                     "", "TRANSACTION SUMMARY", "", "SALE PRICE  =  $ 39023", "",
-                     "INVESTMENT SOLD  ABT STOCK", "CASH  $  +39023", "DEBT  $  +0",
-                     "STOCKS  $  -41961"},
+                    {"CASH 102062  STOCKS AND BONDS 0  NET WORTH 102062", "", "TRANSACTION SUMMARY",
+                     "", "SALE PRICE  =  $39023", "", "INVESTMENT SOLD  ABT STOCK", "CASH  +$39023",
+                     "DEBT  +$0", "STOCKS  \xE2\x88\x92$41961"},
                     "PRESS ANY KEY TO CONTINUE"},
         FirstScreen{"FortunetWithAWager",
                     "FORTUNET  YEAR 1",
-                    {"FORTUNET  YEAR 1", "", "A. TOUCH-UP AND PAINT OUTSIDE HOUSE TRIM  $ 890", "",
-                     "B. ROOF REPAIR  LEAKS,LEAKS,LEAKS  $ 890", "",
-                     "WAGER  $ 6016  4 TO 1 ODDS  PHILLY VS MILWAUKEE (NBA)"},
+                    {"FORTUNET  YEAR 1", "", "A. TOUCH-UP AND PAINT OUTSIDE HOUSE TRIM  $890", "",
+                     "B. ROOF REPAIR  LEAKS,LEAKS,LEAKS  $890", "",
+                     "WAGER  $6016  4 TO 1 ODDS  PHILLY VS MILWAUKEE (NBA)"},
                     "PLACE WAGER (Y/N) ?"},
-        FirstScreen{"WagerLost", "YOU LOSE", {"YOU LOSE  $ 6016 !"}, "PRESS ANY KEY TO CONTINUE"},
+        FirstScreen{"WagerLost", "YOU LOSE", {"YOU LOSE  $6016 !"}, "PRESS ANY KEY TO CONTINUE"},
         FirstScreen{"YearTwenty",
                     "4. ADVANCE TO FINAL SUMMARY",
                     {}, // the year's offers: checked by the year
                     "ENTER SELECTION ?"},
         FirstScreen{"HighScoreTable",
                     "HIGHEST NET WORTH",
-                    {"CAPITOLIUM", "", "HIGHEST NET WORTH", "", "1  ABC  143778", "2  0", "3  0",
-                     "4  0", "5  0", "6  0", "7  0", "8  0", "9  0", "10  0"},
+                    {"CAPITOLIUM", "", "HIGHEST NET WORTH", "", "1  ABC  143778", "2  EMPTY",
+                     "3  EMPTY", "4  EMPTY", "5  EMPTY", "6  EMPTY", "7  EMPTY", "8  EMPTY",
+                     "9  EMPTY", "10  EMPTY"},
                     "PRESS ANY KEY FOR A NEW FINANCIAL CHALLENGE"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -238,7 +244,7 @@ TEST_F(PlayedByEar, TheChartsSayTheFiguresTheirBarsAreDrawnFrom) {
             "FIVE YEAR REPORT OF NET WORTH",
             "FOR YEARS " + whole_dollars(closed - 4) + " THROUGH " + whole_dollars(closed), ""};
         for (int y = static_cast<int>(closed) - 4; y <= closed; ++y)
-            want.push_back("YEAR " + std::to_string(y) + "  NET WORTH $ " +
+            want.push_back("YEAR " + std::to_string(y) + "  NET WORTH $" +
                            whole_dollars(h->history[y]));
         EXPECT_EQ(h->said.lines, want);
         EXPECT_EQ(h->said.prompt, "PRESS ANY KEY TO CONTINUE");
@@ -247,9 +253,9 @@ TEST_F(PlayedByEar, TheChartsSayTheFiguresTheirBarsAreDrawnFrom) {
     const Heard *chart = first_with(l.heard, "FINAL SUMMARY OF NET WORTH");
     ASSERT_NE(chart, nullptr);
     Lines want = {"CAPITOLIUM  FINAL SUMMARY OF NET WORTH  CAPITOLIUM", "",
-                  "$ " + whole_dollars(chart->history[20])};
+                  "$" + whole_dollars(chart->history[20])};
     for (int y = 1; y <= 20; ++y)
-        want.push_back("YEAR " + std::to_string(y) + "  NET WORTH $ " +
+        want.push_back("YEAR " + std::to_string(y) + "  NET WORTH $" +
                        whole_dollars(chart->history[y]));
     EXPECT_EQ(chart->said.lines, want);
     // The high score's entry follows under the chart, its initials said as typed.
@@ -307,7 +313,7 @@ Narrator banner_narrator;
 Narration banner_heard;
 
 TEST_P(Banners, AreSaidByTheirWords) {
-    banner_narrator.reset();
+    banner_narrator = Narrator{};
     platform.key_wait = [] { banner_heard = banner_narrator.at_wait(screen); };
     gs.colour_monitor = 1;
     EXPECT_EQ(run(GetParam().draw).outcome, Outcome::ScriptEnded);
@@ -324,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    half_million_screen,
                                    {"CONGRATULATIONS!!!  CONGRATULATIONS!!!  CONGRATULATIONS!!!",
                                     "", "YOU HAVE JUST OBTAINED A NET WORTH OF OVER $500,000.",
-                                    "AS A PROFESSIONAL INVESTOR YOU ARE NOW SELF EMPLOYED",
-                                    "AND THEREFORE AN ANNUAL ADJUSTMENT OF $30,000 WILL",
-                                    "BE MADE FOR GENERAL LIVING EXPENSES."}}),
+                                    "AS A PROFESSIONAL INVESTOR YOU ARE NOW SELF EMPLOYED AND "
+                                    "THEREFORE AN ANNUAL ADJUSTMENT OF $30,000 WILL BE MADE "
+                                    "FOR GENERAL LIVING EXPENSES."}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

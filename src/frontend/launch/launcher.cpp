@@ -115,7 +115,7 @@ int launch(int argc, const char *const *argv) {
     }
     switch (choice) {
     case FrontEndChoice::ScreenReader:
-        return run_with_screen_reader();
+        return run_with_screen_reader(o.verbatim);
     case FrontEndChoice::Window:
         return run_in_window(o.whole_scale);
     default:

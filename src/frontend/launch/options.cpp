@@ -37,8 +37,11 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
             choose_front_end(FrontEndChoice::Terminal, arg);
         } else if (arg == "--window") {
             choose_front_end(FrontEndChoice::Window, arg);
-        } else if (arg == "--screen-reader") {
-            choose_front_end(FrontEndChoice::ScreenReader, arg);
+        } else if (arg == "--screen-reader" || arg == "--screen-reader=verbatim") {
+            choose_front_end(FrontEndChoice::ScreenReader, "--screen-reader");
+            o.verbatim = arg != "--screen-reader";
+        } else if (arg.rfind("--screen-reader=", 0) == 0) {
+            parsed.error = "--screen-reader takes only verbatim";
         } else if (arg == "--scale=whole") {
             o.whole_scale = true;
         } else if (arg == "--scale=sharp") {
@@ -82,7 +85,10 @@ std::string usage_text() {
            "  --screen-reader  play in this terminal as lines of text, for a screen reader\n"
            "                   or a braille display: nothing drawn by position, any size,\n"
            "                   TERM=dumb or a pipe (default on a Linux console that\n"
-           "                   Speakup reads)\n"
+           "                   Speakup reads); F2 says the whole screen again, F3 the balance\n"
+           "                   sheet and the economic line, F4 the last message\n"
+           "  --screen-reader=verbatim\n"
+           "                   the same, in the screen's own words and figures\n"
            "  --scale=whole    enlarge the window's screen by whole factors only\n"
            "                   (default: sharp, filling the window)\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR\n"

@@ -17,6 +17,7 @@ struct Options {
     std::string data_dir; // --data-dir; empty: the current folder
     bool user_data = false;
     bool whole_scale = false; // --scale=whole: the window enlarges by whole factors only
+    bool verbatim = false;    // --screen-reader=verbatim: the screen's own words
     bool help = false;
     bool version = false;
 };
