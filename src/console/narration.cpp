@@ -78,6 +78,20 @@ std::string joined(const std::vector<std::string> &parts, const char *between) {
     return out;
 }
 
+// A row that shows the same words twice or more (a warning on both sides, a
+// banner of cheers) says them once; figures may well repeat.
+std::string without_repeats(const std::string &line) {
+    const auto parts = fields(line);
+    std::vector<std::string> kept;
+    for (const auto &p : parts) {
+        const bool words =
+            std::none_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (words && std::find(kept.begin(), kept.end(), p) != kept.end()) continue;
+        kept.push_back(p);
+    }
+    return kept.size() == parts.size() ? line : joined(kept, "  ");
+}
+
 int first_column(const ScreenModel &model, int row) {
     for (int c = 1; c <= kCols; ++c) {
         const std::uint8_t code = model.at(row, c).code;
@@ -221,6 +235,15 @@ std::vector<std::string> wrap_line(const std::string &line, int width) {
             current += w.gap + w.text;
             continue;
         }
+        // Rather between two fields (a label with its figure stays whole).
+        const std::size_t gap = current.rfind("  ");
+        if (gap != std::string::npos && length(current.substr(0, gap)) >= width / 2 &&
+            length(current) - length(current.substr(0, gap)) - 2 + length(w.gap) + length(w.text) <=
+                width) {
+            out.push_back(current.substr(0, gap));
+            current = current.substr(gap + 2) + w.gap + w.text;
+            continue;
+        }
         if (!current.empty()) out.push_back(std::move(current));
         current.clear();
         // A word longer than the line, cut where it must be (on a character).
@@ -342,7 +365,7 @@ void Narrator::say_row_state(const Spoken &state, std::vector<std::string> &out,
             continue;
         }
         if (state.topic.empty() || state.topic == "\n") {
-            out.push_back(line);
+            out.push_back(without_repeats(line));
             continue;
         }
         auto &last = topics_[state.topic];

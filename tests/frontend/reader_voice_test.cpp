@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         VoiceCase{"LinesAndThePromptAreCutToTheWidthBetweenWords",
                   {screen({"CASH 92556  NET WORTH 105000"}, "GO TO THE NEXT PAGE (Y/N) ?"),
                    typed("GO TO THE NEXT PAGE (Y/N) ? Y", "Y")},
-                  "CASH 92556  NET\nWORTH 105000\nGO TO THE NEXT PAGE\n(Y/N) ? Y\n",
+                  "CASH 92556\nNET WORTH 105000\nGO TO THE NEXT PAGE\n(Y/N) ? Y\n",
                   true,
                   20},
         VoiceCase{
