@@ -174,7 +174,7 @@ std::string spoken_words(const std::string &screen_words) {
             {R"(\bLIQ\b)", "LIQUIDITY"},
             // The four risk figures, as the year menu and the review give them.
             {R"(\bRISK: +(\S+) +UP +(\S+) +AP +(\S+) +DWN +(\S+) +DEP\b)",
-             "RISK: $1% CHANCE OF A RISE OF $2%, $3% CHANCE OF A FALL OF $4%"},
+             "RISK: $1% CHANCE OF $2% UP, $3% CHANCE OF $4% DOWN"},
             {R"(\bDWN\b)", "DOWN"},
             {R"(\bAP\b)", "APPRECIATION"},
             {R"(\bDEP\b)", "DEPRECIATION"},
@@ -276,6 +276,7 @@ std::vector<std::string> said_lines(const Narration &n) {
     const std::string took = taken_back_words(n);
     if (!took.empty()) out.push_back(took);
     if (!n.changed) return out;
+    if (n.only_prompt_changed && !n.typed.empty()) return {n.typed}; // typing: what was typed
     for (const auto &line : n.lines) out.push_back(line);
     if (!n.prompt.empty()) out.push_back(n.prompt);
     return out;
@@ -284,6 +285,32 @@ std::vector<std::string> said_lines(const Narration &n) {
 std::string Narrator::word(const std::string &screen_words) const {
     return wording_ == Wording::Spoken ? spoken_words(screen_words) : screen_words;
 }
+
+namespace {
+
+// The words of rows first to last as lines: prose the screen broke across
+// rows one line again, a risk line with the offer above it.
+std::vector<std::string> own_lines(const ScreenModel &model, int first, int last) {
+    std::vector<std::string> lines;
+    bool joining = false;
+    for (int r = first; r <= last; ++r) {
+        std::string words = row_words(model, r);
+        if (words.empty()) {
+            joining = false;
+            continue;
+        }
+        const bool risk = words.rfind("RISK:", 0) == 0;
+        if (!lines.empty() && (joining || risk)) {
+            lines.back() += (risk ? "  " : " ") + words;
+        } else {
+            lines.push_back(words);
+        }
+        joining = runs_on(words);
+    }
+    return lines;
+}
+
+} // namespace
 
 Narrator::Rows Narrator::spoken_rows(const ScreenModel &model) const {
     Rows rows(kRows);
@@ -298,10 +325,14 @@ Narrator::Rows Narrator::spoken_rows(const ScreenModel &model) const {
                 s.lines = f->lines;
                 continue;
             }
-            for (int q = f->first_row; q <= f->last_row; ++q) {
-                std::string words = row_words(model, q);
-                if (!words.empty()) s.lines.push_back(std::move(words));
-            }
+            s.lines = f->topic == kMenuTopic ? own_lines(model, f->first_row, f->last_row) : [&] {
+                std::vector<std::string> lines;
+                for (int q = f->first_row; q <= f->last_row; ++q) {
+                    std::string words = row_words(model, q);
+                    if (!words.empty()) lines.push_back(std::move(words));
+                }
+                return lines;
+            }();
             continue;
         }
         s.lines = {row_words(model, r)};
@@ -362,6 +393,17 @@ void Narrator::say_row_state(const Spoken &state, std::vector<std::string> &out,
                               known->second + ")");
             }
             holdings_[rest] = number;
+            continue;
+        }
+        if (state.topic == kMenuTopic) {
+            // A choice said with the last menu is not said again.
+            if (std::find(menu_before_.begin(), menu_before_.end(), line) != menu_before_.end()) {
+                const std::string number = line.substr(0, line.find('.'));
+                unchanged.push_back(number.size() <= 2 ? number : fields(line).front());
+            } else {
+                out.push_back(line);
+            }
+            menu_now_.push_back(line);
             continue;
         }
         if (state.topic.empty() || state.topic == "\n") {
@@ -439,7 +481,9 @@ Narration Narrator::at_wait(const ScreenModel &model, const std::string &last_ke
             say_row_state(heard[i], lines, unchanged);
         }
     }
-    if (!unchanged.empty()) lines.push_back("AS BEFORE: " + joined(unchanged, "  "));
+    if (!unchanged.empty()) lines.push_back("AS BEFORE: " + joined(unchanged, ", "));
+    if (!menu_now_.empty()) menu_before_ = std::move(menu_now_);
+    menu_now_.clear();
     tidy_blank_lines(lines);
     if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
     for (auto &line : lines) n.lines.push_back(word(line));

@@ -37,8 +37,8 @@ struct Narration {
 // The narrator's own words for a Backspace: "took back 5", "nothing to take back".
 std::string taken_back_words(const Narration &n);
 
-// The plain lines one wait says, in order, the prompt last (while typing, the
-// prompt as it stands; after a Backspace, what it took back first). The one
+// The plain lines one wait says, in order, the prompt last (while typing, what
+// was typed; after a Backspace, what it took back, then the prompt). The one
 // place a narration becomes lines of text: a transcript of the game taps it.
 std::vector<std::string> said_lines(const Narration &n);
 
@@ -95,6 +95,7 @@ class Narrator {
     std::vector<Spoken> heard_[kRows];            // each row's states since then, in order
     std::map<std::string, std::string> topics_;   // each topic's line as last said
     std::map<std::string, std::string> holdings_; // each holding (without its number): its number
+    std::vector<std::string> menu_before_, menu_now_; // the choices of the last menu said
     std::vector<std::string> last_message_;
     std::string last_prompt_;
     bool started_ = false;

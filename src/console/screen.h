@@ -37,6 +37,7 @@ inline const std::string kSheetTopic = "balance sheet";   // the accounts, one l
 inline const std::string kEconomyTopic = "economic line"; // the status header
 inline const std::string kHoldingTopic = "holding";       // a review line, its item number first
 inline const std::string kHeadingTopic = "column headings";
+inline const std::string kMenuTopic = "menu"; // numbered choices, each its own line
 
 struct ScreenModel {
     Cell cells[kRows][kCols]{}; // [row-1][col-1]

@@ -57,6 +57,89 @@ INSTANTIATE_TEST_SUITE_P(
                 "CAF\xC3\xA9"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct WordsCase {
+    const char *name;
+    std::string screen, spoken;
+};
+
+class SpokenWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(SpokenWords, AreWhatSpeechReadsRight) {
+    EXPECT_EQ(spoken_words(GetParam().screen), GetParam().spoken);
+}
+
+const std::string kMinus = "\xE2\x88\x92";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpokenWords,
+    ::testing::Values(
+        WordsCase{"NegativeAmountAfterTheDollarSign", "THE NCF IS $-489 WITH",
+                  "THE NET CASH FLOW IS " + kMinus + "$489 WITH"},
+        WordsCase{"NegativeAmountApartFromTheDollarSign", "STOCKS  $  -41961",
+                  "STOCKS  " + kMinus + "$41961"},
+        WordsCase{"NegativeFigure", "CASH -1500  DEBT 0", "CASH " + kMinus + "1500  DEBT 0"},
+        WordsCase{"PositiveSignKept", "CASH  $  +39023", "CASH  +$39023"},
+        WordsCase{"AmountGluedToItsDollarSign", "INVEST $ 48806 IN", "INVEST $48806 IN"},
+        WordsCase{"HyphensInWordsStay", "G-A-M-E  O-V-E-R  TOUCH-UP  1 - Monochrome",
+                  "G-A-M-E  O-V-E-R  TOUCH-UP  1 - Monochrome"},
+        WordsCase{"ExponentStays", "NET WORTH 1.2345E-04", "NET WORTH 1.2345E-04"},
+        WordsCase{"PercentGlued", "INTEREST AT 13.9 % FOR  30 YEARS",
+                  "INTEREST AT 13.9% FOR  30 YEARS"},
+        WordsCase{"TheStatusLine", "ECON CLMT: RECESSION  CERT: 70 %  PRIME: 9.2 %  MNY MKT: 6.1 %",
+                  "ECONOMIC CLIMATE: RECESSION  CERTAINTY: 70%  PRIME: 9.2%  MONEY MARKET: 6.1%"},
+        WordsCase{"TheSheetsLabels", "STKS/BNDS 0  OIL/GAS 0", "STOCKS AND BONDS 0  OIL AND GAS 0"},
+        WordsCase{"RiskFiguresNamed", "RISK: 59 UP 2 AP 5 DWN 74 DEP",
+                  "RISK: 59% CHANCE OF 2% UP, 5% CHANCE OF 74% DOWN"},
+        WordsCase{
+            "ReviewHeadings", "ITEM  INVESTMENT  NCF  MKT VAL  LIQ  DEBT  PRICE PD  RISK",
+            "ITEM  INVESTMENT  NET CASH FLOW  MARKET VALUE  LIQUIDITY  DEBT  PRICE PAID  RISK"},
+        WordsCase{"LoneAbbreviations", "UP AP DWN DEP", "UP APPRECIATION DOWN DEPRECIATION"},
+        WordsCase{"WordsContainingThemStay", "APPLE DEPOT NCFX", "APPLE DEPOT NCFX"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct WrapCase {
+    const char *name;
+    std::string line;
+    int width;
+    Lines pieces;
+};
+
+class WrapLine : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapLine, CutsBetweenWordsNeverInsideAFigure) {
+    EXPECT_EQ(wrap_line(GetParam().line, GetParam().width), GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapLine,
+    ::testing::Values(
+        WrapCase{"FitsWhole", "ENTER SELECTION ?", 40, {"ENTER SELECTION ?"}},
+        WrapCase{"BetweenFieldsRatherThanInsideOne",
+                 "CASH 124199  REAL ESTATE 0  STOCKS AND BONDS 5599  NET WORTH 124199",
+                 40,
+                 {"CASH 124199  REAL ESTATE 0", "STOCKS AND BONDS 5599  NET WORTH 124199"}},
+        WrapCase{"ADollarSignStaysWithItsAmount",
+                 "FOR THE SUM OF ABOUT $ 48806 IN",
+                 22,
+                 {"FOR THE SUM OF ABOUT", "$ 48806 IN"}},
+        WrapCase{"APercentStaysWithItsFigure",
+                 "WITH INTEREST AT 13.9 % FOR  30 YEARS.",
+                 20,
+                 {"WITH INTEREST AT", "13.9 % FOR", "30 YEARS."}},
+        WrapCase{"ABracketStaysWithItsFigure",
+                 "1  A1  500  1000  25(8 )  10(12)",
+                 24,
+                 {"1  A1  500  1000", "25(8 )  10(12)"}},
+        WrapCase{"AWordLongerThanTheLineIsCut",
+                 std::string(20, 'A'),
+                 8,
+                 {"AAAAAAAA", "AAAAAAAA", "AAAA"}},
+        WrapCase{"Utf8CountsAsOneCharacter",
+                 "CASH \xE2\x88\x92$489 NET",
+                 14,
+                 {"CASH \xE2\x88\x92$489 NET"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 class Narration : public GameTest {
   protected:
     Narrator narrator;
@@ -144,6 +227,28 @@ TEST_F(Narration, AFlashingTextIsSaidOnceAndBlinkingChangesNothing) {
     move_cursor(24, 9);
     const auto n = wait();
     EXPECT_EQ(n.lines, (Lines{"HIGH SCORE !", "", "CASH REQUIRED !!"}));
+}
+
+// The warning at the sell question flashes on the question's own row.
+TEST_F(Narration, AWarningFlashedOnThePromptsRowIsSaidOnceBeforeIt) {
+    put(22, 28, "SELL AN INVESTMENT (Y/N) ?");
+    wait();
+    put(22, 50, "N");
+    narrator.observe(screen);
+    for (int i = 0; i < 2; ++i) {
+        put(22, 10, "CASH REQUIRED !!");
+        put(22, 55, "CASH REQUIRED !!");
+        narrator.observe(screen); // shown before its tune
+        put(22, 10, std::string(17, ' '));
+        put(22, 55, std::string(17, ' '));
+        narrator.observe(screen);
+    }
+    put(22, 28, std::string(47, ' '));
+    put(22, 28, "SELL AN INVESTMENT (Y/N) ?");
+    move_cursor(22, 54);
+    const auto n = wait();
+    EXPECT_EQ(n.lines, (Lines{"CASH REQUIRED !!"}));
+    EXPECT_EQ(n.prompt, "SELL AN INVESTMENT (Y/N) ?");
 }
 
 TEST_F(Narration, ADrawingIsSaidByItsFiguresAndForgottenWithTheScreen) {

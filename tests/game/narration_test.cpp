@@ -176,14 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
         FirstScreen{"YearMenu",
                     "ENTER SELECTION ?",
                     // The balance sheet was said with the monitor question: not again.
+                    // Each offer one line with its risk.
                     {"1. INVEST $48806 IN MINERAL RIGHTS FOR OIL THAT YIELDS NET CASH FLOW OF "
-                     "$2420.",
-                     "RISK: 19% CHANCE OF A RISE OF 13%, 9% CHANCE OF A FALL OF 9%", "",
-                     "2. PURCHASE 200 SHARES OF ABT STOCK FOR $41961 WITH A DIVIDEND OF $1826.",
-                     "RISK: 16% CHANCE OF A RISE OF 48%, 44% CHANCE OF A FALL OF 77%", "",
-                     "3. PURCHASE 200 SHARES OF CBS STOCK FOR $35116 WITH A DIVIDEND OF $1314.",
-                     "RISK: 32% CHANCE OF A RISE OF 31%, 35% CHANCE OF A FALL OF 82%", "",
-                     "4. ADVANCE TO YEAR  2", "", "5. REVIEW EXISTING INVESTMENTS", "",
+                     "$2420.  RISK: 19% CHANCE OF 13% UP, 9% CHANCE OF 9% DOWN",
+                     "2. PURCHASE 200 SHARES OF ABT STOCK FOR $41961 WITH A DIVIDEND OF $1826.  "
+                     "RISK: 16% CHANCE OF 48% UP, 44% CHANCE OF 77% DOWN",
+                     "3. PURCHASE 200 SHARES OF CBS STOCK FOR $35116 WITH A DIVIDEND OF $1314.  "
+                     "RISK: 32% CHANCE OF 31% UP, 35% CHANCE OF 82% DOWN",
+                     "4. ADVANCE TO YEAR  2", "5. REVIEW EXISTING INVESTMENTS",
                      "6. EXIT AND SAVE CURRENT GAME"},
                     "ENTER SELECTION ?"},
         // Only the figures of the balance sheet that a purchase changed.
@@ -197,9 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"YEAR 1", "",
                      "ITEM  INVESTMENT  NET CASH FLOW  MARKET VALUE  LIQUIDITY  DEBT  PRICE "
                      "PAID  RISK",
+                     "",
                      "ITEM 1  ABT STOCK  NET CASH FLOW 1826  MARKET VALUE 41961  LIQUIDITY 93%  "
-                     "DEBT 0  PRICE PAID 41961  RISK: 16% CHANCE OF A RISE OF 48%, 44% CHANCE "
-                     "OF A FALL OF 77%"},
+                     "DEBT 0  PRICE PAID 41961  RISK: 16% CHANCE OF 48% UP, 44% CHANCE OF 77% "
+                     "DOWN"},
                     "SELL AN INVESTMENT (Y/N) ?"},
         FirstScreen{"Sale",
                     "TRANSACTION SUMMARY",
@@ -258,7 +259,8 @@ TEST_F(PlayedByEar, TheChartsSayTheFiguresTheirBarsAreDrawnFrom) {
 
     const Heard *chart = first_with(l.heard, "FINAL SUMMARY OF NET WORTH");
     ASSERT_NE(chart, nullptr);
-    Lines want = {"CAPITOLIUM  FINAL SUMMARY OF NET WORTH  CAPITOLIUM", "",
+    // The title's second CAPITOLIUM is said once.
+    Lines want = {"CAPITOLIUM  FINAL SUMMARY OF NET WORTH", "",
                   "$" + whole_dollars(chart->history[20])};
     for (int y = 1; y <= 20; ++y)
         want.push_back("YEAR " + std::to_string(y) + "  NET WORTH $" +
@@ -433,7 +435,7 @@ TEST_F(Hearing, AfterASaleOnlyTheHoldingsThatMovedAreSaid) {
     press({"5", kEnter});
     EXPECT_EQ(run(run_year_menu).outcome, Outcome::ScriptEnded);
     EXPECT_EQ(waits.back().prompt, "SELL AN INVESTMENT (Y/N) ?");
-    EXPECT_EQ(waits.back().lines, (Lines{"YEAR 3", "", "AS BEFORE: 1 A2  2 A3"}))
+    EXPECT_EQ(waits.back().lines, (Lines{"YEAR 3", "", "AS BEFORE: 1 A2, 2 A3"}))
         << ::testing::PrintToString(waits.back().lines);
 }
 
