@@ -6,7 +6,6 @@
 //   g++ -O2 -std=c++20 -Isrc bench/narration_words.cpp build-tests/libcapitolium_core.a
 //   ./a.out [verbatim]
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -58,7 +57,6 @@ bool has(const char *text) {
 void answer() {
     if (waits > 5000) throw Done{};
     if (!has("SELL AN INVESTMENT")) declined = false;
-    if (std::getenv("SHOW")) std::fprintf(stderr, "%s\n", prompt.c_str());
     auto keys = [](std::initializer_list<const char *> these) {
         for (const char *k : these) push_key(k);
     };
