@@ -301,6 +301,30 @@ TEST(ScreenReader, OnAPipeLinesAreCutAtColumnsBetweenWordsNeverInsideAFigure) {
     EXPECT_EQ(wide.exit_status(), 0);
 }
 
+// In a terminal the lines are cut at its own width, COLUMNS or not.
+TEST(ScreenReader, InAFortyColumnTerminalNoLineIsCutInsideAFigure) {
+    Terminal t({.width = 40, .height = 25, .args = {"--screen-reader"}});
+    ASSERT_TRUE(prompt_is(t, "(press any key to continue)"));
+    t.type(" n2");
+    ASSERT_TRUE(prompt_is(t, "ENTER SELECTION ?"));
+    t.type("1");
+    t.keys({"Enter"});
+    t.type("5");
+    t.keys({"Enter"});
+    ASSERT_TRUE(prompt_is(t, "(Y/N) ?"));
+    const ShownScreen shown = t.shown();
+    std::vector<std::string> rows;
+    for (int r = 1; r <= static_cast<int>(shown.rows.size()); ++r) {
+        std::string row = shown.row(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows.push_back(row);
+    }
+    expect_no_figure_cut(rows, 40);
+    EXPECT_TRUE(t.expect_somewhere("ITEM 1  ")) << shown.dump();
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // F2, F3 and F4 as a terminal sends them.
 const std::string kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS";
 
