@@ -111,9 +111,10 @@ std::string holding_without_number(const std::string &line, std::string *number)
     at = line.find_first_not_of(' ', at);
     if (at == std::string::npos) return line;
     const std::size_t end = line.find(' ', at);
-    if (end == std::string::npos) return line;
+    const std::size_t rest = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+    if (rest == std::string::npos) return line;
     if (number) *number = line.substr(at, end - at);
-    return line.substr(line.find_first_not_of(' ', end));
+    return line.substr(rest);
 }
 
 bool starts_with(const std::string &s, const std::string &part) {
@@ -383,6 +384,10 @@ void Narrator::say_row_state(const Spoken &state, std::vector<std::string> &out,
         if (state.topic == kHoldingTopic) {
             std::string number;
             const std::string rest = holding_without_number(line, &number);
+            if (number.empty()) { // not a holding's line after all
+                out.push_back(line);
+                continue;
+            }
             auto known = holdings_.find(rest);
             if (known == holdings_.end()) {
                 out.push_back(line);
