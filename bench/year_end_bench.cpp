@@ -37,8 +37,7 @@ static void setup() {
         s.loan_term = 25;
         s.loan_rate = 0.115f;
         s.down_payment = 4000;
-        gs.slot = s;
-        store_slot(k);
+        store_slot(k, s);
     }
 }
 static void YearEnd62(benchmark::State &state) {

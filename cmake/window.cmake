@@ -12,9 +12,11 @@ check_declarations(sdl2 src/frontend/window/sdl_video.cpp CAPITOLIUM_SDL_HEADERS
 check_declarations(sdl2 src/frontend/window/window_keys.cpp CAPITOLIUM_SDL_HEADERS)
 
 # The window's frame log and state file (CAPITOLIUM_WINDOW_LOG, _STATE) serve the
-# window's tests and its benchmark only: built with the tests, never in the package
-# (scripts/package.sh builds without them).
-if(CAPITOLIUM_TESTS)
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/window.cpp APPEND PROPERTY
-               COMPILE_DEFINITIONS CAPITOLIUM_WINDOW_TEST_OUTPUTS)
+# window's tests and its benchmark only: scripts/test.sh turns them on, the
+# package and a plain build never have them.
+option(CAPITOLIUM_WINDOW_TEST_OUTPUTS "Build the window's frame log and state file for its tests" OFF)
+if(CAPITOLIUM_WINDOW_TEST_OUTPUTS)
+  target_sources(capitolium_frontend PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/window_test_outputs.cpp)
+else()
+  target_sources(capitolium_frontend PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/window/window_test_outputs_off.cpp)
 endif()

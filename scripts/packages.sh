@@ -25,6 +25,8 @@ TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream mandoc"
 # The window's tests run the game on a private X server, type with xdotool and
 # read the window back through Xlib.
 TEST_PACKAGES="$TEST_PACKAGES xvfb xauth xdotool libx11-dev"
+# and under a Wayland compositor of their own (weston, headless).
+TEST_PACKAGES="$TEST_PACKAGES weston"
 # A signal during a save is sent while strace holds the save's flushes back.
 TEST_PACKAGES="$TEST_PACKAGES strace"
 

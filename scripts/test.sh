@@ -10,12 +10,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/packages.sh"
 
 build="$here/build-tests"
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The window's tests read its frame log and state file, built in on request only.
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAPITOLIUM_WINDOW_TEST_OUTPUTS=ON)
 web=yes
 case "${1:-}" in
 --sanitize)
     build="$here/build-sanitize"
-    options=(-DCMAKE_BUILD_TYPE=Debug -DCAPITOLIUM_SANITIZE=ON)
+    options=(-DCMAKE_BUILD_TYPE=Debug -DCAPITOLIUM_SANITIZE=ON -DCAPITOLIUM_WINDOW_TEST_OUTPUTS=ON)
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # The web page has nothing to add to the sanitizer run.

@@ -8,9 +8,9 @@
 #include "console/sound.h"
 #include "persist/high_score.h"
 #include "platform/services.h"
-#include "prompt/any_key.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/any_key.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

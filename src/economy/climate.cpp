@@ -10,9 +10,9 @@
 #include "console/random.h"
 #include "console/screen.h"
 #include "economy/five_year_report.h"
-#include "prompt/any_key.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/any_key.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

@@ -9,8 +9,8 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

@@ -7,9 +7,9 @@
 
 #include "console/screen.h"
 #include "console/sound.h"
-#include "prompt/any_key.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/any_key.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -93,6 +93,13 @@ void million_screen() {
     gs.half_million_done = 1;
     gs.million_done = 1;
     main_screen_colours();
+}
+
+void show_due_milestones() {
+    clear_screen();
+    if (gs.half_million_done == 0 && gs.net_worth > 500000) half_million_screen();
+    clear_screen();
+    if (gs.million_done == 0 && gs.net_worth > 1000000) million_screen();
 }
 
 } // namespace cap

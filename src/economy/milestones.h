@@ -4,6 +4,11 @@
 
 namespace cap {
 
+// Before the main screen: the $500,000 and $1,000,000 screens when net worth
+// has passed one not shown yet, each on a cleared screen. Reads net worth
+// before the balance sheet truncates the accounts.
+void show_due_milestones();
+
 // The fanfare of both milestones: seven tones through the speaker.
 void play_fanfare();
 

@@ -6,14 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "console/number_text.h"
 #include "console/random.h"
 #include "console/screen.h"
-#include "economy/liquidity.h"
 #include "economy/cash_shortfall.h"
-#include "prompt/monitor_colours.h"
+#include "economy/liquidity.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -46,8 +45,7 @@ float liquidity_for(float category, float current) {
 
 } // namespace
 
-void revalue_holding() {
-    SlotRecord &s = gs.slot;
+SlotRecord revalue_holding(SlotRecord s) {
     reseed_from_clock();
     float r = std::floor(random_unit() * 100.0f);
 
@@ -60,7 +58,7 @@ void revalue_holding() {
         else
             s.market_value = s.price_paid +
                              s.price_paid * (s.net_cash_flow / s.price_paid - gs.prime_rate / 100);
-        return;
+        return s;
     }
     if (s.category == 2 || s.category == 3) s.loan_term = std::floor(random_unit() * 6.0f) + 1;
 
@@ -77,16 +75,16 @@ void revalue_holding() {
         gain = gain / s.loan_term;
         s.market_value = std::trunc(s.market_value + gain);
     }
+    return s;
 }
 
-void update_loan_balance(int k) {
-    SlotRecord &s = gs.slot;
-    if (s.category != 1) return;
+SlotRecord update_loan_balance(SlotRecord s) {
+    if (s.category != 1) return s;
     s.debt_owed = 0;
     float principal = s.price_paid - s.down_payment;
     float elapsed = gs.year - s.year_bought;
     float term = s.loan_term == 0 ? 1.0f : s.loan_term;
-    if (elapsed > term) return;
+    if (elapsed > term) return s;
 
     float repetitions = elapsed < 1 ? 1.0f : elapsed;
     float i = s.loan_rate;
@@ -102,14 +100,13 @@ void update_loan_balance(int k) {
         balance = principal * (1 - repetitions / term);
     }
     s.debt_owed = std::trunc(balance) + 0.0f;
-    gs.slots[k][kDebtOwed] = number_to_text(s.debt_owed);
+    return s;
 }
 
-void adjust_risk_for_climate(int k) {
-    SlotRecord &s = gs.slot;
-    if (is_bond(s.name)) return;
+SlotRecord adjust_risk_for_climate(SlotRecord s) {
+    if (is_bond(s.name)) return s;
     const std::string &c = gs.climate;
-    if (c != "EXPANSION" && c != "RECESSION" && c != "DEPRESSION") return;
+    if (c != "EXPANSION" && c != "RECESSION" && c != "DEPRESSION") return s;
 
     reseed_from_clock();
     float p;
@@ -138,8 +135,7 @@ void adjust_risk_for_climate(int k) {
     }
     s.risk_ap = std::floor(a);
     s.risk_dep = std::floor(d);
-    gs.slots[k][kRiskAp] = number_to_text(s.risk_ap);
-    gs.slots[k][kRiskDep] = number_to_text(s.risk_dep);
+    return s;
 }
 
 void year_end_accounts() {
@@ -155,13 +151,11 @@ void year_end_accounts() {
         gs.progress_counter = 0;
         int count = static_cast<int>(gs.slot_count);
         for (int k = 1; k <= count && k < kSlots; ++k) {
-            load_slot(k);
-            SlotRecord &s = gs.slot;
+            SlotRecord s = load_slot(k);
             if (s.loan_term == 0) s.loan_term = 1;
             if (s.market_value < 0) s.market_value = 0;
             show_progress();
-            revalue_holding();
-            update_loan_balance(k);
+            s = update_loan_balance(revalue_holding(s));
             total_ncf = total_ncf + s.net_cash_flow;
             if (s.category == 1)
                 gs.real_estate = gs.real_estate + s.market_value;
@@ -170,9 +164,9 @@ void year_end_accounts() {
             else if (s.category == 3)
                 gs.oil_gas = gs.oil_gas + s.market_value;
             s.liquidity = liquidity_for(s.category, s.liquidity);
-            store_slot(k);
+            if (s.category == 2 || s.category == 3) s = adjust_risk_for_climate(s);
+            store_slot(k, s);
             gs.debt = gs.debt + s.debt_owed;
-            if (s.category == 2 || s.category == 3) adjust_risk_for_climate(k);
         }
         // With holdings a negative balance is charged interest too.
         cash_interest = gs.cash * gs.money_market_rate / 100;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Closing the books of a year.
 #pragma once
+#include "state/game_state.h"
 
 namespace cap {
 
@@ -14,18 +15,18 @@ namespace cap {
 // ends below zero.
 void year_end_accounts();
 
-// One holding's new market value in gs.slot, from its risks, the climate
-// factor and the prime rate (bonds from their yield); stocks and oil and gas
-// draw a new loan_term (1 to 6) first. Draws from the random generator.
-void revalue_holding();
+// The holding with its new market value, from its risks, the climate factor
+// and the prime rate (bonds from their yield); stocks and oil and gas draw a
+// new loan_term (1 to 6) first. Draws from the random generator.
+SlotRecord revalue_holding(SlotRecord holding);
 
-// A real-estate holding's loan balance after gs.year - year_bought instalments,
-// into gs.slot.debt_owed and slot k's debt field; other categories untouched.
-void update_loan_balance(int k);
+// A real-estate holding with its debt_owed set to the loan balance after
+// gs.year - year_bought instalments; other categories come back unchanged.
+SlotRecord update_loan_balance(SlotRecord holding);
 
-// In an expansion, recession or depression, moves gs.slot's appreciation and
-// depreciation risks by a drawn percentage and writes them into slot k; bonds
-// and the other climates are left as they are.
-void adjust_risk_for_climate(int k);
+// In an expansion, recession or depression, the holding with its appreciation
+// and depreciation risks moved by a drawn percentage; bonds and the other
+// climates come back unchanged.
+SlotRecord adjust_risk_for_climate(SlotRecord holding);
 
 } // namespace cap

@@ -10,8 +10,8 @@
 #include "console/screen.h"
 #include "events/event_tables.h"
 #include "events/wager.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

@@ -10,9 +10,9 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "events/event_tables.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
-#include "ui/entry_field.h"
+#include "widgets/entry_field.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

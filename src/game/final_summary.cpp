@@ -9,9 +9,9 @@
 #include "console/number_text.h"
 #include "console/screen.h"
 #include "persist/high_score.h"
-#include "prompt/any_key.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/any_key.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

@@ -6,7 +6,9 @@
 #include "economy/climate.h"
 #include "game/final_summary.h"
 #include "game/startup.h"
-#include "prompt/game_exit.h"
+#include "persist/saved_game.h"
+#include "widgets/entry_field.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 
@@ -17,6 +19,7 @@ std::string exit_message;
 int run_program() {
     exit_message.clear();
     after_last_year = final_summary;
+    save_request = save_game;
     for (;;) {
         try {
             start_program();

@@ -2,6 +2,7 @@
 // Start-up of every game: title, rules, new-game values, the saved game when
 // asked for, the main screen, the monitor question, then the year loop.
 #include "game/startup.h"
+#include "economy/milestones.h"
 
 #include <string>
 
@@ -10,10 +11,9 @@
 #include "game/title_screens.h"
 #include "game/year_loop.h"
 #include "persist/saved_game.h"
-#include "prompt/monitor_colours.h"
-#include "state/asset_slots.h"
 #include "state/game_state.h"
-#include "ui/main_screen.h"
+#include "widgets/main_screen.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -81,6 +81,8 @@ void start_program() {
     set_colors(15, 0, 1);
     if (continue_requested) load_game();
 
+    show_due_milestones();
+
     draw_main_screen();
     ask_monitor_type();
     if (on_colour_monitor()) {
@@ -91,8 +93,6 @@ void start_program() {
         clear_screen();
     }
 
-    // Slot 0 (all empty) in a new game, slot 1 after loading.
-    load_slot(static_cast<int>(gs.current_slot));
     // A game in year 1 has had no year end yet: it starts at the year menu.
     run_year_loop(gs.year == 1 ? LoopEntry::YearMenu : LoopEntry::Top);
 }

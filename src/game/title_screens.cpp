@@ -6,10 +6,10 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/title_screens.h"
-#include "prompt/any_key.h"
-#include "prompt/game_exit.h"
 #include "state/game_state.h"
-#include "ui/entry_field.h"
+#include "widgets/any_key.h"
+#include "widgets/entry_field.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

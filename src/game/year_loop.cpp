@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One loop runs every year of a game, its steps always in the same order.
 #include "game/year_loop.h"
+#include "economy/milestones.h"
 
 #include "economy/climate.h"
 #include "economy/year_end.h"
@@ -8,7 +9,7 @@
 #include "invest/year_menu.h"
 #include "portfolio/review.h"
 #include "state/game_state.h"
-#include "ui/main_screen.h"
+#include "widgets/main_screen.h"
 
 namespace cap {
 
@@ -22,6 +23,7 @@ void run_year_loop(LoopEntry entry) {
             year_end_accounts();
             advance_climate();
             close_year();
+            show_due_milestones();
             draw_main_screen();
             investment_review();
         }

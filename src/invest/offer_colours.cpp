@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "invest/offer_colours.h"
 
-#include "prompt/monitor_colours.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

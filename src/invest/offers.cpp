@@ -49,8 +49,7 @@ int first_blank(const std::string &s, int from, int otherwise) {
     return otherwise;
 }
 
-void write_risk_line(int k) {
-    const OfferRecord &offer = gs.current_offer;
+void write_risk_line(const OfferRecord &offer, int k) {
     set_risk_line_colours();
     move_cursor(4 * k + 3, 43);
     write_text("RISK:");
@@ -95,22 +94,20 @@ void show_offers() {
         write_line(std::string(" ").append(std::to_string(k)).append("."));
         set_normal_colours();
 
+        OfferRecord offer;
         if (again) {
-            load_offer(k);
+            offer = load_offer(k);
         } else {
             rec.category = category;
-            if (category == 1)
-                make_real_estate_offer(k);
-            else
-                make_stock_oil_offer(k);
+            offer = category == 1 ? make_real_estate_offer(k) : make_stock_oil_offer(k);
         }
 
-        show_offer_text(offer_sentence(), 4 * k + 1);
-        write_risk_line(k);
+        show_offer_text(offer_sentence(offer), 4 * k + 1);
+        write_risk_line(offer, k);
     }
 }
 
-void make_real_estate_offer(int k) {
+OfferRecord make_real_estate_offer(int k) {
     OfferRecord &rec = record(k);
     reseed_from_clock();
     const CatalogRow &row = catalog_row(1, static_cast<int>(rec.row));
@@ -174,10 +171,10 @@ void make_real_estate_offer(int k) {
     rec.net_cash_flow = std::trunc(flow);
     rec.down_payment = std::trunc(rec.down_payment);
 
-    load_offer(k);
+    return load_offer(k);
 }
 
-void make_stock_oil_offer(int k) {
+OfferRecord make_stock_oil_offer(int k) {
     OfferRecord &rec = record(k);
     rec.category = rec.category == 3 ? 3.0f : 2.0f;
     rec.loan = 0;
@@ -220,12 +217,13 @@ void make_stock_oil_offer(int k) {
     rec.rate_percent = 0;
     rec.term_years = 0;
 
-    load_offer(k);
+    return load_offer(k);
 }
 
-void load_offer(int k) {
-    gs.current_offer = record(k);
-    gs.current_offer.year = gs.year;
+OfferRecord load_offer(int k) {
+    OfferRecord offer = record(k);
+    offer.year = gs.year;
+    return offer;
 }
 
 void show_offer_text(const std::string &sentence, int first_row) {
@@ -244,8 +242,7 @@ void show_offer_text(const std::string &sentence, int first_row) {
     write_line(piece(s, third, 25));
 }
 
-std::string offer_sentence() {
-    const OfferRecord &o = gs.current_offer;
+std::string offer_sentence(const OfferRecord &o) {
     const CatalogRow &row = row_of(o);
     auto T = [](float x) { return number_to_text(x); };
     int category = std::clamp(static_cast<int>(o.category), 1, 3);

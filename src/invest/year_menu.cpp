@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "invest/year_menu.h"
+#include "economy/milestones.h"
 
 #include <string>
 
@@ -12,8 +13,8 @@
 #include "portfolio/review.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
-#include "ui/entry_field.h"
-#include "ui/main_screen.h"
+#include "widgets/entry_field.h"
+#include "widgets/main_screen.h"
 
 namespace cap {
 namespace {
@@ -56,8 +57,7 @@ bool refused(const std::string &answer) {
 }
 
 void store_holding(const OfferRecord &offer) {
-    SlotRecord &s = gs.slot;
-    s = SlotRecord{};
+    SlotRecord s;
     s.liquidity = 93;
     s.name = offer.name;
     s.year_bought = offer.year;
@@ -73,12 +73,12 @@ void store_holding(const OfferRecord &offer) {
     s.loan_term = offer.term_years;
     s.loan_rate = offer.rate_percent / 100.0f;
     s.down_payment = offer.down_payment;
-    store_slot(static_cast<int>(gs.slot_count));
+    store_slot(static_cast<int>(gs.slot_count), s);
 }
 
 void buy(int k) {
-    load_offer(k);
-    if (purchase_check(gs.current_offer) < 0) return;
+    const OfferRecord offer = load_offer(k);
+    if (purchase_check(offer) < 0) return;
 
     set_bought_label_colours();
     gs.bought[k] = 1;
@@ -86,7 +86,6 @@ void buy(int k) {
     write_line(std::string(" ").append(std::to_string(k)).append("."));
     set_normal_colours();
 
-    const OfferRecord &offer = gs.current_offer;
     gs.slot_count += 1;
     store_holding(offer);
 
@@ -130,6 +129,7 @@ void run_year_menu() {
             if (answer == "4") return;
             buy(answer[0] - '0');
         }
+        show_due_milestones();
         draw_main_screen();
         investment_review();
     }

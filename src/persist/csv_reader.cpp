@@ -5,7 +5,7 @@
 
 #include "console/number_text.h"
 #include "persist/file_access.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

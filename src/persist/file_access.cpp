@@ -12,7 +12,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

@@ -17,10 +17,10 @@
 #include "persist/csv_reader.h"
 #include "persist/file_access.h"
 #include "persist/replace_files.h"
-#include "prompt/any_key.h"
-#include "prompt/game_exit.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/any_key.h"
+#include "widgets/game_exit.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 

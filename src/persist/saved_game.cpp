@@ -14,9 +14,9 @@
 #include "persist/file_access.h"
 #include "persist/replace_files.h"
 #include "platform/stop_guard.h"
-#include "prompt/game_exit.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 
@@ -329,7 +329,6 @@ void load_game() {
     }
 
     gs.reserved2 = 0;
-    gs.current_slot = 1;
 }
 
 } // namespace cap

@@ -7,6 +7,38 @@ std::string scan_key(int scan_code) {
     return std::string(1, '\0') + static_cast<char>(scan_code);
 }
 
+namespace {
+
+struct ScanCode {
+    NamedKey key;
+    int code;
+};
+
+// The named keys with a scan code, BackTab to Centre in the enum's order.
+constexpr ScanCode kScanCodes[] = {
+    {NamedKey::BackTab, 15}, {NamedKey::F1, 59},     {NamedKey::F2, 60},
+    {NamedKey::F3, 61},      {NamedKey::F4, 62},     {NamedKey::F5, 63},
+    {NamedKey::F6, 64},      {NamedKey::F7, 65},     {NamedKey::F8, 66},
+    {NamedKey::F9, 67},      {NamedKey::F10, 68},    {NamedKey::F11, 133},
+    {NamedKey::F12, 134},    {NamedKey::Up, 72},     {NamedKey::Down, 80},
+    {NamedKey::Left, 75},    {NamedKey::Right, 77},  {NamedKey::Home, 71},
+    {NamedKey::End, 79},     {NamedKey::PageUp, 73}, {NamedKey::PageDown, 81},
+    {NamedKey::Insert, 82},  {NamedKey::Delete, 83}, {NamedKey::Centre, 76},
+};
+
+constexpr int kFirstScanned = static_cast<int>(NamedKey::BackTab);
+
+// Each row stands at its key's place, and every key from BackTab on has one.
+constexpr bool rows_follow_the_enum() {
+    int place = kFirstScanned;
+    for (const ScanCode &row : kScanCodes)
+        if (static_cast<int>(row.key) != place++) return false;
+    return place == static_cast<int>(NamedKey::Centre) + 1;
+}
+static_assert(rows_follow_the_enum(), "the scan codes must follow NamedKey from BackTab to Centre");
+
+} // namespace
+
 std::string named_key(NamedKey key) {
     switch (key) {
     case NamedKey::Escape:
@@ -20,10 +52,7 @@ std::string named_key(NamedKey key) {
     default:
         break;
     }
-    // The scan codes in the order of the names, from BackTab on.
-    static const int kScanCodes[] = {15,  59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133,
-                                     134, 72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 76};
-    return scan_key(kScanCodes[static_cast<int>(key) - static_cast<int>(NamedKey::BackTab)]);
+    return scan_key(kScanCodes[static_cast<int>(key) - kFirstScanned].code);
 }
 
 int alt_scan_code(char32_t c) {

@@ -6,9 +6,9 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -58,8 +58,7 @@ void draw_review_headings() {
 }
 
 void list_holding(int item, int row) {
-    load_slot(item);
-    const SlotRecord &s = gs.slot;
+    const SlotRecord s = load_slot(item);
     number_at(row, 4, static_cast<float>(item));
     text_at(row, 11, s.name);
     number_at(row, 22, s.net_cash_flow);

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "console/screen.h"
-#include "economy/milestones.h"
 #include "economy/cash_shortfall.h"
+#include "economy/milestones.h"
 #include "portfolio/holding_line.h"
 #include "portfolio/sell_question.h"
-#include "prompt/any_key.h"
 #include "state/game_state.h"
-#include "ui/entry_field.h"
-#include "ui/main_screen.h"
+#include "widgets/any_key.h"
+#include "widgets/entry_field.h"
+#include "widgets/main_screen.h"
 
 namespace cap {
 
@@ -63,6 +63,7 @@ SellOutcome list_holdings() {
         clear_screen();
         gs.sheet_label_row = 3;
         gs.sheet_value_row = 4;
+        show_due_milestones();
         draw_main_screen();
         move_cursor(1, 4);
         write_text("PAGE");
@@ -84,6 +85,7 @@ void investment_review() {
             return;
         }
         if (list_holdings() == SellOutcome::Declined) return;
+        show_due_milestones();
         draw_main_screen();
     }
 }

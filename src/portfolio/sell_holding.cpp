@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/sell_holding.h"
+#include "economy/milestones.h"
 
 #include <cmath>
 #include <string>
 
 #include "console/screen.h"
-#include "prompt/any_key.h"
-#include "prompt/monitor_colours.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
-#include "ui/main_screen.h"
+#include "widgets/any_key.h"
+#include "widgets/main_screen.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -82,36 +83,34 @@ void draw_summary(const Sale &s) {
 // (" 0" in its numeric fields). No slot beyond the last holding is read.
 void remove_slot(int k) {
     const int last = static_cast<int>(gs.slot_count);
-    for (int j = k + 1; j <= last; ++j) {
-        load_slot(j);
-        store_slot(j - 1);
-    }
-    gs.slot = SlotRecord{};
-    store_slot(last);
+    for (int j = k + 1; j <= last; ++j) store_slot(j - 1, load_slot(j));
+    store_slot(last, SlotRecord{});
     gs.slot_count = gs.slot_count - 1;
 }
 
 } // namespace
 
-void sell_holding(int k) {
-    load_slot(k);
+SlotRecord sell_holding(int k) {
+    const SlotRecord holding = load_slot(k);
     Sale s;
-    s.name = gs.slot.name;
-    s.category = gs.slot.category;
-    s.market_value = gs.slot.market_value;
-    s.debt_owed = gs.slot.debt_owed;
-    s.price = sale_price(gs.slot.market_value, gs.slot.liquidity);
+    s.name = holding.name;
+    s.category = holding.category;
+    s.market_value = holding.market_value;
+    s.debt_owed = holding.debt_owed;
+    s.price = sale_price(holding.market_value, holding.liquidity);
     s.cash_change = s.price - s.debt_owed;
     book(s);
 
     gs.sheet_label_row = 3;
     gs.sheet_value_row = 4;
+    show_due_milestones();
     draw_main_screen();
     draw_summary(s);
 
     remove_slot(k);
 
     press_any_key(22, 28, "PRESS ANY KEY TO CONTINUE");
+    return holding;
 }
 
 } // namespace cap

@@ -11,7 +11,7 @@
 #include "economy/cash_shortfall.h"
 #include "portfolio/sell_holding.h"
 #include "state/game_state.h"
-#include "ui/entry_field.h"
+#include "widgets/entry_field.h"
 
 namespace cap {
 

@@ -31,6 +31,7 @@ ScreenFit fit_screen(int area_width, int area_height, bool whole_only) {
         f.width = static_cast<int>(w);
         f.height = static_cast<int>(h);
     }
+    f.factor_y = f.factor;
     f.x = (area_width - f.width) / 2;
     f.y = (area_height - f.height) / 2;
     return f;

@@ -6,8 +6,9 @@
 namespace cap {
 
 struct ScreenFit {
-    // The image is drawn at `factor` times 640x400, each pixel a square block.
-    int factor = 1;
+    // The image is drawn at `factor` times 640 across and `factor_y` times
+    // 400 down, each pixel a block (square where both are the same).
+    int factor = 1, factor_y = 1;
     // True: that image is then reduced to width x height with linear
     // filtering ("sharp" scaling); false: it is shown as it is.
     bool smooth = false;

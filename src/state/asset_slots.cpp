@@ -30,26 +30,22 @@ constexpr NumericField kNumericFields[] = {
 
 } // namespace
 
-void load_slot(int k) {
-    gs.current_slot = static_cast<float>(k);
-    // A slot outside the table reads as an empty one.
-    if (k < 0 || k >= kSlots) {
-        gs.slot = SlotRecord{};
-        return;
-    }
+SlotRecord load_slot(int k) {
+    SlotRecord record;
+    if (k < 0 || k >= kSlots) return record;
     const auto &texts = gs.slots[k];
     for (const auto &f : kNumericFields)
-        gs.slot.*f.member = static_cast<float>(text_to_number(texts[f.field]));
-    gs.slot.name = texts[kName];
+        record.*f.member = static_cast<float>(text_to_number(texts[f.field]));
+    record.name = texts[kName];
+    return record;
 }
 
-void store_slot(int k) {
-    // Slot 0 is never written, and there is nothing beyond slot 62.
+void store_slot(int k, const SlotRecord &record) {
     if (k < 1 || k >= kSlots) return;
     auto &texts = gs.slots[k];
-    for (const auto &f : kNumericFields) texts[f.field] = number_to_text(gs.slot.*f.member);
+    for (const auto &f : kNumericFields) texts[f.field] = number_to_text(record.*f.member);
     texts[kSpareText].clear();
-    texts[kName] = gs.slot.name;
+    texts[kName] = record.name;
 }
 
 } // namespace cap

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Moving one asset slot between the table's texts and the working slot record.
 #pragma once
+#include "state/game_state.h"
 
 namespace cap {
 
@@ -25,9 +26,11 @@ enum SlotField {
     kReservedText = 16,
 };
 
-// k 0-62: sets current_slot and fills gs.slot from slot k's texts.
-void load_slot(int k);
-// k 1-62: writes fields 0-15 of slot k from gs.slot; field 16 is left as it was.
-void store_slot(int k);
+// k 0-62: slot k's texts as a working slot record (a slot outside the table
+// reads as an empty one).
+SlotRecord load_slot(int k);
+// k 1-62: writes fields 0-15 of slot k from the record; field 16 is left as it
+// was. Slot 0 and slots outside the table are never written.
+void store_slot(int k, const SlotRecord &record);
 
 } // namespace cap

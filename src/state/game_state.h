@@ -10,7 +10,8 @@ namespace cap {
 constexpr int kSlots = 63; // slots 0 to 62; holdings in 1 to slot_count
 constexpr int kSlotFields = 17;
 
-// The working slot record: one asset slot as numbers.
+// The working slot record: one asset slot as numbers, loaded from the table,
+// computed on and stored back by whoever works on that holding.
 struct SlotRecord {
     float liquidity = 0;
     std::string name;
@@ -30,7 +31,7 @@ struct SlotRecord {
     float down_payment = 0;
 };
 
-// One yearly offer (also the current offer).
+// One yearly offer, as drawn and as shown or bought.
 struct OfferRecord {
     float category = 0;
     float row = 0;
@@ -74,21 +75,18 @@ struct GameState {
     float half_million_done = 0;
     float million_done = 0;
     float chart_scale = 0;
-    float current_slot = 0;
 
     // Element n (1 to 20) is the net worth at the end of year n; element 0 unused.
     std::array<float, 21> net_worth_history{};
 
     // The asset slot table: slots[k][field] for slot k 0-62, field 0-16.
     std::array<std::array<std::string, kSlotFields>, kSlots> slots{};
-    SlotRecord slot; // the working slot record
 
     // The year menu's memory of the year's offers.
     float offers_made = 0;
     std::array<float, 4> bought{}; // positions 1 to 3
     float bought_marks_valid = 0;
     std::array<OfferRecord, 4> offer_records{}; // positions 1 to 3
-    OfferRecord current_offer;
 
     // FORTUNET: the position drawn for the previous event.
     float last_event_row = 0;

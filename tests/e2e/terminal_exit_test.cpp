@@ -210,14 +210,18 @@ TEST(StopRequest, DuringATuneEndsTheGameBeforeTheKeysTypedAhead) {
             if (s.row(r).find_first_not_of(' ') != std::string::npos) return false;
         return true;
     }));
-    std::this_thread::sleep_for(200ms);
     pid_t pid = t.game_pid();
     ASSERT_GT(pid, 0);
+    const auto asked = std::chrono::steady_clock::now();
     kill(pid, SIGINT);
     // The milestone, the monitor question, the climate, the review without
     // holdings, then "6" at the year menu.
     t.type(" 2  6");
     EXPECT_EQ(t.wait_exit(), 128 + SIGINT);
+    // The fanfare lasts 18.8 ticks (1.03 s) from that screen on: a game that
+    // played it out would end no sooner.
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, 600ms) << "the tune went on after the stop request";
     expect_terminal_restored(t);
     for (const auto &[name, bytes] : files) {
         std::ifstream in(t.folder() / name, std::ios::binary);

@@ -32,10 +32,12 @@ class CashShortfall : public GameTest {
         heard.clear();
         platform.tone = tone_with_screen;
     }
-    void offer(float category, float down_payment, float price) {
-        gs.current_offer.category = category;
-        gs.current_offer.down_payment = down_payment;
-        gs.current_offer.price = price;
+    OfferRecord offer(float category, float down_payment, float price) {
+        OfferRecord o;
+        o.category = category;
+        o.down_payment = down_payment;
+        o.price = price;
+        return o;
     }
 };
 
@@ -75,9 +77,9 @@ TEST_F(CashShortfall, APurchaseNeedsItsDownPaymentOrPriceInCash) {
         heard.clear();
         tones.clear();
         gs.cash = c.cash;
-        offer(c.category, c.down_payment, c.price);
+        const OfferRecord o = offer(c.category, c.down_payment, c.price);
         float left = 0.5f;
-        ASSERT_EQ(run([&] { left = purchase_check(gs.current_offer); }).outcome, Outcome::Returned);
+        ASSERT_EQ(run([&] { left = purchase_check(o); }).outcome, Outcome::Returned);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(gs.cash, c.cash) << "the check pays nothing";
         if (c.warns)
@@ -89,8 +91,6 @@ TEST_F(CashShortfall, APurchaseNeedsItsDownPaymentOrPriceInCash) {
 
 TEST_F(CashShortfall, DecliningToSellWarnsOnlyWithNegativeCash) {
     gs.cash = -500;
-    // The pending offer plays no part in the sell question's check.
-    offer(1, 0, 0);
     ASSERT_EQ(run([] { cash_shortfall_check(); }).outcome, Outcome::Returned);
     expect_warning_played();
     EXPECT_EQ(gs.cash, -500);
@@ -107,9 +107,9 @@ TEST_F(CashShortfall, TheWarningColoursFitEachMonitor) {
         heard.clear();
         gs.colour_monitor = static_cast<float>(monitor);
         gs.cash = -1;
-        offer(2, 0, 0);
+        const OfferRecord o = offer(2, 0, 0);
         set_colors(15, 1, 1);
-        ASSERT_EQ(run([] { purchase_check(gs.current_offer); }).outcome, Outcome::Returned);
+        ASSERT_EQ(run([&] { purchase_check(o); }).outcome, Outcome::Returned);
         ASSERT_EQ(heard.size(), 6u);
         for (const auto &h : heard) {
             EXPECT_EQ(h.left_cell.fg, monitor ? 10 : 0);

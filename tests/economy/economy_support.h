@@ -39,8 +39,7 @@ inline SlotRecord steady_holding(float category, float value, const std::string 
 inline int add_holding(const SlotRecord &r) {
     gs.slot_count = gs.slot_count + 1;
     int k = static_cast<int>(gs.slot_count);
-    gs.slot = r;
-    store_slot(k);
+    store_slot(k, r);
     return k;
 }
 

@@ -4,6 +4,7 @@
 // continued game that passes the milestones.
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -41,6 +42,9 @@ class Player {
     std::string monitor = "2";
     std::string wager = "n";
     bool buy_first_offer = true;
+    // When given, the answers at the year menus and sell questions in turn
+    // (a menu answer of "6" saves); the rules above take over once they run out.
+    std::deque<std::string> menu_script, sell_script;
     // The player stops at the first wait for which this holds.
     std::function<bool(const std::vector<Seen> &)> stop = [](const auto &) { return false; };
     std::vector<Seen> seen;
@@ -82,6 +86,11 @@ class Player {
         return text_at(row, col, static_cast<int>(std::strlen(text))) == text;
     }
     static bool cursor_at(int row, int col) { return screen.row == row && screen.col == col; }
+    static std::string next(std::deque<std::string> &script) {
+        std::string answer = script.front();
+        script.pop_front();
+        return answer;
+    }
 
     // What the screen asks for, and the keys that answer it.
     std::string read_screen(std::vector<std::string> &keys) {
@@ -99,6 +108,10 @@ class Player {
             return "monitor";
         }
         if (cursor_at(23, 48) && shows(23, 30, "ENTER SELECTION ?")) {
+            if (!menu_script.empty()) {
+                keys = {next(menu_script), kEnter};
+                return "menu";
+            }
             keys = {bought || !buy_first_offer ? "4" : "1", kEnter};
             bought = true;
             return "menu";
@@ -110,6 +123,7 @@ class Player {
         if (cursor_at(22, 55) && shows(22, 28, "SELL AN INVESTMENT (Y/N) ?")) {
             // Sell only while the balance sheet shows negative cash.
             keys = {text_at(4, 2, 1) == "-" ? "y" : "n", kEnter};
+            if (!sell_script.empty()) keys[0] = next(sell_script);
             return "sell";
         }
         if (cursor_at(22, 47) && shows(22, 28, "ENTER ITEM NUMBER")) {
@@ -326,6 +340,34 @@ TEST_F(EconomyScenario, AContinuedRichGameShowsTheMilestonesAndPaysLivingExpense
                   c.cash_next_year);
         EXPECT_EQ(review.text(4, 67, static_cast<int>(std::strlen(c.cash_next_year))),
                   c.cash_next_year);
+    }
+}
+
+std::string file_bytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Four years of purchases, year ends and a sale on a clock that stands still,
+// saved at the menu of year 4: the files are the bytes this game has always
+// written for it (kept in economy/saved/).
+TEST_F(EconomyScenario, AGameOfPurchasesYearEndsAndASaleSavesTheKnownBytes) {
+    Player player;
+    player.wager = "y";
+    player.menu_script = {"1", "2", "3", "4", "1", "4", "4", "6"};
+    player.sell_script = {"n", "y", "n", "n", "n"};
+    const RunResult r = run_program_scripted();
+    ASSERT_EQ(r.outcome, Outcome::EndProgram) << player.story() << screen_dump();
+    const std::string story = player.story();
+    SCOPED_TRACE(story);
+    EXPECT_NE(story.find("item"), std::string::npos) << "a holding was sold";
+    EXPECT_EQ(player.all("close year").size(), 3u);
+    const std::string saved = CAPITOLIUM_SAVED_GAMES;
+    for (const char *name : {"CAPI.DAT", "ASSET.DAT"}) {
+        SCOPED_TRACE(name);
+        const std::string expected = file_bytes(saved + "/" + name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(file_bytes(name), expected);
     }
 }
 

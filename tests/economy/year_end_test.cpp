@@ -99,18 +99,17 @@ TEST_F(YearEnd, TotalsLiquidityAndDebtAreRebuiltFromTheHoldings) {
     EXPECT_EQ(gs.cash, 4500);
     EXPECT_EQ(gs.net_worth, 4500 + 100000 + 3000 + (700 - 74980));
 
-    load_slot(1);
-    EXPECT_TRUE(gs.slot.liquidity == 94 || gs.slot.liquidity == 90 || gs.slot.liquidity == 85)
-        << gs.slot.liquidity;
-    EXPECT_EQ(gs.slot.debt_owed, 74980);
-    load_slot(2);
-    EXPECT_EQ(gs.slot.liquidity, 97);
-    load_slot(3);
-    EXPECT_EQ(gs.slot.liquidity, 80);
-    load_slot(4); // a value below zero is carried at 0, its divisor redrawn from 1 to 6
+    const SlotRecord closed = load_slot(1);
+    EXPECT_TRUE(closed.liquidity == 94 || closed.liquidity == 90 || closed.liquidity == 85)
+        << closed.liquidity;
+    EXPECT_EQ(closed.debt_owed, 74980);
+    EXPECT_EQ(gs.slots[1][kDebtOwed], " 74980");
+    EXPECT_EQ(load_slot(2).liquidity, 97);
+    EXPECT_EQ(load_slot(3).liquidity, 80);
+    // A value below zero is carried at 0, its divisor redrawn from 1 to 6.
     EXPECT_EQ(gs.slots[4][kMarketValue], " 0");
-    EXPECT_GE(gs.slot.loan_term, 1);
-    EXPECT_LE(gs.slot.loan_term, 6);
+    EXPECT_GE(load_slot(4).loan_term, 1);
+    EXPECT_LE(load_slot(4).loan_term, 6);
 }
 
 TEST_F(YearEnd, AMarkerMovesAlongRowTwentyWithEachHolding) {
@@ -158,11 +157,11 @@ TEST_F(YearEnd, ABondFollowsThePrimeRateAndKeepsItsFigures) {
 
 TEST_F(YearEnd, ABondWithoutAPriceIsCarriedAtItsCashFlow) {
     // Only a damaged saved file holds one; the value must stay a number.
-    gs.slot = steady_holding(2, 10000, "BONDS BB");
-    gs.slot.price_paid = 0;
-    gs.slot.net_cash_flow = 900;
-    revalue_holding();
-    EXPECT_EQ(gs.slot.market_value, 900);
+    SlotRecord h = steady_holding(2, 10000, "BONDS BB");
+    h.price_paid = 0;
+    h.net_cash_flow = 900;
+    h = revalue_holding(h);
+    EXPECT_EQ(h.market_value, 900);
 }
 
 // One revaluation with the draw r and the divisor chosen by the clock.
@@ -189,19 +188,19 @@ TEST_F(YearEnd, AHoldingFallsRisesOrStaysByTheDrawAndTheClimate) {
         SCOPED_TRACE(c.what);
         reset_everything();
         new_game_values();
-        gs.slot = steady_holding(c.category, 10000);
-        gs.slot.risk_up = c.risk_up;
-        gs.slot.risk_dwn = c.risk_dwn;
-        gs.slot.risk_ap = 20;
-        gs.slot.risk_dep = 15;
-        gs.slot.loan_term = 20;
+        SlotRecord h = steady_holding(c.category, 10000);
+        h.risk_up = c.risk_up;
+        h.risk_dwn = c.risk_dwn;
+        h.risk_ap = 20;
+        h.risk_dep = 15;
+        h.loan_term = 20;
         find_clock(2, [&](const std::vector<float> &u) {
             return percent(u[0]) == c.r &&
                    (c.divisor < 0 || static_cast<int>(std::floor(u[1] * 6)) + 1 == c.divisor);
         });
-        revalue_holding();
-        EXPECT_EQ(gs.slot.market_value, c.expected);
-        EXPECT_EQ(gs.slot.loan_term, c.divisor < 0 ? 20 : c.divisor);
+        h = revalue_holding(h);
+        EXPECT_EQ(h.market_value, c.expected);
+        EXPECT_EQ(h.loan_term, c.divisor < 0 ? 20 : c.divisor);
     }
 }
 
@@ -210,35 +209,33 @@ TEST_F(YearEnd, ALoanFollowsItsAnnuitySchedule) {
         float year;
         float debt;
     } schedule[] = {{2, 74980}, {3, 69458}, {4, 63385}, {12, 0}, {20, 0}};
+    SlotRecord h;
     for (const auto &s : schedule) {
         SCOPED_TRACE(s.year);
         gs.year = s.year;
-        gs.slot = steady_holding(1, 100000, "CONDO");
-        gs.slot.price_paid = 100000;
-        gs.slot.down_payment = 20000;
-        gs.slot.loan_rate = 0.1f;
-        gs.slot.loan_term = 10;
-        gs.slot.debt_owed = 123;
-        update_loan_balance(1);
-        EXPECT_EQ(gs.slot.debt_owed, s.debt);
-        if (s.debt > 0) {
-            EXPECT_EQ(gs.slots[1][kDebtOwed], number_to_text(s.debt));
-        }
+        h = steady_holding(1, 100000, "CONDO");
+        h.price_paid = 100000;
+        h.down_payment = 20000;
+        h.loan_rate = 0.1f;
+        h.loan_term = 10;
+        h.debt_owed = 123;
+        h = update_loan_balance(h);
+        EXPECT_EQ(h.debt_owed, s.debt);
     }
     // In the last year of the term the balance is all but paid.
     gs.year = 11;
-    update_loan_balance(1);
-    EXPECT_LT(std::fabs(gs.slot.debt_owed), 1);
+    h = update_loan_balance(h);
+    EXPECT_LT(std::fabs(h.debt_owed), 1);
 }
 
 TEST_F(YearEnd, OnlyRealEstateCarriesALoan) {
     gs.year = 2;
-    gs.slot = steady_holding(2, 10000);
-    gs.slot.down_payment = 0;
-    gs.slot.loan_rate = 0.1f;
-    gs.slot.debt_owed = 55;
-    update_loan_balance(1);
-    EXPECT_EQ(gs.slot.debt_owed, 55);
+    SlotRecord h = steady_holding(2, 10000);
+    h.down_payment = 0;
+    h.loan_rate = 0.1f;
+    h.debt_owed = 55;
+    h = update_loan_balance(h);
+    EXPECT_EQ(h.debt_owed, 55);
 }
 
 TEST_F(YearEnd, ALoanWithoutInterestIsPaidOffInEqualParts) {
@@ -249,25 +246,25 @@ TEST_F(YearEnd, ALoanWithoutInterestIsPaidOffInEqualParts) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "year " << c.year << " term " << c.term);
         gs.year = c.year;
-        gs.slot = steady_holding(1, 100000, "CONDO");
-        gs.slot.down_payment = 20000;
-        gs.slot.loan_rate = 0;
-        gs.slot.loan_term = c.term;
-        update_loan_balance(1);
-        EXPECT_TRUE(std::isfinite(gs.slot.debt_owed));
-        EXPECT_EQ(gs.slot.debt_owed, c.debt);
+        SlotRecord h = steady_holding(1, 100000, "CONDO");
+        h.down_payment = 20000;
+        h.loan_rate = 0;
+        h.loan_term = c.term;
+        h = update_loan_balance(h);
+        EXPECT_TRUE(std::isfinite(h.debt_owed));
+        EXPECT_EQ(h.debt_owed, c.debt);
     }
 }
 
 TEST_F(YearEnd, ALoanTermOfZeroCountsAsOneYear) {
     gs.year = 2;
-    gs.slot = steady_holding(1, 100000, "CONDO");
-    gs.slot.down_payment = 20000;
-    gs.slot.loan_rate = 0.1f;
-    gs.slot.loan_term = 0;
-    update_loan_balance(1);
-    EXPECT_TRUE(std::isfinite(gs.slot.debt_owed));
-    EXPECT_LT(std::fabs(gs.slot.debt_owed), 1);
+    SlotRecord h = steady_holding(1, 100000, "CONDO");
+    h.down_payment = 20000;
+    h.loan_rate = 0.1f;
+    h.loan_term = 0;
+    h = update_loan_balance(h);
+    EXPECT_TRUE(std::isfinite(h.debt_owed));
+    EXPECT_LT(std::fabs(h.debt_owed), 1);
 }
 
 TEST_F(YearEnd, AZeroRateLoanLeavesTheAccountsFinite) {
@@ -308,10 +305,9 @@ TEST_F(YearEnd, TheClimateReshapesTheSizesOfRisesAndFalls) {
         SCOPED_TRACE(testing::Message() << c.climate << " p " << c.p);
         reset_everything();
         gs.climate = c.climate;
-        gs.slot = steady_holding(2, 1000);
-        gs.slot.risk_ap = c.a;
-        gs.slot.risk_dep = c.d;
-        store_slot(1);
+        SlotRecord h = steady_holding(2, 1000);
+        h.risk_ap = c.a;
+        h.risk_dep = c.d;
         std::string climate = c.climate;
         int p = c.p;
         if (p >= 0)
@@ -320,24 +316,21 @@ TEST_F(YearEnd, TheClimateReshapesTheSizesOfRisesAndFalls) {
                 if (climate == "RECESSION") return std::floor(u[0] * 11) + 10 == p;
                 return std::floor(u[0] * 31) + 20 == p;
             });
-        adjust_risk_for_climate(1);
-        EXPECT_EQ(gs.slot.risk_ap, c.new_a);
-        EXPECT_EQ(gs.slot.risk_dep, c.new_d);
-        EXPECT_EQ(gs.slots[1][kRiskAp], number_to_text(c.new_a));
-        EXPECT_EQ(gs.slots[1][kRiskDep], number_to_text(c.new_d));
+        h = adjust_risk_for_climate(h);
+        EXPECT_EQ(h.risk_ap, c.new_a);
+        EXPECT_EQ(h.risk_dep, c.new_d);
     }
 }
 
 TEST_F(YearEnd, BondsKeepTheirFiguresInEveryClimate) {
     for (const char *name : {"BONDS AA", "BONDS BB"}) {
         gs.climate = "DEPRESSION";
-        gs.slot = steady_holding(2, 1000, name);
-        gs.slot.risk_ap = 10;
-        gs.slot.risk_dep = 10;
-        store_slot(1);
-        adjust_risk_for_climate(1);
-        EXPECT_EQ(gs.slots[1][kRiskDep], " 10");
-        EXPECT_EQ(gs.slot.risk_ap, 10);
+        SlotRecord h = steady_holding(2, 1000, name);
+        h.risk_ap = 10;
+        h.risk_dep = 10;
+        h = adjust_risk_for_climate(h);
+        EXPECT_EQ(h.risk_dep, 10);
+        EXPECT_EQ(h.risk_ap, 10);
     }
 }
 

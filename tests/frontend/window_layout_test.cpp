@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window's opening size and the taps of its sharp scaling.
+// The window's opening size.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -37,55 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OpeningCase{"TinyWhole", 600, 400, true, 640, 400},
                       OpeningCase{"Unknown", 0, 0, false, 640, 400}),
     [](const auto &info) { return std::string(info.param.name); });
-
-TEST(SharpTaps, InsideABlockOnePixelAcrossAnEdgeABlend) {
-    // Two image pixels enlarged three times (6) and reduced to 4 window pixels.
-    const auto taps = sharp_taps(2, 3, 4);
-    ASSERT_EQ(taps.size(), 4u);
-    EXPECT_EQ(taps[0].first, 0);
-    EXPECT_EQ(taps[0].weight, 0);
-    // Window pixel 1 centres at 1.75 of the enlarged image: pixels 1 and 2,
-    // both still the first image pixel.
-    EXPECT_EQ(taps[1].first, 0);
-    EXPECT_EQ(taps[1].weight, 0);
-    // Window pixel 2 centres at 3.25: enlarged pixels 3 and 4, the second image pixel.
-    EXPECT_EQ(taps[2].first, 1);
-    EXPECT_EQ(taps[2].weight, 0);
-    EXPECT_EQ(taps[3].first, 1);
-}
-
-TEST(SharpTaps, BlendsOnlyAtTheEdgesOfTheImagesPixels) {
-    // 640 columns at factor 2 reduced to 1228: every blend lies across an edge.
-    const auto taps = sharp_taps(640, 2, 1228);
-    ASSERT_EQ(taps.size(), 1228u);
-    int blends = 0, last = 0;
-    for (const ScaleTap &t : taps) {
-        EXPECT_GE(t.first, last);
-        EXPECT_LE(t.first, 639);
-        EXPECT_GE(t.weight, 0);
-        EXPECT_LT(t.weight, 256);
-        if (t.weight != 0) {
-            ++blends;
-            EXPECT_EQ(t.second, t.first + 1);
-        } else {
-            EXPECT_EQ(t.second, t.first);
-        }
-        last = t.first;
-    }
-    EXPECT_EQ(taps.front().first, 0);
-    EXPECT_EQ(taps.back().first, 639);
-    // Far fewer blends than pixels: the picture stays sharp.
-    EXPECT_GT(blends, 0);
-    EXPECT_LT(blends, 1228 / 2);
-}
-
-TEST(SharpTaps, AtTheWholeSizeEveryPixelIsItsOwn) {
-    const auto taps = sharp_taps(640, 2, 1280);
-    for (int i = 0; i < 1280; ++i) {
-        EXPECT_EQ(taps[static_cast<std::size_t>(i)].first, i / 2);
-        EXPECT_EQ(taps[static_cast<std::size_t>(i)].weight, 0);
-    }
-}
 
 } // namespace
 } // namespace cap

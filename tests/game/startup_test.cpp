@@ -7,6 +7,7 @@
 
 #include "console/screen.h"
 #include "game/program.h"
+#include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"
 
@@ -264,9 +265,8 @@ TEST_F(WholeGame, GameSavedInYearOneContinuesAtItsMenu) {
     EXPECT_EQ(gs.year, 1);
     EXPECT_EQ(text_at(23, 30, 17), "ENTER SELECTION ?") << screen_dump();
     EXPECT_EQ(text_at(2, 2, 6), " 4321 ");
-    EXPECT_EQ(gs.current_slot, 1);
-    EXPECT_EQ(gs.slot.name, "BONDS AA");
-    EXPECT_EQ(gs.slot.market_value, 5000);
+    EXPECT_EQ(load_slot(1).name, "BONDS AA");
+    EXPECT_EQ(load_slot(1).market_value, 5000);
 }
 
 TEST_F(WholeGame, SixAtTheMenuSavesAndEndsTheProgram) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/services.h"
-#include "prompt/game_exit.h"
 #include "support/harness.h"
 #include "support/short_of_cash_game.h"
+#include "widgets/game_exit.h"
 
 namespace cap::test {
 namespace {

@@ -105,8 +105,7 @@ TEST_P(CatalogSentence, ReadsAsTheRulesGiveIt) {
     const float income = c.category == 1 ? 123.0f : c.category == 2 ? 500.0f : 900.0f;
     const float down = c.category == 1 ? 2250.0f : price;
     test::place_offer(1, {c.category, c.row, c.name, price, price, down, income, 10.8f, 20});
-    load_offer(1);
-    EXPECT_EQ(offer_sentence(), c.sentence);
+    EXPECT_EQ(offer_sentence(load_offer(1)), c.sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, CatalogSentence, ::testing::ValuesIn(kSentences),

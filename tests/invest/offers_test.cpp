@@ -29,8 +29,7 @@ class Offers : public GameTest {
     }
     std::string sentence_of(int k, const OfferValues &v) {
         place_offer(k, v);
-        load_offer(k);
-        return offer_sentence();
+        return offer_sentence(load_offer(k));
     }
 };
 
@@ -185,8 +184,7 @@ TEST_F(Offers, BondsFollowThePrimeRateAndHaveFixedRisks) {
         gs.offer_records[2].category = 2;
         gs.offer_records[2].row = static_cast<float>(c.row);
         next_unit_at_least(29000.5 / 49000); // a price of 30,000
-        make_stock_oil_offer(2);
-        const OfferRecord &o = gs.current_offer;
+        const OfferRecord o = make_stock_oil_offer(2);
         EXPECT_EQ(o.name, c.name);
         EXPECT_EQ(o.category, 2);
         EXPECT_EQ(o.price, 30000);
@@ -206,11 +204,14 @@ TEST_F(Offers, StockCashFlowBelowTwoHundredBecomesZero) {
     gs.offer_records[1].row = 2;
     // Price 1,000 and a cash flow of under 5 percent of it.
     next_unit_at_least(0.1 / 49000);
-    make_stock_oil_offer(1);
-    EXPECT_EQ(gs.current_offer.price, 1000);
-    EXPECT_EQ(gs.current_offer.net_cash_flow, 0);
-    EXPECT_EQ(gs.current_offer.category, 3);
-    EXPECT_EQ(gs.current_offer.name, "GAS");
+    const OfferRecord o = make_stock_oil_offer(1);
+    EXPECT_EQ(o.price, 1000);
+    EXPECT_EQ(o.net_cash_flow, 0);
+    EXPECT_EQ(o.category, 3);
+    EXPECT_EQ(o.name, "GAS");
+    // The record kept for the menu is the offer returned.
+    EXPECT_EQ(gs.offer_records[1].price, 1000);
+    EXPECT_EQ(gs.offer_records[1].name, "GAS");
 }
 
 TEST_F(Offers, PriceAdjustment) {
@@ -231,13 +232,40 @@ TEST_F(Offers, PriceAdjustment) {
             << c.market_value << " x " << c.p;
 }
 
+// A condo drawn with b = 15 (market value 30,000 + 15,000) and p = 50: the
+// adjustment is 1,000 x floor(45,000 x 50 / 1,000,000) = 2,000. g from 0 to
+// 85 keeps the price at the market value, 86 to 95 takes the adjustment off,
+// 96 to 99 puts it on.
+TEST_F(Offers, ThePriceDrawMovesAtItsBoundaries) {
+    const struct {
+        int g;
+        float price;
+    } cases[] = {{0, 45000}, {85, 45000}, {86, 43000}, {95, 43000}, {96, 47000}, {99, 47000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "g " << c.g);
+        gs.offer_records[1] = OfferRecord{};
+        gs.offer_records[1].category = 1;
+        gs.offer_records[1].row = 1;
+        // After the reseed: h, a, b, c, then g and p.
+        ASSERT_TRUE(next_reseed_draws<6>([&](const std::array<float, 6> &u) {
+            return std::floor(u[2] * 70) == 15 && std::floor(u[4] * 100) == c.g &&
+                   std::floor(u[5] * 100) == 50;
+        }));
+        const OfferRecord o = make_real_estate_offer(1);
+        EXPECT_EQ(o.name, "CONDO");
+        EXPECT_EQ(o.market_value, 45000);
+        EXPECT_EQ(o.price, c.price);
+        EXPECT_EQ(o.loan, o.price - o.down_payment);
+    }
+}
+
 TEST_F(Offers, LoadOfferCopiesTheRecordWithTheCurrentYear) {
     gs.year = 7;
     place_offer(2, kZebStock);
-    load_offer(2);
-    EXPECT_EQ(gs.current_offer.name, "ZEB STOCK");
-    EXPECT_EQ(gs.current_offer.price, 12345);
-    EXPECT_EQ(gs.current_offer.year, 7);
+    const OfferRecord o = load_offer(2);
+    EXPECT_EQ(o.name, "ZEB STOCK");
+    EXPECT_EQ(o.price, 12345);
+    EXPECT_EQ(o.year, 7);
     EXPECT_EQ(gs.offer_records[2].year, 0);
 }
 
@@ -261,7 +289,6 @@ TEST_F(Offers, OffersShownAgainAreUnchanged) {
         EXPECT_EQ(gs.offer_records[k].price, records[k].price);
         EXPECT_EQ(gs.offer_records[k].risk_dep, records[k].risk_dep);
     }
-    EXPECT_EQ(gs.current_offer.name, records[3].name);
 
     // The next year's first drawing makes new ones.
     gs.offers_made = 0;
@@ -400,7 +427,6 @@ TEST_P(DrawOrder, FreshOffersAreTheWorkedOnes) {
     for (int k = 1; k <= 3; ++k) expect_same(gs.offer_records[k], d.expected[k - 1]);
     EXPECT_EQ(random_state, d.end_state);
     EXPECT_NEAR(clock_seconds - d.clock, 0.37 * d.clock_readings, 1e-6);
-    EXPECT_EQ(gs.current_offer.name, d.expected[2].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, DrawOrder, ::testing::ValuesIn(kDrawings),
@@ -458,10 +484,9 @@ class ManyOffers : public Offers {
                 ++rows[{static_cast<int>(o.category), static_cast<int>(o.row)}];
                 if (o.category == 1) ++terms[static_cast<int>(o.term_years)];
                 offers.push_back(o);
-                load_offer(k);
                 std::string shown = text_at(4 * k + 1, 13, 68) + text_at(4 * k + 2, 13, 68) +
                                     text_at(4 * k + 3, 13, 30);
-                if (letters(shown) != letters(offer_sentence())) ++cut_sentences;
+                if (letters(shown) != letters(offer_sentence(load_offer(k)))) ++cut_sentences;
             }
         }
     }

@@ -122,8 +122,7 @@ class NewGameToYearTwo : public GameTest, public ::testing::WithParamInterface<C
     static std::string sentence(const Stop &s, int k) {
         GameState saved = gs;
         gs = s.state;
-        load_offer(k);
-        std::string text = offer_sentence();
+        std::string text = offer_sentence(load_offer(k));
         gs = saved;
         return text;
     }
@@ -323,7 +322,6 @@ TEST_P(NewGameToYearTwo, YearTwoMenuHasThreeNewOffersAndNoMarks) {
               number_to_text(g.cash));
     EXPECT_EQ(g.offers_made, 0);
     EXPECT_EQ(g.bought_marks_valid, 1);
-    EXPECT_EQ(g.current_offer.year, 2);
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
         const int row = 4 * k + 1;

@@ -180,7 +180,6 @@ TEST_F(SavedGame, EverySavedVariableAndTheWholeSlotTableComeBack) {
     EXPECT_EQ(gs.slot_count, 2);
     EXPECT_EQ(gs.reserved1, 42);
     EXPECT_EQ(gs.reserved2, 0);
-    EXPECT_EQ(gs.current_slot, 1);
     EXPECT_EQ(gs.net_worth_history, saved.net_worth_history);
     for (int k = 1; k <= 62; ++k) EXPECT_EQ(gs.slots[k], saved.slots[k]) << "slot " << k;
     EXPECT_FALSE(key_waiting());

@@ -7,7 +7,7 @@
 #include "state/game_state.h"
 #include "support/harness.h"
 #include "support/portfolio_helpers.h"
-#include "ui/main_screen.h"
+#include "widgets/main_screen.h"
 
 namespace cap::test {
 namespace {

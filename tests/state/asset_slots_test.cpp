@@ -13,14 +13,11 @@ namespace {
 using AssetSlots = GameTest;
 
 TEST_F(AssetSlots, EmptySlotLoadsAsZerosAndEmptyName) {
-    gs.slot.market_value = 99;
-    gs.slot.name = "OLD";
-    load_slot(5);
-    EXPECT_EQ(gs.current_slot, 5);
-    EXPECT_EQ(gs.slot.market_value, 0);
-    EXPECT_EQ(gs.slot.liquidity, 0);
-    EXPECT_EQ(gs.slot.loan_rate, 0);
-    EXPECT_EQ(gs.slot.name, "");
+    const SlotRecord r = load_slot(5);
+    EXPECT_EQ(r.market_value, 0);
+    EXPECT_EQ(r.liquidity, 0);
+    EXPECT_EQ(r.loan_rate, 0);
+    EXPECT_EQ(r.name, "");
 }
 
 struct RoundTrip {
@@ -33,12 +30,11 @@ class SlotRoundTrip : public GameTest, public ::testing::WithParamInterface<Roun
 
 TEST_P(SlotRoundTrip, MarketValueKeepsSevenDigits) {
     const RoundTrip &c = GetParam();
-    gs.slot.market_value = c.stored;
-    store_slot(3);
+    SlotRecord stored;
+    stored.market_value = c.stored;
+    store_slot(3, stored);
     EXPECT_EQ(gs.slots[3][kMarketValue], c.text);
-    gs.slot = SlotRecord{};
-    load_slot(3);
-    EXPECT_EQ(gs.slot.market_value, c.loaded);
+    EXPECT_EQ(load_slot(3).market_value, c.loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SlotRoundTrip,
@@ -50,19 +46,18 @@ INSTANTIATE_TEST_SUITE_P(Values, SlotRoundTrip,
                          [](const auto &info) { return number_name(info.param.text); });
 
 TEST_F(AssetSlots, StoreWritesEveryFieldAsItsText) {
-    SlotRecord &r = gs.slot;
-    r = {93, "CONDO", 4, 45000, -1200, 1, 43000, 40850, 60, 12, 20, 8, 30, 0.108f, 7, 2150};
+    const SlotRecord stored{93, "CONDO", 4,  45000, -1200, 1,      43000, 40850,
+                            60, 12,      20, 8,     30,    0.108f, 7,     2150};
     gs.slots[2][kSpareText] = "LEFT OVER";
     gs.slots[2][kReservedText] = "FROM THE FILE";
-    store_slot(2);
+    store_slot(2, stored);
     const auto &t = gs.slots[2];
     const char *expected[kSlotFields] = {" 93",    "CONDO",  " 4",  " 45000", "-1200",        " 1",
                                          " 43000", " 40850", " 60", " 12",    " 20",          " 8",
                                          " 30",    " .108",  "",    " 2150",  "FROM THE FILE"};
     for (int f = 0; f < kSlotFields; ++f) EXPECT_EQ(t[f], expected[f]) << "field " << f;
 
-    gs.slot = SlotRecord{};
-    load_slot(2);
+    const SlotRecord r = load_slot(2);
     EXPECT_EQ(r.name, "CONDO");
     EXPECT_EQ(r.liquidity, 93);
     EXPECT_EQ(r.year_bought, 4);
@@ -84,31 +79,30 @@ TEST_F(AssetSlots, LoadReadsTextsAsSavedFilesHoldThem) {
     // A slot as a saved game leaves it: texts with their sign blank, or none.
     gs.slots[1] = {" 93", "BONDS AA", " 2", " 1.234568E+07", "", " 2", " 12345", " 0", " 50", " 10",
                    " 30", " 5",       " 3", " .108",         "", " 0", "X"};
-    load_slot(1);
-    EXPECT_EQ(gs.current_slot, 1);
-    EXPECT_EQ(gs.slot.market_value, 12345680);
-    EXPECT_EQ(gs.slot.net_cash_flow, 0);
-    EXPECT_EQ(gs.slot.loan_rate, 0.108f);
-    EXPECT_EQ(gs.slot.name, "BONDS AA");
-    store_slot(1);
+    const SlotRecord r = load_slot(1);
+    EXPECT_EQ(r.market_value, 12345680);
+    EXPECT_EQ(r.net_cash_flow, 0);
+    EXPECT_EQ(r.loan_rate, 0.108f);
+    EXPECT_EQ(r.name, "BONDS AA");
+    store_slot(1, r);
     EXPECT_EQ(gs.slots[1][kReservedText], "X");
     EXPECT_EQ(gs.slots[1][kNetCashFlow], " 0");
 }
 
 TEST_F(AssetSlots, SlotsOutsideTheTableAreNeitherReadNorWritten) {
-    gs.slot.name = "KEPT";
-    gs.slot.market_value = 5;
-    store_slot(0); // slot 0 stays empty
-    store_slot(63);
-    store_slot(-1);
+    SlotRecord kept;
+    kept.name = "KEPT";
+    kept.market_value = 5;
+    store_slot(0, kept); // slot 0 stays empty
+    store_slot(63, kept);
+    store_slot(-1, kept);
     for (const auto &text : gs.slots[0]) EXPECT_EQ(text, "");
 
     gs.slots[62][kName] = "LAST";
-    load_slot(63); // one past the last slot reads as empty
-    EXPECT_EQ(gs.slot.name, "");
-    EXPECT_EQ(gs.slot.market_value, 0);
-    load_slot(62);
-    EXPECT_EQ(gs.slot.name, "LAST");
+    // One past the last slot reads as empty.
+    EXPECT_EQ(load_slot(63).name, "");
+    EXPECT_EQ(load_slot(63).market_value, 0);
+    EXPECT_EQ(load_slot(62).name, "LAST");
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include "economy/climate.h"
 #include "game/final_summary.h"
 #include "game/program.h"
+#include "persist/saved_game.h"
 #include "platform/services.h"
-#include "prompt/game_exit.h"
 #include "state/game_state.h"
+#include "widgets/entry_field.h"
+#include "widgets/game_exit.h"
 
 namespace cap::test {
 
@@ -70,7 +72,8 @@ void reset_everything() {
     platform.time_of_day = test_time_of_day;
     platform.tone = test_tone;
     platform.bell = test_bell;
-    after_last_year = final_summary; // as the program sets it
+    after_last_year = final_summary; // as the program sets them
+    save_request = save_game;
 }
 
 void press(std::initializer_list<std::string> keys) {

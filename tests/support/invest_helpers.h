@@ -2,12 +2,14 @@
 // Helpers for the investment tests: steering the random generator and
 // preparing the year's offers by hand.
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "console/random.h"
 #include "state/game_state.h"
+#include "support/harness.h"
 
 namespace cap::test {
 
@@ -33,6 +35,36 @@ struct OfferValues {
     float term_years = 0;
     float risk_up = 23, risk_ap = 45, risk_dwn = 12, risk_dep = 67;
 };
+
+// Sets the stopped clock and the generator's low byte so that the next
+// reseed_from_clock starts the generator where its first N draws satisfy
+// `wanted` (an array of N units). Searches every state the generator can
+// hold; false when none fits.
+template <std::size_t N, typename Wanted> bool next_reseed_draws(Wanted wanted) {
+    const std::uint32_t mul = 16598013u, add = 12820163u, mask = 0xFFFFFFu;
+    for (std::uint32_t start = 0; start <= mask; ++start) {
+        std::array<float, N> units{};
+        std::uint32_t x = start;
+        for (auto &u : units) {
+            x = (x * mul + add) & mask;
+            u = static_cast<float>(x) / 16777216.0f;
+        }
+        if (!wanted(units)) continue;
+        // The reseed sets the upper 16 bits from the clock: within one binade
+        // a step of 1/32 second reaches each of them.
+        clock_step = 0;
+        for (std::uint32_t j = 0; j < 65536; ++j) {
+            clock_seconds = 32768.0 + j / 32.0;
+            random_state = start & 0xFFu;
+            reseed_from_clock();
+            if (random_state == start) {
+                random_state = start & 0xFFu;
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 // Puts an offer into position k and makes the menu show the records again.
 inline void place_offer(int k, const OfferValues &v) {

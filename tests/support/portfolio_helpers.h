@@ -6,12 +6,13 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
+#include "economy/milestones.h"
 #include "game/startup.h"
 #include "portfolio/review.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/harness.h"
-#include "ui/main_screen.h"
+#include "widgets/main_screen.h"
 
 namespace cap::test {
 
@@ -89,6 +90,7 @@ class PortfolioTest : public GameTest {
     // As the year loop does: the main screen, then the review.
     static RunResult review() {
         return run([] {
+            show_due_milestones();
             draw_main_screen();
             investment_review();
         });

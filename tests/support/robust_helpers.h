@@ -55,33 +55,16 @@ inline std::string first_non_finite(bool texts = true) {
     CAP_CHECK_FIELD(half_million_done);
     CAP_CHECK_FIELD(million_done);
     CAP_CHECK_FIELD(chart_scale);
-    CAP_CHECK_FIELD(current_slot);
     CAP_CHECK_FIELD(offers_made);
     CAP_CHECK_FIELD(bought_marks_valid);
     CAP_CHECK_FIELD(last_event_row);
     CAP_CHECK_FIELD(progress_counter);
     CAP_CHECK_FIELD(reserved1);
     CAP_CHECK_FIELD(reserved2);
-    CAP_CHECK_FIELD(slot.liquidity);
-    CAP_CHECK_FIELD(slot.year_bought);
-    CAP_CHECK_FIELD(slot.market_value);
-    CAP_CHECK_FIELD(slot.net_cash_flow);
-    CAP_CHECK_FIELD(slot.category);
-    CAP_CHECK_FIELD(slot.price_paid);
-    CAP_CHECK_FIELD(slot.debt_owed);
-    CAP_CHECK_FIELD(slot.risk_up);
-    CAP_CHECK_FIELD(slot.risk_ap);
-    CAP_CHECK_FIELD(slot.risk_dwn);
-    CAP_CHECK_FIELD(slot.risk_dep);
-    CAP_CHECK_FIELD(slot.loan_term);
-    CAP_CHECK_FIELD(slot.loan_rate);
-    CAP_CHECK_FIELD(slot.spare);
-    CAP_CHECK_FIELD(slot.down_payment);
 #undef CAP_CHECK_FIELD
     for (float v : gs.net_worth_history) check("net_worth_history", v);
     for (float v : gs.bought) check("bought", v);
     for (const auto &o : gs.offer_records) check_offer(o);
-    check_offer(gs.current_offer);
     if (!found.empty() || !texts) return found;
 
     // The numeric texts of the holdings are list forms of finite numbers.

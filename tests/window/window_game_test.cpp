@@ -111,6 +111,11 @@ Image expect_window_shows_frame(Game &g) {
     return shot;
 }
 
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 bool shows(const Frame &f, const std::string &text) {
     for (int r = 1; r <= kRows; ++r)
         if (f.text(r, 1, kCols).find(text) != std::string::npos) return true;
@@ -336,16 +341,42 @@ TEST_F(Window, ACoveredWindowDrawsNothingAndShowsAgainWhenUncovered) {
     EXPECT_EQ(g.wait_for_exit(), 0);
 }
 
+// The X server or the Wayland compositor going away: one line naming the
+// display, status 1, the saved game as it was.
 TEST(WindowDisplay, TheXServerGoingAwayEndsWithOneLineAndStatusOne) {
     auto server = std::make_unique<XServer>();
     ASSERT_TRUE(server->running()) << server->error();
     const std::string display = server->display();
-    Game g(*server);
+    const auto files = test_games::rich_but_short_of_cash();
+    Game g(*server, {.files = files});
     ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
     server.reset();
     EXPECT_EQ(g.wait_for_exit(), 1);
     EXPECT_EQ(g.stderr_text(),
               "capitolium: the window's display went away (DISPLAY=" + display + ")\n");
+    EXPECT_EQ(read_file(g.folder() / "CAPI.DAT"), files[0].second);
+    EXPECT_EQ(read_file(g.folder() / "ASSET.DAT"), files[1].second);
+}
+
+TEST(WindowDisplay, TheWaylandCompositorGoingAwayEndsWithOneLineAndStatusOne) {
+    XServer x;
+    ASSERT_TRUE(x.running()) << x.error();
+    Compositor wayland(x);
+    if (!wayland.running()) {
+        if (std::getenv("CI")) FAIL() << wayland.error();
+        GTEST_SKIP() << wayland.error();
+    }
+    const auto files = test_games::rich_but_short_of_cash();
+    GameSetup setup{.with_display = false, .files = files};
+    setup.env = wayland.client_variables();
+    Game g(x, setup);
+    ASSERT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    wayland.kill_now();
+    EXPECT_EQ(g.wait_for_exit(), 1);
+    EXPECT_EQ(g.stderr_text(), "capitolium: the window's display went away (WAYLAND_DISPLAY=" +
+                                   wayland.socket() + ")\n");
+    EXPECT_EQ(read_file(g.folder() / "CAPI.DAT"), files[0].second);
+    EXPECT_EQ(read_file(g.folder() / "ASSET.DAT"), files[1].second);
 }
 
 using WindowLeaving = WindowTest;
@@ -423,11 +454,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals,
                          });
 
 using test_games::rich_but_short_of_cash;
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 enum class Tune { Fanfare, CashWarning };
 enum class During { Close, Escape, Resize, Terminate };

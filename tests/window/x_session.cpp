@@ -533,6 +533,19 @@ int Game::frames_logged() const {
     return frames;
 }
 
+double Game::logged_at(const std::string &what, unsigned long n) const {
+    std::istringstream in(read_text(folder_ / "log"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string name;
+        double at = 0;
+        unsigned long number = 0;
+        if (words >> name >> at >> number && name == what && number == n) return at;
+    }
+    return -1;
+}
+
 bool Game::wait_for_log(const std::string &line) const {
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     for (;;) {
@@ -623,6 +636,50 @@ bool write_png(const fs::path &path, const Image &image) {
     std::ofstream out(path, std::ios::binary);
     out << png;
     return static_cast<bool>(out);
+}
+
+// ---- Compositor --------------------------------------------------------------
+
+Compositor::Compositor(const XServer &x) {
+    char name[] = "/tmp/capitolium-wayland-XXXXXX";
+    if (mkdtemp(name) == nullptr) {
+        error_ = "no runtime folder";
+        return;
+    }
+    runtime_ = name;
+    socket_ = "capitolium-" + std::to_string(getpid());
+    std::vector<std::string> env = base_environment();
+    env.push_back("DISPLAY=" + x.display());
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
+    pid_ = spawn({"weston", "--backend=x11-backend.so", "--socket=" + socket_, "--width=1280",
+                  "--height=900", "--idle-time=0"},
+                 env, runtime_, runtime_ / "weston.log");
+    const auto end = Clock::now() + kDeadline;
+    while (!fs::exists(runtime_ / socket_)) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_ || Clock::now() > end) {
+            error_ = "weston did not start: " + read_text(runtime_ / "weston.log");
+            kill_and_reap(pid_);
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+Compositor::~Compositor() {
+    kill_now();
+    std::error_code ignored;
+    if (!runtime_.empty()) fs::remove_all(runtime_, ignored);
+}
+
+std::vector<std::string> Compositor::client_variables() const {
+    return {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_.string()};
+}
+
+void Compositor::kill_now() {
+    kill_and_reap(pid_);
+    pid_ = -1;
 }
 
 } // namespace cap::window_test

@@ -101,6 +101,10 @@ class Game {
     // Waits until the window's log has a line that starts with `line`; false at
     // the deadline.
     bool wait_for_log(const std::string &line) const;
+    // When the window logged a line that starts with `what ` and has `n` as
+    // its third word (a frame's number, a key's count), in ms of the steady
+    // clock (which the tests share); -1 without one.
+    double logged_at(const std::string &what, unsigned long n) const;
     void signal(int sig) const;
 
     // Waits for the program to end: its exit status (128 + signal if killed),
@@ -153,6 +157,29 @@ class FullScreenRequests {
     void *display_ = nullptr;
     unsigned long state_ = 0, fullscreen_ = 0;
     std::vector<long> requests_;
+};
+
+// A Wayland compositor of the test's own (weston, drawing into a window of
+// the X server), with its socket in a runtime folder of its own; gone with
+// the object.
+class Compositor {
+  public:
+    explicit Compositor(const XServer &x);
+    ~Compositor();
+    Compositor(const Compositor &) = delete;
+    Compositor &operator=(const Compositor &) = delete;
+    bool running() const { return pid_ > 0; }
+    const std::string &error() const { return error_; }
+    const std::string &socket() const { return socket_; }
+    // What a client puts into its environment to show its window here.
+    std::vector<std::string> client_variables() const;
+    // Kills it at once, as a crash of the compositor does.
+    void kill_now();
+
+  private:
+    pid_t pid_ = -1;
+    std::filesystem::path runtime_;
+    std::string socket_, error_;
 };
 
 // Runs a program to its end with standard input from /dev/null; its exit

@@ -6,7 +6,7 @@
 
 #include "frontend/common/stop_signals.h"
 #include "game/program.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

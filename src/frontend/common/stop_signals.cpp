@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/stop_guard.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

@@ -26,7 +26,7 @@
 #include "platform/pc_keys.h"
 #include "platform/services.h"
 #include "platform/utf8.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

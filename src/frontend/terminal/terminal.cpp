@@ -27,7 +27,7 @@
 #include "frontend/terminal/terminal_signals.h"
 #include "platform/services.h"
 #include "platform/utf8.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

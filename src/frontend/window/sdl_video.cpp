@@ -154,7 +154,12 @@ const sdlv::Video *load_sdl_video() {
         find(library, "SDL_CreateRGBSurfaceWithFormatFrom", v.CreateRGBSurfaceWithFormatFrom) &&
         find(library, "SDL_FreeSurface", v.FreeSurface) &&
         find(library, "SDL_SetWindowIcon", v.SetWindowIcon) &&
-        find(library, "SDL_GetWindowWMInfo", v.GetWindowWMInfo);
+        find(library, "SDL_GetWindowWMInfo", v.GetWindowWMInfo) &&
+        find(library, "SDL_SetWindowTitle", v.SetWindowTitle) &&
+        find(library, "SDL_SetWindowSize", v.SetWindowSize) &&
+        find(library, "SDL_GetWindowPosition", v.GetWindowPosition) &&
+        find(library, "SDL_SetWindowPosition", v.SetWindowPosition) &&
+        find(library, "SDL_GetWindowBordersSize", v.GetWindowBordersSize);
     if (!complete) return nullptr;
     l.video = v;
     l.loaded = true;

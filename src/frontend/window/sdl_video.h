@@ -84,10 +84,15 @@ struct SysWMInfo {
             void *display;
             unsigned long window;
         } x11;
+        struct {
+            void *display; // the wl_display
+            void *surface;
+        } wl;
         std::uint8_t dummy[64];
     } info;
 };
 constexpr int kSysWMX11 = 2;
+constexpr int kSysWMWayland = 6;
 
 union Event {
     std::uint32_t type;
@@ -169,6 +174,11 @@ struct Video {
     void (*FreeSurface)(Surface *surface);
     void (*SetWindowIcon)(Window *window, Surface *icon);
     int (*GetWindowWMInfo)(Window *window, SysWMInfo *info);
+    void (*SetWindowTitle)(Window *window, const char *title);
+    void (*SetWindowSize)(Window *window, int w, int h);
+    void (*GetWindowPosition)(Window *window, int *x, int *y);
+    void (*SetWindowPosition)(Window *window, int x, int y);
+    int (*GetWindowBordersSize)(Window *window, int *top, int *left, int *bottom, int *right);
 };
 
 } // namespace sdlv

@@ -29,6 +29,43 @@ IconImage failed(const std::string &why) {
     return image;
 }
 
+// The picture from its unpacked rows, each a filter byte and its pixels.
+IconImage unfiltered(const std::vector<std::uint8_t> &raw, int width, int height, int channels) {
+    const std::size_t stride = static_cast<std::size_t>(width) * channels;
+    IconImage image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> row(stride), above(stride, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t *line = &raw[static_cast<std::size_t>(y) * (stride + 1)];
+        const int filter = line[0];
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int a = i >= static_cast<std::size_t>(channels) ? row[i - channels] : 0;
+            const int b = above[i];
+            const int c = i >= static_cast<std::size_t>(channels) ? above[i - channels] : 0;
+            const int x = line[1 + i];
+            const int predicted = filter == 1   ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) / 2
+                                  : filter == 4 ? paeth(a, b, c)
+                                                : 0;
+            if (filter > 4) return failed("an unknown filter");
+            row[i] = static_cast<std::uint8_t>(x + predicted);
+        }
+        for (int px = 0; px < width; ++px) {
+            std::uint8_t *out = &image.rgba[(static_cast<std::size_t>(y) * width + px) * 4];
+            const std::uint8_t *p = &row[static_cast<std::size_t>(px) * channels];
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            out[3] = channels == 4 ? p[3] : 255;
+        }
+        above = row;
+    }
+    return image;
+}
+
 } // namespace
 
 IconImage read_png_icon(const std::string &path) {
@@ -69,38 +106,7 @@ IconImage read_png_icon(const std::string &path) {
     if (z->uncompress(raw.data(), &size, packed.data(), packed.size()) != Z_OK ||
         size != raw.size())
         return failed("its pixels cannot be unpacked");
-    IconImage image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    std::vector<std::uint8_t> row(stride), above(stride, 0);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t *line = &raw[static_cast<std::size_t>(y) * (stride + 1)];
-        const int filter = line[0];
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int a = i >= static_cast<std::size_t>(channels) ? row[i - channels] : 0;
-            const int b = above[i];
-            const int c = i >= static_cast<std::size_t>(channels) ? above[i - channels] : 0;
-            const int x = line[1 + i];
-            const int predicted = filter == 1   ? a
-                                  : filter == 2 ? b
-                                  : filter == 3 ? (a + b) / 2
-                                  : filter == 4 ? paeth(a, b, c)
-                                                : 0;
-            if (filter > 4) return failed("an unknown filter");
-            row[i] = static_cast<std::uint8_t>(x + predicted);
-        }
-        for (int px = 0; px < width; ++px) {
-            std::uint8_t *out = &image.rgba[(static_cast<std::size_t>(y) * width + px) * 4];
-            const std::uint8_t *p = &row[static_cast<std::size_t>(px) * channels];
-            out[0] = p[0];
-            out[1] = p[1];
-            out[2] = p[2];
-            out[3] = channels == 4 ? p[3] : 255;
-        }
-        above = row;
-    }
-    return image;
+    return unfiltered(raw, width, height, channels);
 }
 
 std::string window_icon_path(const std::string &program) {

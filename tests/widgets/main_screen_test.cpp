@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/main_screen.h"
+#include "widgets/main_screen.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/screen.h"
+#include "economy/milestones.h"
 #include "game/startup.h"
 #include "state/game_state.h"
 #include "support/harness.h"
@@ -188,6 +189,12 @@ const MilestoneCase kMilestones[] = {
 
 class Milestones : public GameTest, public ::testing::WithParamInterface<MilestoneCase> {};
 
+// As the year loop draws it: the milestones due, then the main screen.
+void milestones_then_main_screen() {
+    show_due_milestones();
+    draw_main_screen();
+}
+
 TEST_P(Milestones, ShownOnceEachAboveTheirFigures) {
     const MilestoneCase &c = GetParam();
     new_game(true);
@@ -197,7 +204,7 @@ TEST_P(Milestones, ShownOnceEachAboveTheirFigures) {
     // One key fewer than the screens need: the last screen is left waiting.
     for (int k = 1; k < c.keys_waited; ++k) press({"x"});
     if (c.keys_waited > 0) {
-        EXPECT_EQ(run(draw_main_screen).outcome, Outcome::ScriptEnded);
+        EXPECT_EQ(run(milestones_then_main_screen).outcome, Outcome::ScriptEnded);
         if (c.keys_waited == 2) {
             // The half-million screen is over before the million screen waits.
             EXPECT_EQ(gs.half_million_done, 1);
@@ -205,7 +212,7 @@ TEST_P(Milestones, ShownOnceEachAboveTheirFigures) {
         }
         press({"x"});
     }
-    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(run(milestones_then_main_screen).outcome, Outcome::Returned);
     EXPECT_EQ(gs.half_million_done, c.half_done_after);
     EXPECT_EQ(gs.million_done, c.million_done_after);
     EXPECT_EQ(gs.annual_savings, c.savings_after);
@@ -214,12 +221,23 @@ TEST_P(Milestones, ShownOnceEachAboveTheirFigures) {
     EXPECT_EQ(text_at(4, 67, static_cast<int>(std::string(c.shown).size())), c.shown);
     // Drawn again, nothing is shown a second time.
     const int waits_before = waits;
-    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(run(milestones_then_main_screen).outcome, Outcome::Returned);
     EXPECT_EQ(waits, waits_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(NetWorths, Milestones, ::testing::ValuesIn(kMilestones),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The main screen itself shows no milestone: its callers ask for them first.
+TEST_F(GameTest, TheMainScreenAloneWaitsForNoMilestone) {
+    new_game(true);
+    gs.net_worth = 1200000;
+    EXPECT_EQ(run(draw_main_screen).outcome, Outcome::Returned);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(gs.half_million_done, 0);
+    EXPECT_EQ(gs.million_done, 0);
+    EXPECT_EQ(text_at(1, 38, 7), "YEAR 1 ");
+}
 
 } // namespace
 } // namespace cap::test

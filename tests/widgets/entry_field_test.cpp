@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/entry_field.h"
+#include "widgets/entry_field.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include "console/screen.h"
 #include "console/sound.h"
 #include "platform/services.h"
-#include "prompt/game_exit.h"
 #include "state/game_state.h"
 #include "support/harness.h"
+#include "widgets/game_exit.h"
 
 namespace cap::test {
 namespace {
@@ -78,6 +78,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryField, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 using EntryFieldModes = GameTest;
+
+// "6" is a request to the game flow: the field saves nothing itself, and a
+// request that returns (a failed save) leaves the answer going on.
+int save_requests = 0;
+void count_save_request() {
+    ++save_requests;
+}
+
+TEST_F(EntryFieldModes, SixReportsASaveRequestAndGoesOnWhenItReturns) {
+    save_requests = 0;
+    save_request = count_save_request;
+    press({"2", "6", "3", kEnter});
+    std::string answer;
+    EXPECT_EQ(run([&] { answer = read_entry(Entry::ItemNumber); }).outcome, Outcome::Returned);
+    EXPECT_EQ(save_requests, 1);
+    EXPECT_EQ(answer, "23");
+    EXPECT_FALSE(std::filesystem::exists("CAPI.DAT"));
+    // With no one to ask, "6" is passed over.
+    save_request = nullptr;
+    press({"6", "1", kEnter});
+    EXPECT_EQ(run([&] { answer = read_entry(Entry::MenuChoice); }).outcome, Outcome::Returned);
+    EXPECT_EQ(answer, "1");
+    EXPECT_EQ(bells, 0);
+}
 
 TEST_F(EntryFieldModes, EchoAtTheModesPositionInTheCurrentColours) {
     for (const auto &p : kPositions) {

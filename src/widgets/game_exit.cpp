@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 #include "console/keyboard.h"
 #include "console/screen.h"

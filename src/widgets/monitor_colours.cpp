@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "prompt/monitor_colours.h"
+#include "widgets/monitor_colours.h"
 
 #include "console/screen.h"
 #include "state/game_state.h"

@@ -4,8 +4,8 @@
 
 namespace cap {
 
-// The $500,000 and $1,000,000 screens when net worth has passed one not shown
-// yet, then the status header with "YEAR" and gs.year, and the balance sheet.
+// The status header with "YEAR" and gs.year, and the balance sheet, on a
+// cleared screen. The milestones come first (show_due_milestones).
 void draw_main_screen();
 // The status header without the year, and the balance sheet.
 void draw_header_and_sheet();

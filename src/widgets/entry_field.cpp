@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The entry field every typed answer passes through. It also carries the two
-// global keys: Esc ends the program, "6" saves the game and ends it.
-#include "ui/entry_field.h"
+// global keys: Esc ends the program, "6" asks the game flow for a save.
+#include "widgets/entry_field.h"
 
 #include <string>
 
 #include "console/keyboard.h"
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "persist/saved_game.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
+
+void (*save_request)() = nullptr;
 
 namespace {
 
@@ -83,7 +84,8 @@ std::string read_entry(Entry kind) {
         const std::string key = wait_for_key();
         if (is_escape(key)) quit_on_escape();
         if (key == "6") {
-            save_game(); // returns only when the save failed: the answer goes on
+            // Returns only when the save failed: the answer goes on.
+            if (save_request) save_request();
             continue;
         }
         if (key[0] == 13) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "prompt/any_key.h"
+#include "widgets/any_key.h"
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "prompt/game_exit.h"
+#include "widgets/game_exit.h"
 
 namespace cap {
 

@@ -14,9 +14,14 @@ enum class Entry {
     Wager = 6,        // "PLACE WAGER (Y/N) ?", row 18 column 50, Y or N
 };
 
+// What "6" at a typed answer asks for: the game flow sets it to the save,
+// which ends the program when it succeeds and returns when it failed. Left
+// empty, "6" is ignored.
+extern void (*save_request)();
+
 // Reads keys until Enter and returns the answer typed (possibly empty), echoed
 // at the kind's place in the current colours; refused keys beep. Esc ends the
-// program; "6" saves the game and ends it (a failed save goes on reading).
+// program; "6" reports a save request (a failed save goes on reading).
 std::string read_entry(Entry kind);
 
 // A yes or no answer, in either case.

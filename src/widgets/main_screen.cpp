@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main screen: the status header on row 25 and the balance sheet.
-#include "ui/main_screen.h"
+#include "widgets/main_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,8 @@
 
 #include "console/number_text.h"
 #include "console/screen.h"
-#include "economy/milestones.h"
-#include "prompt/monitor_colours.h"
 #include "state/game_state.h"
+#include "widgets/monitor_colours.h"
 
 namespace cap {
 
@@ -32,11 +31,6 @@ void write_label(int row, int col, const char *text) {
 } // namespace
 
 void draw_main_screen() {
-    // The milestones look at net worth before the sheet truncates it.
-    clear_screen();
-    if (gs.half_million_done == 0 && gs.net_worth > 500000) half_million_screen();
-    clear_screen();
-    if (gs.million_done == 0 && gs.net_worth > 1000000) million_screen();
     clear_screen();
     draw_status_header();
     move_cursor(1, 38);

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: MIT
+// Keys typed while a tune plays wait for the next prompt, in the window as in
+// the terminal: Esc and a space typed during the $500,000 fanfare and the cash
+// warning's tunes act only once the tune has played, in both front-ends.
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../e2e/sound_server.h"
+#include "../e2e/tmux_terminal.h"
+#include "console/screen.h"
+#include "support/short_of_cash_game.h"
+#include "x_session.h"
+
+namespace cap::window_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double now_ms() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+constexpr double kTickMs = 1000.0 / 18.2;
+
+enum class Tune { Fanfare, CashWarning };
+
+struct TuneKeyCase {
+    const char *name;
+    Tune tune;
+    bool escape; // else a space
+    bool sound;  // through a sound server of the test's own, else with no sound at all
+};
+
+void PrintTo(const TuneKeyCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// How long the tune plays from the key that starts it: the fanfare's seven
+// tones; the warning's two tunes of a rest and two half notes at tempo 200.
+double tune_ms(Tune tune) {
+    return tune == Tune::Fanfare ? (2 + 2 + 2 + 2.4 + 2.4 + 2 + 6) * kTickMs
+                                 : 2 * (240 + 600 + 600);
+}
+
+// The moments, in ms of the steady clock, of the key that starts the tune and
+// of the screen that shows the key typed during it taken (the end of the game
+// for Esc).
+struct Moments {
+    double started = 0, next = 0;
+};
+
+// The year menu's prompt waiting for its answer again, the cursor shown
+// where it is typed (a space there only beeps).
+constexpr int kAnswerRow = 23, kAnswerColumn = 48;
+
+Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std::string> &env) {
+    Moments m;
+    Game g(x, {.env = env, .files = test_games::rich_but_short_of_cash()});
+    EXPECT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
+    g.keys({"space"});
+    EXPECT_TRUE(g.wait_for_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    if (c.tune == Tune::CashWarning) {
+        g.type("y");
+        EXPECT_TRUE(g.wait_for_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
+        g.keys({"space"});
+        EXPECT_TRUE(g.wait_for_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+        g.type("2");
+        EXPECT_TRUE(g.wait_for_text(23, 30, "ENTER SELECTION ?"));
+        g.type("1");
+        m.started = now_ms();
+        g.keys({"Return"});
+        EXPECT_TRUE(g.wait_for_text(22, 10, "CASH REQUIRED !!"));
+    } else {
+        m.started = now_ms();
+        g.type("y");
+        EXPECT_TRUE(g.wait_for(
+            [](const Frame &f) { return f.text(10, 1, kCols) == std::string(kCols, ' '); },
+            "the fanfare's blank screen"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const unsigned long before = g.frame().number;
+    g.keys({c.escape ? "Escape" : "space"});
+    if (c.escape) {
+        EXPECT_EQ(g.wait_for_exit(), 0) << g.stderr_text();
+        m.next = g.logged_at("closed", 1);
+    } else {
+        unsigned long shown = 0;
+        EXPECT_TRUE(g.wait_for(
+            [&](const Frame &f) {
+                const bool taken = c.tune == Tune::Fanfare
+                                       ? f.text(10, 24, 33) == "  PLEASE INDICATE MONITOR TYPE:  "
+                                       : f.model.cursor_visible && f.model.row == kAnswerRow &&
+                                             f.model.col == kAnswerColumn;
+                if (taken && f.number > before) shown = f.number;
+                return shown != 0;
+            },
+            "the key taken"));
+        // The first frame that showed it (frames come faster than the state file).
+        m.next = g.logged_at("frame", shown);
+    }
+    return m;
+}
+
+Moments in_terminal(const TuneKeyCase &c, const std::vector<std::string> &env) {
+    Moments m;
+    e2e::Terminal t({.env = env, .files = test_games::rich_but_short_of_cash()});
+    EXPECT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.keys({"Space"});
+    EXPECT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?"));
+    if (c.tune == Tune::CashWarning) {
+        t.type("y");
+        EXPECT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
+        t.keys({"Space"});
+        EXPECT_TRUE(t.expect_text(10, 26, "PLEASE INDICATE MONITOR TYPE:"));
+        t.type("2");
+        EXPECT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+        t.type("1");
+        m.started = now_ms();
+        t.keys({"Enter"});
+        EXPECT_TRUE(t.expect_text(22, 10, "CASH REQUIRED !!"));
+    } else {
+        m.started = now_ms();
+        t.type("y");
+        EXPECT_TRUE(t.wait_until([](const e2e::ShownScreen &s) {
+            return s.row(10).find_first_not_of(' ') == std::string::npos &&
+                   s.row(24).find_first_not_of(' ') == std::string::npos;
+        }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t.keys({c.escape ? "Escape" : "Space"});
+    if (c.escape) {
+        EXPECT_EQ(t.wait_exit(), 0);
+    } else if (c.tune == Tune::Fanfare) {
+        EXPECT_TRUE(t.expect_text(10, 26, "PLEASE INDICATE MONITOR TYPE:"));
+    } else {
+        const std::string prompt =
+            "1 " + std::to_string(kAnswerColumn - 1) + " " + std::to_string(kAnswerRow - 1);
+        EXPECT_TRUE(t.wait_until([&](const e2e::ShownScreen &) {
+            return t.pane_format("#{cursor_flag} #{cursor_x} #{cursor_y}") == prompt;
+        }));
+    }
+    m.next = now_ms();
+    return m;
+}
+
+class WindowTuneKeys : public ::testing::TestWithParam<TuneKeyCase> {};
+
+// The next screen comes no sooner than the tune's end: both moments are
+// measured from before the key that starts the tune, so load can only make
+// them later. The window's is its own log's, the terminal's as tmux shows it.
+TEST_P(WindowTuneKeys, WaitForTheNextPromptAsInTheTerminal) {
+    const TuneKeyCase &c = GetParam();
+    XServer x;
+    ASSERT_TRUE(x.running()) << x.error();
+    std::unique_ptr<e2e::SoundServer> server;
+    std::vector<std::string> env;
+    if (c.sound) {
+        server = std::make_unique<e2e::SoundServer>();
+        if (!server->running()) {
+            if (std::getenv("CI")) FAIL() << server->problem();
+            GTEST_SKIP() << server->problem();
+        }
+        env = server->client_variables();
+    }
+    const Moments window = in_window(x, c, env);
+    const Moments terminal = in_terminal(c, env);
+    const double tune = tune_ms(c.tune) - 20; // the tones' rounding to samples
+    EXPECT_GE(window.next - window.started, tune) << "the window took the key during the tune";
+    EXPECT_GE(terminal.next - terminal.started, tune) << "the terminal took it during the tune";
+    std::printf("%s: next screen %.0f ms after the tune's start in the window, %.0f ms in the "
+                "terminal (the tune lasts %.0f ms)\n",
+                c.name, window.next - window.started, terminal.next - terminal.started,
+                tune_ms(c.tune));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunes, WindowTuneKeys,
+    ::testing::Values(TuneKeyCase{"EscDuringTheFanfare", Tune::Fanfare, true, true},
+                      TuneKeyCase{"SpaceDuringTheFanfare", Tune::Fanfare, false, true},
+                      TuneKeyCase{"EscDuringTheCashWarning", Tune::CashWarning, true, true},
+                      TuneKeyCase{"SpaceDuringTheCashWarning", Tune::CashWarning, false, true},
+                      TuneKeyCase{"EscDuringTheFanfareWithoutSound", Tune::Fanfare, true, false},
+                      TuneKeyCase{"SpaceDuringTheCashWarningWithoutSound", Tune::CashWarning, false,
+                                  false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace cap::window_test
