@@ -388,16 +388,38 @@ void Narrator::say_row_state(const Spoken &state, std::vector<std::string> &out,
                 out.push_back(line);
                 continue;
             }
-            auto known = holdings_.find(rest);
+            // A holding is known by its name and the price paid for it; its
+            // other figures may change from year to year.
+            const auto parts = fields(rest);
+            std::string key = rest;
+            for (const auto &p : parts)
+                if (p.rfind("PRICE PD ", 0) == 0) key = parts.front() + "  " + p;
+            auto known = holdings_.find(key);
             if (known == holdings_.end()) {
                 out.push_back(line);
-            } else if (known->second == number) {
-                unchanged.push_back(number + " " + fields(rest).front());
             } else {
-                out.push_back("ITEM " + number + "  " + fields(rest).front() + "  (WAS ITEM " +
-                              known->second + ")");
+                std::vector<std::string> changed;
+                const auto before = fields(known->second.second);
+                for (const auto &p : parts)
+                    if (std::find(before.begin(), before.end(), p) == before.end())
+                        changed.push_back(p);
+                const bool moved = known->second.first != number;
+                if (!moved && changed.empty()) {
+                    unchanged.push_back(number + " " + parts.front());
+                } else if (key == rest || changed.size() * 2 > parts.size()) {
+                    out.push_back(moved && changed.empty()
+                                      ? "ITEM " + number + "  " + parts.front() + "  (WAS ITEM " +
+                                            known->second.first + ")"
+                                      : line);
+                } else {
+                    // Only the figures that changed, with the holding's name.
+                    std::string said = "ITEM " + number + "  " + parts.front();
+                    for (const auto &p : changed) said += "  " + p;
+                    if (moved) said += "  (WAS ITEM " + known->second.first + ")";
+                    out.push_back(said);
+                }
             }
-            holdings_[rest] = number;
+            holdings_[key] = {number, rest};
             continue;
         }
         if (state.topic == kMenuTopic) {

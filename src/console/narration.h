@@ -91,10 +91,11 @@ class Narrator {
                        std::vector<std::string> &unchanged);
 
     Wording wording_;
-    Rows said_;                                   // each row as the last wait left it
-    std::vector<Spoken> heard_[kRows];            // each row's states since then, in order
-    std::map<std::string, std::string> topics_;   // each topic's line as last said
-    std::map<std::string, std::string> holdings_; // each holding (without its number): its number
+    Rows said_;                                 // each row as the last wait left it
+    std::vector<Spoken> heard_[kRows];          // each row's states since then, in order
+    std::map<std::string, std::string> topics_; // each topic's line as last said
+    // Each holding (its name and price paid): its item number and figures as last said.
+    std::map<std::string, std::pair<std::string, std::string>> holdings_;
     std::vector<std::string> menu_before_, menu_now_; // the choices of the last menu said
     std::vector<std::string> last_message_;
     std::string last_prompt_;

@@ -251,6 +251,32 @@ TEST_F(Narration, AWarningFlashedOnThePromptsRowIsSaidOnceBeforeIt) {
     EXPECT_EQ(n.prompt, "SELL AN INVESTMENT (Y/N) ?");
 }
 
+// A holding heard again a year on: only the figures that changed, by name.
+TEST_F(Narration, AHoldingSaysOnlyTheFiguresThatChanged) {
+    auto review = [&](const std::string &value, const std::string &liquidity) {
+        clear_screen();
+        describe_row(8,
+                     "ITEM 1  ABT STOCK  NCF 1826  MKT VAL " + value + "  LIQ " + liquidity +
+                         "  DEBT 0  PRICE PD 41961  RISK: 16 UP 48 AP 44 DWN 77 DEP",
+                     kHoldingTopic);
+        put(22, 28, "SELL AN INVESTMENT (Y/N) ?");
+        return wait().lines;
+    };
+    EXPECT_EQ(review("41961", "93%"),
+              (Lines{"ITEM 1  ABT STOCK  NET CASH FLOW 1826  MARKET VALUE 41961  LIQUIDITY 93%  "
+                     "DEBT 0  PRICE PAID 41961  RISK: 16% CHANCE OF 48% UP, 44% CHANCE OF 77% "
+                     "DOWN"}));
+    clear_screen();
+    put(10, 1, "FORTUNET");
+    wait();
+    EXPECT_EQ(review("43000", "90%"),
+              (Lines{"ITEM 1  ABT STOCK  MARKET VALUE 43000  LIQUIDITY 90%"}));
+    clear_screen();
+    put(10, 1, "FORTUNET");
+    wait();
+    EXPECT_EQ(review("43000", "90%"), (Lines{"AS BEFORE: 1 ABT STOCK"}));
+}
+
 TEST_F(Narration, ADrawingIsSaidByItsFiguresAndForgottenWithTheScreen) {
     put(1, 20, "REPORT");
     for (int r = 6; r <= 18; ++r) put(r, 5, std::string(30, ' ') + kBlock + kBlock);
