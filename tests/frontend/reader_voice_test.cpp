@@ -107,5 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         VoiceCase{"Utf8AsItIs", {screen({"CAF\xC3\xA9"}, "OK", false)}, "CAF\xC3\xA9\nOK\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(ReaderWidth, IsTheTerminalsElseColumnsElseEighty) {
+    EXPECT_EQ(reader_width(40, "100"), 40);
+    EXPECT_EQ(reader_width(0, "100"), 100);
+    EXPECT_EQ(reader_width(0, nullptr), 80);
+    for (const char *nonsense : {"", "0", "-5", "40x", "99999"})
+        EXPECT_EQ(reader_width(0, nonsense), 80) << nonsense;
+}
+
 } // namespace
 } // namespace cap
