@@ -27,6 +27,7 @@ std::string poll_key() {
         }
     }
     note_poll(key);
+    if (!key.empty()) key_queue.last_taken = key;
     return key;
 }
 
@@ -51,6 +52,10 @@ bool type_key(const std::string &key) {
 
 void refuse_key() {
     key_queue.beep_owed = true;
+}
+
+const std::string &last_key_taken() {
+    return key_queue.last_taken;
 }
 
 bool key_waiting() {

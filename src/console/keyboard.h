@@ -35,9 +35,13 @@ struct KeyQueue {
     bool dropping = false;  // the last key typed found the queue full
     bool beep_owed = false; // for a dropped key, rung at the next poll
     bool escape_first = false; // an Esc that found the queue full: taken before the rest
+    std::string last_taken;    // the key poll_key returned last
 };
 extern KeyQueue key_queue;
 
+// The key poll_key returned last ("" before the first): what the narration
+// needs to tell a Backspace that took nothing back.
+const std::string &last_key_taken();
 // True when a key is in the queue; takes none.
 bool key_waiting();
 

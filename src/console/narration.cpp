@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 
 #include "platform/glyphs.h"
 #include "platform/utf8.h"
@@ -29,19 +30,6 @@ const DrawnFigures *figures_on(const ScreenModel &model, int row) {
     return nullptr;
 }
 
-// The lines a row gives: its words, or a drawing's figures on the drawing's
-// first row and nothing on the rest of it.
-std::vector<std::string> spoken_row(const ScreenModel &model, int row) {
-    if (const DrawnFigures *f = figures_on(model, row))
-        return row == f->first_row ? f->lines : std::vector<std::string>{};
-    return {row_words(model, row)};
-}
-
-bool is_blank(const std::vector<std::string> &spoken) {
-    return std::all_of(spoken.begin(), spoken.end(),
-                       [](const std::string &s) { return s.empty(); });
-}
-
 // Runs of blank lines as one, none at either end.
 void tidy_blank_lines(std::vector<std::string> &lines) {
     std::vector<std::string> out;
@@ -51,6 +39,75 @@ void tidy_blank_lines(std::vector<std::string> &lines) {
     }
     while (!out.empty() && out.back().empty()) out.pop_back();
     lines = std::move(out);
+}
+
+// The parts of a line that the screen sets apart with two blanks or more.
+std::vector<std::string> fields(const std::string &line) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t gap = line.find("  ", at);
+        const std::size_t end = gap == std::string::npos ? line.size() : gap;
+        if (end > at) out.push_back(line.substr(at, end - at));
+        at = end == line.size() ? end : line.find_first_not_of(' ', end);
+        if (at == std::string::npos) break;
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string> &parts, const char *between) {
+    std::string out;
+    for (const auto &p : parts) out += (out.empty() ? "" : between) + p;
+    return out;
+}
+
+// A row that shows the same words twice or more (a warning on both sides, a
+// banner of cheers) says them once; figures may well repeat.
+std::string without_repeats(const std::string &line) {
+    const auto parts = fields(line);
+    std::vector<std::string> kept;
+    for (const auto &p : parts) {
+        const bool words =
+            std::none_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (words && std::find(kept.begin(), kept.end(), p) != kept.end()) continue;
+        kept.push_back(p);
+    }
+    return kept.size() == parts.size() ? line : joined(kept, "  ");
+}
+
+int first_column(const ScreenModel &model, int row) {
+    for (int c = 1; c <= kCols; ++c) {
+        const std::uint8_t code = model.at(row, c).code;
+        if (code != ' ' && !is_shape(code)) return c;
+    }
+    return 0;
+}
+
+// A row of prose that the screen broke off: long, and not ended as a sentence is.
+bool runs_on(const std::string &words) {
+    return words.size() >= 45 && std::strchr(".!?:", words.back()) == nullptr;
+}
+
+// A holding's line without its item number (and the number alone).
+std::string holding_without_number(const std::string &line, std::string *number) {
+    std::size_t at = line.rfind("ITEM ", 0) == 0 ? 5 : 0;
+    at = line.find_first_not_of(' ', at);
+    if (at == std::string::npos) return line;
+    const std::size_t end = line.find(' ', at);
+    const std::size_t rest = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+    if (rest == std::string::npos) return line;
+    if (number) *number = line.substr(at, end - at);
+    return line.substr(rest);
+}
+
+bool starts_with(const std::string &s, const std::string &part) {
+    return s.compare(0, part.size(), part) == 0;
+}
+
+std::string trimmed(const std::string &s) {
+    const std::size_t from = s.find_first_not_of(' ');
+    if (from == std::string::npos) return "";
+    return s.substr(from, s.find_last_not_of(' ') - from + 1);
 }
 
 } // namespace
@@ -83,36 +140,301 @@ std::string row_words(const ScreenModel &model, int row) {
     return out;
 }
 
-std::vector<std::string> whole_screen(const ScreenModel &model) {
-    std::vector<std::string> lines;
-    for (int r = 1; r <= kRows; ++r) {
-        auto spoken = spoken_row(model, r);
-        if (is_blank(spoken)) spoken = {""};
-        lines.insert(lines.end(), spoken.begin(), spoken.end());
+std::string spoken_words(const std::string &screen_words) {
+    struct Rule {
+        std::regex pattern;
+        const char *replacement;
+    };
+    static const std::vector<Rule> rules = [] {
+        const std::pair<const char *, const char *> table[] = {
+            {R"(\bECON CLMT:)", "ECONOMIC CLIMATE:"},
+            {R"(\bCERT:)", "CERTAINTY:"},
+            {R"(\bMNY MKT:)", "MONEY MARKET:"},
+            {R"(\bSTKS/BNDS\b)", "STOCKS AND BONDS"},
+            {R"(\bOIL/GAS\b)", "OIL AND GAS"},
+            {R"(\bMKT VAL\b)", "MARKET VALUE"},
+            {R"(\bPRICE PD\b)", "PRICE PAID"},
+            {R"(\bNCF\b)", "NET CASH FLOW"},
+            {R"(\bLIQ\b)", "LIQUIDITY"},
+            // The four risk figures, as the year menu and the review give them.
+            {R"(\bRISK: +(\S+) +UP +(\S+) +AP +(\S+) +DWN +(\S+) +DEP\b)",
+             "RISK: $1% CHANCE OF $2% UP, $3% CHANCE OF $4% DOWN"},
+            {R"(\bDWN\b)", "DOWN"},
+            {R"(\bAP\b)", "APPRECIATION"},
+            {R"(\bDEP\b)", "DEPRECIATION"},
+            // A percentage and a dollar amount glued to their figure, the sign
+            // in front of the dollar sign.
+            {R"(([\d.]) +%)", "$1%"},
+            {R"(\$ *([+-]?) *([\d.]))", "$1$$$2"},
+            // A minus sign that speech says: U+2212, not the hyphen.
+            {R"((^|[ (])-([$\d.]))", "$1\xE2\x88\x92$2"},
+        };
+        std::vector<Rule> out;
+        for (const auto &[pattern, replacement] : table)
+            out.push_back({std::regex(pattern), replacement});
+        return out;
+    }();
+    std::string out = screen_words;
+    for (const Rule &rule : rules) out = std::regex_replace(out, rule.pattern, rule.replacement);
+    return out;
+}
+
+std::vector<std::string> wrap_line(const std::string &line, int width) {
+    width = std::max(width, 8);
+    auto length = [](const std::string &s) {
+        std::size_t n = 0;
+        for (unsigned char c : s)
+            if ((c & 0xC0) != 0x80) ++n;
+        return static_cast<int>(n);
+    };
+    if (length(line) <= width) return {line};
+
+    // Words, each with the blanks that came before it; a figure's "$", "%"
+    // and ")" are one word with it.
+    struct Word {
+        std::string gap, text;
+    };
+    std::vector<Word> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        std::size_t end = line.find(' ', start);
+        if (end == std::string::npos) end = line.size();
+        Word w{line.substr(at, start - at), line.substr(start, end - start)};
+        const bool glued_to_last =
+            !words.empty() && (w.text[0] == '%' || w.text[0] == ')' || words.back().text == "$" ||
+                               words.back().text.ends_with(" $"));
+        if (glued_to_last && w.gap.size() == 1)
+            words.back().text += w.gap + w.text;
+        else
+            words.push_back(std::move(w));
+        at = end;
     }
-    tidy_blank_lines(lines);
+
+    std::vector<std::string> out;
+    std::string current;
+    for (Word &w : words) {
+        if (!current.empty() && length(current) + length(w.gap) + length(w.text) <= width) {
+            current += w.gap + w.text;
+            continue;
+        }
+        // Rather between two fields (a label with its figure stays whole).
+        const std::size_t gap = current.rfind("  ");
+        if (gap != std::string::npos && length(current.substr(0, gap)) >= width / 2 &&
+            length(current) - length(current.substr(0, gap)) - 2 + length(w.gap) + length(w.text) <=
+                width) {
+            out.push_back(current.substr(0, gap));
+            current = current.substr(gap + 2) + w.gap + w.text;
+            continue;
+        }
+        if (!current.empty()) out.push_back(std::move(current));
+        current.clear();
+        // A word longer than the line, cut where it must be (on a character).
+        while (length(w.text) > width) {
+            std::size_t cut = 0;
+            for (int n = 0; n < width && cut < w.text.size();) {
+                ++cut;
+                while (cut < w.text.size() &&
+                       (static_cast<unsigned char>(w.text[cut]) & 0xC0) == 0x80)
+                    ++cut;
+                ++n;
+            }
+            out.push_back(w.text.substr(0, cut));
+            w.text.erase(0, cut);
+        }
+        current = w.text;
+    }
+    if (!current.empty()) out.push_back(std::move(current));
+    return out;
+}
+
+std::string taken_back_words(const Narration &n) {
+    if (n.nothing_taken_back) return "nothing to take back";
+    if (n.taken_back.empty()) return "";
+    return "took back " + (trimmed(n.taken_back).empty() ? std::string("a blank") : n.taken_back);
+}
+
+std::vector<std::string> said_lines(const Narration &n) {
+    std::vector<std::string> out;
+    const std::string took = taken_back_words(n);
+    if (!took.empty()) out.push_back(took);
+    if (!n.changed) return out;
+    if (n.only_prompt_changed && !n.typed.empty()) return {n.typed}; // typing: what was typed
+    for (const auto &line : n.lines) out.push_back(line);
+    if (!n.prompt.empty()) out.push_back(n.prompt);
+    return out;
+}
+
+std::string Narrator::word(const std::string &screen_words) const {
+    return wording_ == Wording::Spoken ? spoken_words(screen_words) : screen_words;
+}
+
+namespace {
+
+// The words of rows first to last as lines: prose the screen broke across
+// rows one line again, a risk line with the offer above it.
+std::vector<std::string> own_lines(const ScreenModel &model, int first, int last) {
+    std::vector<std::string> lines;
+    bool joining = false;
+    for (int r = first; r <= last; ++r) {
+        std::string words = row_words(model, r);
+        if (words.empty()) {
+            joining = false;
+            continue;
+        }
+        const bool risk = words.rfind("RISK:", 0) == 0;
+        if (!lines.empty() && (joining || risk)) {
+            lines.back() += (risk ? "  " : " ") + words;
+        } else {
+            lines.push_back(words);
+        }
+        joining = runs_on(words);
+    }
     return lines;
 }
 
-void Narrator::reset() {
-    *this = Narrator{};
+} // namespace
+
+Narrator::Rows Narrator::spoken_rows(const ScreenModel &model) const {
+    Rows rows(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        Spoken &s = rows[r - 1];
+        if (const DrawnFigures *f = figures_on(model, r)) {
+            if (r != f->first_row) continue;
+            s.topic = f->topic;
+            const bool own_words =
+                f->lines.empty() || (wording_ == Wording::Verbatim && f->cells_are_words);
+            if (!own_words) {
+                s.lines = f->lines;
+                continue;
+            }
+            s.lines = f->topic == kMenuTopic ? own_lines(model, f->first_row, f->last_row) : [&] {
+                std::vector<std::string> lines;
+                for (int q = f->first_row; q <= f->last_row; ++q) {
+                    std::string words = row_words(model, q);
+                    if (!words.empty()) lines.push_back(std::move(words));
+                }
+                return lines;
+            }();
+            continue;
+        }
+        s.lines = {row_words(model, r)};
+    }
+    // Prose the screen broke across rows is one line again.
+    for (int r = 1; r < kRows; ++r) {
+        Spoken &s = rows[r - 1];
+        if (s.lines.size() != 1 || !s.topic.empty() || figures_on(model, r)) continue;
+        int from = r;
+        while (from < kRows && runs_on(row_words(model, from)) && !figures_on(model, from + 1)) {
+            const std::string next = row_words(model, from + 1);
+            if (next.empty() ||
+                std::abs(first_column(model, from + 1) - first_column(model, from)) > 4)
+                break;
+            s.lines[0] += " " + next;
+            rows[from].lines.clear();
+            rows[from].topic = "\n"; // part of the row above
+            ++from;
+        }
+        r = from;
+    }
+    return rows;
 }
 
 void Narrator::observe(const ScreenModel &model) {
     if (!started_) {
         // Before the first wait nothing has been said: every row is news.
-        for (auto &s : said_) s = {"\n"};
+        said_.assign(kRows, Spoken{{"\n"}, ""});
         started_ = true;
     }
+    Rows rows = spoken_rows(model);
     for (int r = 1; r <= kRows; ++r) {
-        auto spoken = spoken_row(model, r);
         auto &heard = heard_[r - 1];
         const Spoken &last = heard.empty() ? said_[r - 1] : heard.back();
-        if (spoken != last) heard.push_back(std::move(spoken));
+        if (rows[r - 1] != last) heard.push_back(std::move(rows[r - 1]));
     }
 }
 
-Narration Narrator::at_wait(const ScreenModel &model) {
+// A row's state as said: under a topic, only what changed since that topic
+// was last said; a holding said before with the same figures, not again.
+void Narrator::say_row_state(const Spoken &state, std::vector<std::string> &out,
+                             std::vector<std::string> &unchanged) {
+    for (const std::string &line : state.lines) {
+        if (line.empty()) {
+            out.push_back(line);
+            continue;
+        }
+        if (state.topic == kHoldingTopic) {
+            std::string number;
+            const std::string rest = holding_without_number(line, &number);
+            if (number.empty()) { // not a holding's line after all
+                out.push_back(line);
+                continue;
+            }
+            // A holding is known by its name and the price paid for it; its
+            // other figures may change from year to year.
+            const auto parts = fields(rest);
+            std::string key = rest;
+            for (const auto &p : parts)
+                if (p.rfind("PRICE PD ", 0) == 0) key = parts.front() + "  " + p;
+            auto known = holdings_.find(key);
+            if (known == holdings_.end()) {
+                out.push_back(line);
+            } else {
+                std::vector<std::string> changed;
+                const auto before = fields(known->second.second);
+                for (const auto &p : parts)
+                    if (std::find(before.begin(), before.end(), p) == before.end())
+                        changed.push_back(p);
+                const bool moved = known->second.first != number;
+                if (!moved && changed.empty()) {
+                    unchanged.push_back(number + " " + parts.front());
+                } else if (key == rest || changed.size() * 2 > parts.size()) {
+                    out.push_back(moved && changed.empty()
+                                      ? "ITEM " + number + "  " + parts.front() + "  (WAS ITEM " +
+                                            known->second.first + ")"
+                                      : line);
+                } else {
+                    // Only the figures that changed, with the holding's name.
+                    std::string said = "ITEM " + number + "  " + parts.front();
+                    for (const auto &p : changed) said += "  " + p;
+                    if (moved) said += "  (WAS ITEM " + known->second.first + ")";
+                    out.push_back(said);
+                }
+            }
+            holdings_[key] = {number, rest};
+            continue;
+        }
+        if (state.topic == kMenuTopic) {
+            // A choice said with the last menu is not said again.
+            if (std::find(menu_before_.begin(), menu_before_.end(), line) != menu_before_.end()) {
+                const std::string number = line.substr(0, line.find('.'));
+                unchanged.push_back(number.size() <= 2 ? number : fields(line).front());
+            } else {
+                out.push_back(line);
+            }
+            menu_now_.push_back(line);
+            continue;
+        }
+        if (state.topic.empty() || state.topic == "\n") {
+            out.push_back(without_repeats(line));
+            continue;
+        }
+        auto &last = topics_[state.topic];
+        const auto before = fields(last), now = fields(line);
+        last = line;
+        if (before.size() != now.size()) {
+            out.push_back(line);
+            continue;
+        }
+        std::vector<std::string> changed;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != before[i]) changed.push_back(now[i]);
+        if (!changed.empty()) out.push_back(joined(changed, "  "));
+    }
+}
+
+Narration Narrator::at_wait(const ScreenModel &model, const std::string &last_key) {
     observe(model);
     Narration n;
 
@@ -135,13 +457,30 @@ Narration Narrator::at_wait(const ScreenModel &model) {
     if (prompt == 0 && has_words(prompt_row_)) prompt = prompt_row_;
     prompt_row_ = prompt;
 
+    std::vector<std::string> lines, unchanged;
     int rows_changed = 0;
     for (int r = 1; r <= kRows; ++r) {
         auto &heard = heard_[r - 1];
-        if (heard.empty() || r == prompt) {
+        if (r == prompt) {
+            if (heard.empty()) continue;
+            ++rows_changed;
+            // A text flashed on the prompt's row and gone again (a warning):
+            // the parts of the row that it does not show now.
+            const auto now = fields(row_words(model, r));
+            for (const Spoken &state : heard)
+                for (const auto &line : state.lines)
+                    for (const auto &part : fields(line)) {
+                        const bool shown = std::any_of(now.begin(), now.end(), [&](const auto &f) {
+                            return starts_with(f, part) || starts_with(part, f);
+                        });
+                        if (!shown && std::find(lines.begin(), lines.end(), part) == lines.end())
+                            lines.push_back(part);
+                    }
+            continue;
+        }
+        if (heard.empty()) {
             // An unchanged row still parts what is above it from what is below.
-            if (r != prompt) n.lines.emplace_back();
-            if (!heard.empty()) ++rows_changed;
+            if (said_[r - 1].topic != "\n") lines.emplace_back();
             continue;
         }
         ++rows_changed;
@@ -149,14 +488,18 @@ Narration Narrator::at_wait(const ScreenModel &model) {
             if (std::find(heard.begin(), heard.begin() + static_cast<long>(i), heard[i]) !=
                 heard.begin() + static_cast<long>(i))
                 continue; // shown again (flashing): said once
-            n.lines.insert(n.lines.end(), heard[i].begin(), heard[i].end());
+            say_row_state(heard[i], lines, unchanged);
         }
     }
-    tidy_blank_lines(n.lines);
-    if (!n.lines.empty() && n.lines.front().empty()) n.lines.erase(n.lines.begin());
+    if (!unchanged.empty()) lines.push_back("AS BEFORE: " + joined(unchanged, ", "));
+    if (!menu_now_.empty()) menu_before_ = std::move(menu_now_);
+    menu_now_.clear();
+    tidy_blank_lines(lines);
+    if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+    for (auto &line : lines) n.lines.push_back(word(line));
 
     if (prompt != 0) {
-        n.prompt = row_words(model, prompt);
+        n.prompt = word(row_words(model, prompt));
         if (model.row == prompt) {
             int last = 0;
             for (int c = 1; c <= kCols; ++c)
@@ -168,12 +511,71 @@ Narration Narrator::at_wait(const ScreenModel &model) {
     n.changed = rows_changed > 0;
     n.only_prompt_changed =
         rows_changed == 1 && prompt != 0 && !heard_[prompt - 1].empty() && n.lines.empty();
+    if (n.only_prompt_changed) {
+        if (starts_with(n.prompt, last_prompt_))
+            n.typed = trimmed(n.prompt.substr(last_prompt_.size()));
+        else if (starts_with(last_prompt_, n.prompt))
+            n.taken_back = trimmed(last_prompt_.substr(n.prompt.size()));
+        if (n.taken_back.empty() && starts_with(last_prompt_, n.prompt) && last_prompt_ != n.prompt)
+            n.taken_back = " ";
+    }
+    n.nothing_taken_back = last_key == "\b" && !n.changed;
+    last_prompt_ = n.prompt;
+    if (n.changed && !n.only_prompt_changed) {
+        last_message_ = n.lines;
+        if (!n.prompt.empty()) last_message_.push_back(n.prompt);
+    }
 
     for (int r = 1; r <= kRows; ++r) {
-        said_[r - 1] = spoken_row(model, r);
+        if (!heard_[r - 1].empty()) said_[r - 1] = heard_[r - 1].back();
         heard_[r - 1].clear();
     }
     return n;
+}
+
+std::vector<std::string> Narrator::whole_screen(const ScreenModel &model) const {
+    const Rows rows = spoken_rows(model);
+    const int prompt =
+        prompt_row_ >= 1 && prompt_row_ <= kRows && !row_words(model, prompt_row_).empty()
+            ? prompt_row_
+            : 0;
+    std::vector<std::string> lines;
+    for (int r = 1; r <= kRows; ++r) {
+        if (r == prompt || rows[r - 1].topic == "\n") continue;
+        bool blank = true;
+        for (const auto &line : rows[r - 1].lines) {
+            if (line.empty()) continue;
+            lines.push_back(word(line));
+            blank = false;
+        }
+        if (blank) lines.emplace_back();
+    }
+    tidy_blank_lines(lines);
+    if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+    if (prompt != 0) lines.push_back(word(row_words(model, prompt)));
+    return lines;
+}
+
+std::vector<std::string> Narrator::accounts(const ScreenModel &model) const {
+    std::vector<std::string> lines;
+    const Rows rows = spoken_rows(model);
+    for (const std::string &topic : {kSheetTopic, kEconomyTopic}) {
+        std::string line;
+        for (const Spoken &s : rows)
+            if (s.topic == topic && !s.lines.empty()) line = joined(s.lines, "  ");
+        if (line.empty()) {
+            const auto known = topics_.find(topic);
+            if (known != topics_.end()) line = known->second;
+        }
+        if (!line.empty()) lines.push_back(word(line));
+    }
+    if (lines.empty()) lines.push_back("no balance sheet yet");
+    return lines;
+}
+
+std::vector<std::string> Narrator::last_message() const {
+    if (last_message_.empty()) return {"no message yet"};
+    return last_message_;
 }
 
 } // namespace cap

@@ -113,13 +113,25 @@ void write_using(const std::string &pattern, float value) {
     write_line(format_using(pattern, value));
 }
 
-void describe_drawing(int first_row, int last_row, std::vector<std::string> lines) {
-    auto &figures = screen.figures;
-    std::erase_if(figures, [&](const DrawnFigures &f) {
-        return f.first_row <= last_row && first_row <= f.last_row;
+namespace {
+
+void describe(DrawnFigures figures) {
+    std::erase_if(screen.figures, [&](const DrawnFigures &f) {
+        return f.first_row <= figures.last_row && figures.first_row <= f.last_row;
     });
-    figures.push_back({first_row, last_row, std::move(lines)});
+    screen.figures.push_back(std::move(figures));
     touch();
+}
+
+} // namespace
+
+void describe_drawing(int first_row, int last_row, std::vector<std::string> lines,
+                      std::string topic) {
+    describe({first_row, last_row, std::move(lines), std::move(topic), false});
+}
+
+void describe_row(int row, std::string words, std::string topic) {
+    describe({row, row, {std::move(words)}, std::move(topic), true});
 }
 
 } // namespace cap

@@ -20,12 +20,24 @@ struct Cell {
 
 // What a drawing on rows first_row to last_row shows, in words: the narration
 // for those who cannot see the screen says these lines in place of the drawn
-// rows. The drawn cells themselves are as the game drew them.
+// rows (none: the rows' own words). The drawn cells themselves are as the game
+// drew them. A topic names what the rows hold, so that the narration says it
+// again only where it changed; cells_are_words: the rows are words already,
+// and a narration in the screen's own words reads them rather than the lines.
 struct DrawnFigures {
     int first_row = 0, last_row = 0;
     std::vector<std::string> lines;
+    std::string topic;
+    bool cells_are_words = false;
     bool operator==(const DrawnFigures &) const = default;
 };
+
+// The topics of described rows that the narration keeps from screen to screen.
+inline const std::string kSheetTopic = "balance sheet";   // the accounts, one line
+inline const std::string kEconomyTopic = "economic line"; // the status header
+inline const std::string kHoldingTopic = "holding";       // a review line, its item number first
+inline const std::string kHeadingTopic = "column headings";
+inline const std::string kMenuTopic = "menu"; // numbered choices, each its own line
 
 struct ScreenModel {
     Cell cells[kRows][kCols]{}; // [row-1][col-1]
@@ -65,6 +77,10 @@ void write_using(const std::string &pattern, float value);
 
 // Gives the figures behind a drawing (a chart, a banner) to the narration; the
 // cells are not touched. A later description of the same rows replaces it.
-void describe_drawing(int first_row, int last_row, std::vector<std::string> lines);
+void describe_drawing(int first_row, int last_row, std::vector<std::string> lines,
+                      std::string topic = {});
+// Gives the narration a row of words said otherwise (each figure with its name,
+// say); a narration in the screen's own words reads the row itself.
+void describe_row(int row, std::string words, std::string topic = {});
 
 } // namespace cap

@@ -39,6 +39,7 @@ void draw_menu() {
     write_line("5. REVIEW EXISTING INVESTMENTS");
     move_cursor(21, 10);
     write_line("6. EXIT AND SAVE CURRENT GAME");
+    describe_drawing(5, 21, {}, kMenuTopic); // heard again only where it changed
 }
 
 // An answer is refused when it names an offer already bought (or names none),

@@ -274,6 +274,7 @@ void show_high_scores() {
         put_codes(r.data() + kScoreField, kInitialsField);
         write_text(" ................  ");
         write_line(number_to_text_double(score_of(r)) + " ");
+        if (score_of(r) == 0) describe_row(n + 8, std::to_string(n) + "  EMPTY");
     }
     move_cursor(20, 30);
     write_line("_____________________");

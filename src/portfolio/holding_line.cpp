@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/number_text.h"
 #include "console/screen.h"
 #include "state/asset_slots.h"
 #include "state/game_state.h"
@@ -12,6 +13,12 @@
 namespace cap {
 
 namespace {
+
+std::string trimmed(const std::string &text) {
+    const auto from = text.find_first_not_of(' ');
+    return from == std::string::npos ? ""
+                                     : text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
 
 // Colour changes of the line are made on a colour monitor only.
 void colour(int fg) {
@@ -47,6 +54,7 @@ void draw_review_headings() {
     text_at(6, 53, "PRICE PD");
     text_at(6, 68, "RISK");
     text_at(7, 1, std::string(79, '-'));
+    describe_drawing(6, 7, {}, kHeadingTopic); // each line names its figures
 }
 
 void list_holding(int item, int row) {
@@ -69,6 +77,23 @@ void list_holding(int item, int row) {
     colour(10);
     number_at(row, 74, s.risk_dep);
     bracket(row, 74);
+
+    // Heard, the line names each figure as the headings and the year menu do.
+    auto figure = [](const char *label, float value, const char *unit = "") {
+        std::string text = number_to_text(value);
+        if (text[0] == ' ') text.erase(0, 1);
+        return std::string(label) + text + unit;
+    };
+    describe_row(row,
+                 figure("ITEM ", static_cast<float>(item)) + "  " + trimmed(s.name) + "  " +
+                     figure("NCF ", s.net_cash_flow) + "  " +
+                     figure("MKT VAL ", std::trunc(s.market_value)) + "  " +
+                     figure("LIQ ", s.liquidity, "%") + "  " +
+                     figure("DEBT ", std::trunc(s.debt_owed)) + "  " +
+                     figure("PRICE PD ", s.price_paid) + "  " + figure("RISK: ", s.risk_up) +
+                     figure(" UP ", s.risk_ap) + figure(" AP ", s.risk_dwn) +
+                     figure(" DWN ", s.risk_dep) + " DEP",
+                 kHoldingTopic);
 }
 
 } // namespace cap

@@ -62,6 +62,7 @@ void draw_status_header() {
     write_text("MNY MKT:");
     write_text(gs.money_market_text);
     write_text(" %");
+    describe_drawing(25, 25, {}, kEconomyTopic); // said again only where it changed
 }
 
 void draw_balance_sheet() {
@@ -99,7 +100,8 @@ void draw_balance_sheet() {
                      {figure("CASH", gs.cash) + "  " + figure("REAL ESTATE", gs.real_estate) +
                       "  " + figure("STKS/BNDS", gs.stocks_bonds) + "  " +
                       figure("OIL/GAS", gs.oil_gas) + "  " + figure("DEBT", gs.debt) + "  " +
-                      figure("NET WORTH", gs.net_worth)});
+                      figure("NET WORTH", gs.net_worth)},
+                     kSheetTopic);
 }
 
 } // namespace cap

@@ -60,6 +60,89 @@ INSTANTIATE_TEST_SUITE_P(
                 "CAF\xC3\xA9"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct WordsCase {
+    const char *name;
+    std::string screen, spoken;
+};
+
+class SpokenWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(SpokenWords, AreWhatSpeechReadsRight) {
+    EXPECT_EQ(spoken_words(GetParam().screen), GetParam().spoken);
+}
+
+const std::string kMinus = "\xE2\x88\x92";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpokenWords,
+    ::testing::Values(
+        WordsCase{"NegativeAmountAfterTheDollarSign", "THE NCF IS $-489 WITH",
+                  "THE NET CASH FLOW IS " + kMinus + "$489 WITH"},
+        WordsCase{"NegativeAmountApartFromTheDollarSign", "STOCKS  $  -41961",
+                  "STOCKS  " + kMinus + "$41961"},
+        WordsCase{"NegativeFigure", "CASH -1500  DEBT 0", "CASH " + kMinus + "1500  DEBT 0"},
+        WordsCase{"PositiveSignKept", "CASH  $  +39023", "CASH  +$39023"},
+        WordsCase{"AmountGluedToItsDollarSign", "INVEST $ 48806 IN", "INVEST $48806 IN"},
+        WordsCase{"HyphensInWordsStay", "G-A-M-E  O-V-E-R  TOUCH-UP  1 - Monochrome",
+                  "G-A-M-E  O-V-E-R  TOUCH-UP  1 - Monochrome"},
+        WordsCase{"ExponentStays", "NET WORTH 1.2345E-04", "NET WORTH 1.2345E-04"},
+        WordsCase{"PercentGlued", "INTEREST AT 13.9 % FOR  30 YEARS",
+                  "INTEREST AT 13.9% FOR  30 YEARS"},
+        WordsCase{"TheStatusLine", "ECON CLMT: RECESSION  CERT: 70 %  PRIME: 9.2 %  MNY MKT: 6.1 %",
+                  "ECONOMIC CLIMATE: RECESSION  CERTAINTY: 70%  PRIME: 9.2%  MONEY MARKET: 6.1%"},
+        WordsCase{"TheSheetsLabels", "STKS/BNDS 0  OIL/GAS 0", "STOCKS AND BONDS 0  OIL AND GAS 0"},
+        WordsCase{"RiskFiguresNamed", "RISK: 59 UP 2 AP 5 DWN 74 DEP",
+                  "RISK: 59% CHANCE OF 2% UP, 5% CHANCE OF 74% DOWN"},
+        WordsCase{
+            "ReviewHeadings", "ITEM  INVESTMENT  NCF  MKT VAL  LIQ  DEBT  PRICE PD  RISK",
+            "ITEM  INVESTMENT  NET CASH FLOW  MARKET VALUE  LIQUIDITY  DEBT  PRICE PAID  RISK"},
+        WordsCase{"LoneAbbreviations", "UP AP DWN DEP", "UP APPRECIATION DOWN DEPRECIATION"},
+        WordsCase{"WordsContainingThemStay", "APPLE DEPOT NCFX", "APPLE DEPOT NCFX"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct WrapCase {
+    const char *name;
+    std::string line;
+    int width;
+    Lines pieces;
+};
+
+class WrapLine : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapLine, CutsBetweenWordsNeverInsideAFigure) {
+    EXPECT_EQ(wrap_line(GetParam().line, GetParam().width), GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapLine,
+    ::testing::Values(
+        WrapCase{"FitsWhole", "ENTER SELECTION ?", 40, {"ENTER SELECTION ?"}},
+        WrapCase{"BetweenFieldsRatherThanInsideOne",
+                 "CASH 124199  REAL ESTATE 0  STOCKS AND BONDS 5599  NET WORTH 124199",
+                 40,
+                 {"CASH 124199  REAL ESTATE 0", "STOCKS AND BONDS 5599  NET WORTH 124199"}},
+        WrapCase{"ADollarSignStaysWithItsAmount",
+                 "FOR THE SUM OF ABOUT $ 48806 IN",
+                 22,
+                 {"FOR THE SUM OF ABOUT", "$ 48806 IN"}},
+        WrapCase{"APercentStaysWithItsFigure",
+                 "WITH INTEREST AT 13.9 % FOR  30 YEARS.",
+                 20,
+                 {"WITH INTEREST AT", "13.9 % FOR", "30 YEARS."}},
+        WrapCase{"ABracketStaysWithItsFigure",
+                 "1  A1  500  1000  25(8 )  10(12)",
+                 24,
+                 {"1  A1  500  1000", "25(8 )  10(12)"}},
+        WrapCase{"AWordLongerThanTheLineIsCut",
+                 std::string(20, 'A'),
+                 8,
+                 {"AAAAAAAA", "AAAAAAAA", "AAAA"}},
+        WrapCase{"Utf8CountsAsOneCharacter",
+                 "CASH \xE2\x88\x92$489 NET",
+                 14,
+                 {"CASH \xE2\x88\x92$489 NET"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 class Narration : public GameTest {
   protected:
     Narrator narrator;
@@ -128,8 +211,8 @@ TEST_F(Narration, WithoutAQuestionThePromptIsTheNewTextNearestTheCursor) {
     put(25, 3, "ECON CLMT: EQUILIBRIUM");
     move_cursor(19, 1);
     const auto n = wait();
-    EXPECT_EQ(n.lines,
-              (Lines{"YEAR 1", "", "PLEASE INDICATE MONITOR TYPE:", "", "ECON CLMT: EQUILIBRIUM"}));
+    EXPECT_EQ(n.lines, (Lines{"YEAR 1", "", "PLEASE INDICATE MONITOR TYPE:", "",
+                              "ECONOMIC CLIMATE: EQUILIBRIUM"}));
     EXPECT_EQ(n.prompt, "ENTER 1 OR 2");
 }
 
@@ -149,18 +232,66 @@ TEST_F(Narration, AFlashingTextIsSaidOnceAndBlinkingChangesNothing) {
     EXPECT_EQ(n.lines, (Lines{"HIGH SCORE !", "", "CASH REQUIRED !!"}));
 }
 
+// The warning at the sell question flashes on the question's own row.
+TEST_F(Narration, AWarningFlashedOnThePromptsRowIsSaidOnceBeforeIt) {
+    put(22, 28, "SELL AN INVESTMENT (Y/N) ?");
+    wait();
+    put(22, 50, "N");
+    narrator.observe(screen);
+    for (int i = 0; i < 2; ++i) {
+        put(22, 10, "CASH REQUIRED !!");
+        put(22, 55, "CASH REQUIRED !!");
+        narrator.observe(screen); // shown before its tune
+        put(22, 10, std::string(17, ' '));
+        put(22, 55, std::string(17, ' '));
+        narrator.observe(screen);
+    }
+    put(22, 28, std::string(47, ' '));
+    put(22, 28, "SELL AN INVESTMENT (Y/N) ?");
+    move_cursor(22, 54);
+    const auto n = wait();
+    EXPECT_EQ(n.lines, (Lines{"CASH REQUIRED !!"}));
+    EXPECT_EQ(n.prompt, "SELL AN INVESTMENT (Y/N) ?");
+}
+
+// A holding heard again a year on: only the figures that changed, by name.
+TEST_F(Narration, AHoldingSaysOnlyTheFiguresThatChanged) {
+    auto review = [&](const std::string &value, const std::string &liquidity) {
+        clear_screen();
+        describe_row(8,
+                     "ITEM 1  ABT STOCK  NCF 1826  MKT VAL " + value + "  LIQ " + liquidity +
+                         "  DEBT 0  PRICE PD 41961  RISK: 16 UP 48 AP 44 DWN 77 DEP",
+                     kHoldingTopic);
+        put(22, 28, "SELL AN INVESTMENT (Y/N) ?");
+        return wait().lines;
+    };
+    EXPECT_EQ(review("41961", "93%"),
+              (Lines{"ITEM 1  ABT STOCK  NET CASH FLOW 1826  MARKET VALUE 41961  LIQUIDITY 93%  "
+                     "DEBT 0  PRICE PAID 41961  RISK: 16% CHANCE OF 48% UP, 44% CHANCE OF 77% "
+                     "DOWN"}));
+    clear_screen();
+    put(10, 1, "FORTUNET");
+    wait();
+    EXPECT_EQ(review("43000", "90%"),
+              (Lines{"ITEM 1  ABT STOCK  MARKET VALUE 43000  LIQUIDITY 90%"}));
+    clear_screen();
+    put(10, 1, "FORTUNET");
+    wait();
+    EXPECT_EQ(review("43000", "90%"), (Lines{"AS BEFORE: 1 ABT STOCK"}));
+}
+
 TEST_F(Narration, ADrawingIsSaidByItsFiguresAndForgottenWithTheScreen) {
     put(1, 20, "REPORT");
     for (int r = 6; r <= 18; ++r) put(r, 5, std::string(30, ' ') + kBlock + kBlock);
     put(18, 5, " 5 ");
-    describe_drawing(6, 20, {"YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456"});
+    describe_drawing(6, 20, {"YEAR 1  NET WORTH $105000", "YEAR 5  NET WORTH $123456"});
     put(25, 28, "PRESS ANY KEY TO CONTINUE");
     const auto n = wait();
     EXPECT_EQ(n.lines,
-              (Lines{"REPORT", "", "YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456"}));
+              (Lines{"REPORT", "", "YEAR 1  NET WORTH $105000", "YEAR 5  NET WORTH $123456"}));
     EXPECT_EQ(n.prompt, "PRESS ANY KEY TO CONTINUE");
-    EXPECT_EQ(whole_screen(screen),
-              (Lines{"REPORT", "", "YEAR 1  NET WORTH $ 105000", "YEAR 5  NET WORTH $ 123456", "",
+    EXPECT_EQ(narrator.whole_screen(screen),
+              (Lines{"REPORT", "", "YEAR 1  NET WORTH $105000", "YEAR 5  NET WORTH $123456",
                      "PRESS ANY KEY TO CONTINUE"}));
 
     clear_screen();
@@ -183,7 +314,7 @@ TEST_F(Narration, AScreenPutBackIsSaidAgainWithItsDrawing) {
 TEST_F(Narration, TheWholeScreenOnDemandChangesNothingThatIsSaid) {
     put(3, 1, "ONE");
     put(9, 1, "TWO");
-    EXPECT_EQ(whole_screen(screen), (Lines{"ONE", "", "TWO"}));
+    EXPECT_EQ(narrator.whole_screen(screen), (Lines{"ONE", "", "TWO"}));
     const auto n = wait();
     EXPECT_EQ(n.lines, (Lines{"ONE"}));
     EXPECT_EQ(n.prompt, "TWO");

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/short_of_cash_game.h"
 #include "support/type_ahead.h"
 #include "tmux_terminal.h"
 
@@ -105,12 +107,30 @@ TEST(ScreenReader, PlaysOnADumbTerminalAndSavesWithSix) {
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
-// The program with both ends a pipe: keys written in, lines read out.
+// The program with both ends a pipe: keys written in, lines read out. Options,
+// more of the environment and files to start in the folder may be given.
+struct PipedStart {
+    std::vector<std::string> args = {"--screen-reader"};
+    std::vector<std::string> env;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
 class Piped {
   public:
-    Piped() {
+    explicit Piped(const PipedStart &start = {}) {
         char pattern[] = "/tmp/capitolium-reader-XXXXXX";
         folder_ = mkdtemp(pattern);
+        for (const auto &[name, contents] : start.files) {
+            std::ofstream out(folder_ + "/" + name, std::ios::binary);
+            out << contents;
+        }
+        std::vector<std::string> env = {"LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+        env.insert(env.end(), start.env.begin(), start.env.end());
+        std::vector<char *> argv = {const_cast<char *>(CAPITOLIUM_BINARY)}, envp;
+        for (const auto &a : start.args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+        envp.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
@@ -122,11 +142,7 @@ class Piped {
             close(in[1]);
             close(out[0]);
             if (chdir(folder_.c_str()) != 0) _exit(126);
-            char *const argv[] = {const_cast<char *>(CAPITOLIUM_BINARY),
-                                  const_cast<char *>("--screen-reader"), nullptr};
-            char *const envp[] = {const_cast<char *>("LANG=C.UTF-8"),
-                                  const_cast<char *>("PATH=/usr/bin:/bin"), nullptr};
-            execve(argv[0], argv, envp);
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(in[0]);
@@ -160,16 +176,17 @@ class Piped {
         close(to_);
         to_ = -1;
     }
-    // Reads until the output ends with the text; false at the deadline.
-    bool until_ends_with(const std::string &text) {
+    // Reads until the output ends with the text (having grown beyond from);
+    // false at the deadline.
+    bool until_ends_with(const std::string &text, std::size_t from = 0) {
         const auto end = std::chrono::steady_clock::now() + kDeadline;
-        while (!ends_with(output, text)) {
+        while (!(output.size() > from && ends_with(output, text))) {
             if (std::chrono::steady_clock::now() > end) return false;
             pollfd p{from_, POLLIN, 0};
             if (poll(&p, 1, 20) <= 0) continue;
             char buffer[4096];
             const ssize_t n = read(from_, buffer, sizeof buffer);
-            if (n <= 0) return ends_with(output, text);
+            if (n <= 0) return output.size() > from && ends_with(output, text);
             output.append(buffer, static_cast<std::size_t>(n));
         }
         return true;
@@ -203,8 +220,9 @@ TEST(ScreenReader, ThroughAPipeEveryScreenIsSaidWithoutAnEscapeSequence) {
         EXPECT_NE(p.output.find(said), std::string::npos) << said << "\n" << p.output;
     p.send("7");
     ASSERT_TRUE(p.until_ends_with("\a")) << p.output; // refused: a beep, nothing echoed
+    // Backspace says what it took back, then the prompt again.
     p.send("5\b4");
-    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? \a5\b \b4"))
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? \a5\ntook back 5\nENTER SELECTION ? 4"))
         << p.output.substr(p.output.size() - 60);
     p.send("\x1b");
     EXPECT_EQ(p.exit_status(), 0);
@@ -219,13 +237,187 @@ TEST(ScreenReader, TheEndOfTheInputEndsTheGameAfterItsLastKey) {
     EXPECT_EQ(p.exit_status(), 128 + SIGHUP);
 }
 
+// The lines written, without the prompt left open at the end.
+std::vector<std::string> lines_of(const std::string &output) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = output.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(output.substr(at, end - at));
+    return lines;
+}
+
+std::size_t characters(const std::string &s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A figure cut at the end of a line: its "$" or sign left behind, or its
+// digits, "%" or ")" carried over to the next line.
+void expect_no_figure_cut(const std::vector<std::string> &lines, std::size_t width) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        EXPECT_LE(characters(line), width) << line;
+        if (line.empty()) continue;
+        EXPECT_TRUE(line.back() != '$' && line.back() != '-') << line;
+        EXPECT_TRUE(line[0] != '%' && line[0] != ')' && line[0] != '.') << line;
+        if (i + 1 < lines.size() && !lines[i + 1].empty() && is_digit(line.back())) {
+            const std::string &next = lines[i + 1];
+            // A menu's numbered line may follow a figure.
+            const bool numbered = next.size() > 1 && is_digit(next[0]) && next[1] == '.';
+            EXPECT_TRUE(!is_digit(next[0]) || numbered) << line << " / " << next;
+        }
+    }
+}
+
+TEST(ScreenReader, OnAPipeLinesAreCutAtColumnsBetweenWordsNeverInsideAFigure) {
+    Piped p({.args = {"--screen-reader"}, .env = {"COLUMNS=40"}, .files = {}});
+    p.send(" n2");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? ")) << p.output;
+    p.send("1\r5\r");
+    ASSERT_TRUE(p.until_ends_with("(Y/N) ? ")) << p.output;
+    const auto lines = lines_of(p.output);
+    expect_no_figure_cut(lines, 40);
+    // The offers and the holding were said, cut into many lines.
+    EXPECT_NE(p.output.find("RISK: "), std::string::npos) << p.output;
+    EXPECT_NE(p.output.find("ITEM 1  "), std::string::npos) << p.output;
+    p.send("\x1b");
+    EXPECT_EQ(p.exit_status(), 0);
+
+    // Without COLUMNS, a pipe is 80 wide.
+    Piped wide;
+    wide.send(" n2");
+    ASSERT_TRUE(wide.until_ends_with("ENTER SELECTION ? ")) << wide.output;
+    expect_no_figure_cut(lines_of(wide.output), 80);
+    bool long_line = false;
+    for (const auto &line : lines_of(wide.output)) long_line |= characters(line) > 60;
+    EXPECT_TRUE(long_line) << wide.output;
+    wide.send("\x1b");
+    EXPECT_EQ(wide.exit_status(), 0);
+}
+
+// In a terminal the lines are cut at its own width, COLUMNS or not.
+TEST(ScreenReader, InAFortyColumnTerminalNoLineIsCutInsideAFigure) {
+    Terminal t({.width = 40, .height = 25, .args = {"--screen-reader"}});
+    ASSERT_TRUE(prompt_is(t, "(press any key to continue)"));
+    t.type(" n2");
+    ASSERT_TRUE(prompt_is(t, "ENTER SELECTION ?"));
+    t.type("1");
+    t.keys({"Enter"});
+    t.type("5");
+    t.keys({"Enter"});
+    ASSERT_TRUE(prompt_is(t, "(Y/N) ?"));
+    const ShownScreen shown = t.shown();
+    std::vector<std::string> rows;
+    for (int r = 1; r <= static_cast<int>(shown.rows.size()); ++r) {
+        std::string row = shown.row(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows.push_back(row);
+    }
+    expect_no_figure_cut(rows, 40);
+    EXPECT_TRUE(t.expect_somewhere("ITEM 1  ")) << shown.dump();
+    t.keys({"Escape"});
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// F2, F3 and F4 as a terminal sends them.
+const std::string kF2 = "\x1bOQ", kF3 = "\x1bOR", kF4 = "\x1bOS";
+
+TEST(ScreenReader, TheKeysToHearAgainSayAndChangeNothing) {
+    Piped p;
+    p.send(" n2");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? ")) << p.output;
+    std::size_t mark = p.output.size();
+    p.send(kF2);
+    ASSERT_TRUE(p.until_ends_with("\nENTER SELECTION ? ", mark)) << p.output.substr(mark);
+    std::string said = p.output.substr(mark);
+    // The whole screen, the economic line before the prompt.
+    EXPECT_NE(said.find("6. EXIT AND SAVE CURRENT GAME\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("MONEY MARKET: 7.6%\nENTER SELECTION ? "), std::string::npos) << said;
+    EXPECT_NE(said.find("CASH 105000  REAL ESTATE 0"), std::string::npos) << said;
+
+    mark = p.output.size();
+    p.send(kF3);
+    ASSERT_TRUE(p.until_ends_with("\nENTER SELECTION ? ", mark)) << p.output.substr(mark);
+    EXPECT_EQ(p.output.substr(mark),
+              "\nCASH 105000  REAL ESTATE 0  STOCKS AND BONDS 0  OIL AND GAS 0  DEBT 0\nNET WORTH "
+              "105000\nECONOMIC CLIMATE: EQUILIBRIUM  CERTAINTY: 50%  PRIME: 8.8%  MONEY MARKET: "
+              "7.6%\nENTER SELECTION ? ");
+
+    mark = p.output.size();
+    p.send(kF4);
+    ASSERT_TRUE(p.until_ends_with("\nENTER SELECTION ? ", mark)) << p.output.substr(mark);
+    said = p.output.substr(mark);
+    EXPECT_NE(said.find("\n1. "), std::string::npos) << said;
+    EXPECT_EQ(said.find('\a'), std::string::npos) << said; // no key of the game: no bell
+
+    // The game took none of them: a purchase, then the sell question.
+    p.send("1\r5\r");
+    ASSERT_TRUE(p.until_ends_with("SELL AN INVESTMENT (Y/N) ? ")) << p.output;
+    mark = p.output.size();
+    p.send(kF2 + kF3 + kF4);
+    ASSERT_TRUE(p.until_ends_with("\nSELL AN INVESTMENT (Y/N) ? ", mark)) << p.output.substr(mark);
+    // Each key's lines, then the prompt again: three times.
+    for (std::size_t n = 0; n < 3; ++n) {
+        said = p.output.substr(mark);
+        std::size_t times = 0;
+        for (std::size_t at = said.find("(Y/N) ? \n"); at != std::string::npos;
+             at = said.find("(Y/N) ? \n", at + 1))
+            ++times;
+        if (times >= 2) break;
+        ASSERT_TRUE(p.until_ends_with("\nSELL AN INVESTMENT (Y/N) ? ", p.output.size()));
+    }
+    said = p.output.substr(mark);
+    EXPECT_NE(said.find("ITEM 1  "), std::string::npos) << said;
+    p.send("N\r");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? ")) << p.output.substr(mark);
+    p.send("\x1b");
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
+TEST(ScreenReader, TheCashShortfallIsSaidThroughAPipe) {
+    Piped p(
+        {.args = {"--screen-reader"}, .env = {}, .files = test_games::rich_but_short_of_cash()});
+    p.send(" y");
+    ASSERT_TRUE(p.until_ends_with("PRESS ANY KEY TO CONTINUE ")) << p.output; // $500,000
+    p.send(" 2");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? ")) << p.output;
+    const std::size_t mark = p.output.size();
+    p.send("1\r");
+    ASSERT_TRUE(p.until_ends_with("\nCASH REQUIRED !!\nENTER SELECTION ? "))
+        << p.output.substr(mark);
+    p.send("\x1b");
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
+TEST(ScreenReader, VerbatimKeepsTheScreensOwnWords) {
+    Piped p({.args = {"--screen-reader=verbatim"}, .env = {}, .files = {}});
+    p.send(" n");
+    ASSERT_TRUE(p.until_ends_with("ENTER 1 OR 2")) << p.output;
+    EXPECT_NE(p.output.find("STKS/BNDS 0  OIL/GAS 0"), std::string::npos) << p.output;
+    EXPECT_NE(p.output.find("ECON CLMT: EQUILIBRIUM  CERT: 50 %  PRIME: 8.8 %  MNY MKT: 7.6 %"),
+              std::string::npos)
+        << p.output;
+    p.send("2");
+    ASSERT_TRUE(p.until_ends_with("ENTER SELECTION ? ")) << p.output;
+    EXPECT_NE(p.output.find(" UP "), std::string::npos) << p.output;
+    EXPECT_NE(p.output.find(" DWN "), std::string::npos) << p.output;
+    p.send("\x1b");
+    EXPECT_EQ(p.exit_status(), 0);
+}
+
 using test::TypeAhead;
 
 class ScreenReaderKeyQueue : public ::testing::TestWithParam<TypeAhead> {};
 
 // Keys typed while the game reads none meet the same queue as in the terminal:
 // 15 are kept in their order, the rest dropped with one beep. The keys are a 5
-// and its rubbing out, again and again, each echoed on the prompt line.
+// and its rubbing out, again and again, each echoed on the prompt line or said.
 TEST_P(ScreenReaderKeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
     const TypeAhead &t = GetParam();
     Piped p;
@@ -235,13 +427,14 @@ TEST_P(ScreenReaderKeyQueue, KeepsFifteenKeysAndBeepsAtTheRest) {
     std::string storm;
     for (int i = 0; i < t.typed; ++i) storm += i % 2 == 0 ? '5' : '\b';
     p.send_while_stopped(storm);
+    const std::string kTookBack = "\ntook back 5\nENTER SELECTION ? ";
     std::string heard(static_cast<std::size_t>(t.beeps), '\a');
-    for (int i = 0; i < t.kept; ++i) heard += i % 2 == 0 ? "5" : "\b \b";
+    for (int i = 0; i < t.kept; ++i) heard += i % 2 == 0 ? "5" : kTookBack;
     ASSERT_TRUE(p.until_ends_with(heard)) << p.output.substr(mark);
     // A key typed once the queue has room again is taken: nothing more was.
     const bool five_shown = t.kept % 2 == 1;
     p.send(five_shown ? "\b" : "5");
-    heard += five_shown ? "\b \b" : "5";
+    heard += five_shown ? kTookBack : "5";
     EXPECT_TRUE(p.until_ends_with(heard)) << p.output.substr(mark);
     EXPECT_EQ(p.output.substr(mark), heard);
     p.send("\x1b");

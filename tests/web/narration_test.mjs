@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page as a screen reader meets it, read from chromium's accessibility
 // tree (the DevTools Accessibility domain): the canvas's name, the polite live
-// region with each screen's lines and the prompt last, typing heard on the
-// prompt alone, the labelled button and F2 that say the whole screen, and the
-// keyboard back with the game after them.
+// region with each screen's lines and the prompt last, typing heard as the
+// change alone, the labelled button and F2 that say the whole screen, F3 the
+// accounts and F4 the last message, and the keyboard back with the game after.
 //   node tests/web/narration_test.mjs [build-web-test]
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -98,21 +98,26 @@ try {
       const l = await liveLines(session);
       return {ok: l.at(-1) === 'ENTER SELECTION ?', value: l};
     });
-    assert.equal(lines[0], 'CASH 105000 REAL ESTATE 0 STKS/BNDS 0 OIL/GAS 0 DEBT 0 NET WORTH 105000');
-    assert.match(lines[1], /^1\. /);
+    // The balance sheet, said with the monitor question, is not said again.
+    assert.match(lines[0], /^1\. .*RISK: \d+% CHANCE OF \d+% UP/);
     for (const item of ['4. ADVANCE TO YEAR 2', '5. REVIEW EXISTING INVESTMENTS',
                         '6. EXIT AND SAVE CURRENT GAME'])
       assert.ok(lines.includes(item), `${item} in ${JSON.stringify(lines)}`);
   });
 
-  await step('a typed answer is heard on the prompt alone', async () => {
+  await step('a typed answer is heard alone, and what Backspace took back', async () => {
     await game.press('5');
-    const lines = await until('the typed 5', async () => {
+    let lines = await until('the typed 5', async () => {
       const l = await liveLines(session);
       return {ok: l.length === 1, value: l};
     });
-    assert.deepEqual(lines, ['ENTER SELECTION ? 5']);
+    assert.deepEqual(lines, ['5']);
     await game.press('Backspace');
+    lines = await until('the 5 taken back', async () => {
+      const l = await liveLines(session);
+      return {ok: l[0] !== '5', value: l};
+    });
+    assert.deepEqual(lines, ['took back 5']);
   });
 
   await step('F2 says the whole screen and the game sees no key', async () => {
@@ -121,15 +126,39 @@ try {
     await game.page.keyboard.press('F2');
     const lines = await until('the whole screen', async () => {
       const l = await liveLines(session);
-      return {ok: l.length > 10, value: l};
+      return {ok: l.length > 5 && l.at(-1) === 'ENTER SELECTION ?', value: l};
     });
     assert.match(lines[0], /^CASH 105000 /);
-    assert.equal(lines.at(-1), 'ECON CLMT: EQUILIBRIUM CERT: 50 % PRIME: 8.8 % MNY MKT: 7.6 %');
-    assert.ok(lines.includes('ENTER SELECTION ?'));
+    assert.equal(lines.at(-2),
+                 'ECONOMIC CLIMATE: EQUILIBRIUM CERTAINTY: 50% PRIME: 8.8% MONEY MARKET: 7.6%');
+    assert.equal(lines.at(-1), 'ENTER SELECTION ?', 'the prompt last');
     const s = await game.idle();
     assert.equal(promptOf(s.text), 'menu');
     assert.equal(await keysTaken(), before, 'the game had no key to take');
     assert.equal(s.text[22].trimEnd(), ' '.repeat(29) + 'ENTER SELECTION ?');
+  });
+
+  await step('F3 says the accounts, F4 the last message, and the game sees no key', async () => {
+    const keysTaken = () => game.page.evaluate(() => window.capitolium.page.keyTimes.length);
+    const before = await keysTaken();
+    await game.page.keyboard.press('F3');
+    let lines = await until('the accounts', async () => {
+      const l = await liveLines(session);
+      return {ok: l.length === 2, value: l};
+    });
+    assert.deepEqual(lines, [
+      'CASH 105000 REAL ESTATE 0 STOCKS AND BONDS 0 OIL AND GAS 0 DEBT 0 NET WORTH 105000',
+      'ECONOMIC CLIMATE: EQUILIBRIUM CERTAINTY: 50% PRIME: 8.8% MONEY MARKET: 7.6%']);
+    await game.page.keyboard.press('F4');
+    lines = await until('the last message', async () => {
+      const l = await liveLines(session);
+      return {ok: l.length > 2, value: l};
+    });
+    assert.match(lines[0], /^1\. /);
+    assert.equal(lines.at(-1), 'ENTER SELECTION ?');
+    const s = await game.idle();
+    assert.equal(promptOf(s.text), 'menu');
+    assert.equal(await keysTaken(), before, 'the game had no key to take');
   });
 
   await step('the labelled button says the whole screen and gives the keyboard back', async () => {
@@ -145,7 +174,7 @@ try {
     await game.page.keyboard.press('Enter');
     const lines = await until('the whole screen', async () => {
       const l = await liveLines(session);
-      return {ok: l.length > 10, value: l};
+      return {ok: l.length > 5 && l.at(-1) === 'ENTER SELECTION ?', value: l};
     });
     assert.match(lines[0], /^CASH 105000 /);
     assert.equal(await focused(game), 'screen', 'the keyboard is the game\'s again');

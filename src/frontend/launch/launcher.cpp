@@ -190,7 +190,7 @@ int play(const Options &o, FrontEndChoice choice) {
     int status = 0;
     switch (choice) {
     case FrontEndChoice::ScreenReader:
-        status = run_with_screen_reader();
+        status = run_with_screen_reader(o.verbatim);
         break;
     case FrontEndChoice::Window:
         status = run_in_window({.whole_scale = o.whole_scale, .aspect = o.aspect});

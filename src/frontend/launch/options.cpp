@@ -71,8 +71,11 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
             choose_front_end(FrontEndChoice::Terminal, arg);
         } else if (arg == "--window") {
             choose_front_end(FrontEndChoice::Window, arg);
-        } else if (arg == "--screen-reader") {
-            choose_front_end(FrontEndChoice::ScreenReader, arg);
+        } else if (arg == "--screen-reader" || arg == "--screen-reader=verbatim") {
+            choose_front_end(FrontEndChoice::ScreenReader, "--screen-reader");
+            o.verbatim = arg != "--screen-reader";
+        } else if (arg.rfind("--screen-reader=", 0) == 0) {
+            parsed.error = "--screen-reader takes only verbatim";
         } else if (arg == "--scale=whole") {
             o.whole_scale = true;
         } else if (arg == "--scale=sharp") {
@@ -131,7 +134,9 @@ std::string usage_text() {
            "  --terminal, --window  play in this terminal, or in a window of its own\n"
            "                   (default: the terminal when there is one, else the window)\n"
            "  --screen-reader  lines of text for a screen reader or a braille display, in\n"
-           "                   any terminal or pipe (default on a console Speakup reads)\n"
+           "                   any terminal or pipe (default on a console Speakup reads);\n"
+           "                   F2 says the screen again, F3 the balance sheet, F4 the last\n"
+           "                   message; --screen-reader=verbatim: the screen's own words\n"
            "  --scale=whole    the window's screen by whole factors only (default: sharp)\n"
            "  --aspect=4:3     the window's screen at 4:3, as a monitor of its day showed\n"
            "                   it (--aspect=16:10: square pixels; default: as last time)\n"

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "frontend/terminal/escape_sequence.h"
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/terminal_signals.h"
+#include "platform/pc_keys.h"
 #include "platform/services.h"
 #include "platform/utf8.h"
 #include "widgets/game_exit.h"
@@ -81,6 +84,28 @@ int next_byte(int timeout_ms) {
     return b;
 }
 
+// The width the lines are cut to, asked anew each time: the terminal may change.
+int width() {
+    winsize w{};
+    const int columns =
+        isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 ? w.ws_col : 0;
+    return reader_width(columns, std::getenv("COLUMNS"));
+}
+
+// F2, F3 and F4 say again the whole screen, the accounts and the last message:
+// keys of the narration, never handed to the game. False for any other key.
+bool said_again(const std::string &key) {
+    if (key == named_key(NamedKey::F2))
+        write_out(voice->again(narrator.whole_screen(screen), width()));
+    else if (key == named_key(NamedKey::F3))
+        write_out(voice->again(narrator.accounts(screen), width()));
+    else if (key == named_key(NamedKey::F4))
+        write_out(voice->again(narrator.last_message(), width()));
+    else
+        return false;
+    return true;
+}
+
 // An Esc alone is the Esc key; a sequence that follows it is read whole, as
 // the terminal front-end reads it, and gives its key or none.
 std::string escape_key() {
@@ -124,12 +149,12 @@ void take_keys() {
             }
             if (d.state() == Utf8Decoder::Complete) key = key_from_char(d.code_point(), true);
         }
-        type_key(key);
+        if (!said_again(key)) type_key(key);
     }
 }
 
 void speak() {
-    write_out(voice->speak(narrator.at_wait(screen)));
+    write_out(voice->speak(narrator.at_wait(screen, last_key_taken()), width()));
 }
 
 void reader_await_input() {
@@ -179,7 +204,7 @@ void close_reader() {
 
 } // namespace
 
-int run_with_screen_reader() {
+int run_with_screen_reader(bool verbatim) {
     utf8 = take_players_locale();
     install_terminal_signals(); // remembers the terminal's settings
     remember_terminal_reset();  // only the settings: no sequence was sent
@@ -187,6 +212,7 @@ int run_with_screen_reader() {
     set_audio_interruption([] { return pending_stop_signal() != 0; });
     start_audio();
 
+    narrator = Narrator(verbatim ? Wording::Verbatim : Wording::Spoken);
     static ReaderVoice reader_voice(utf8);
     reader_voice = ReaderVoice(utf8);
     voice = &reader_voice;

@@ -6,7 +6,8 @@
 
 namespace cap {
 
-// Runs the game and returns the exit status.
-int run_with_screen_reader();
+// Runs the game and returns the exit status. verbatim: the narration keeps
+// the screen's own words (its abbreviations, its figures as shown).
+int run_with_screen_reader(bool verbatim = false);
 
 } // namespace cap

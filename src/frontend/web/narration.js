@@ -2,12 +2,16 @@
 // The page for players who hear it: each wait's narration (the lines that
 // changed, then the prompt) goes to a visually hidden live region that screen
 // readers announce; the canvas says what it is and how to hear it; F2 or the
-// "Read the whole screen" button says the whole screen again without the game
-// seeing a key. Shift+Tab leaves the game for the page's buttons.
+// "Read the whole screen" button says the whole screen again (the prompt
+// last), F3 the balance sheet and the economic line, F4 the last message,
+// without the game seeing a key. While typing, only the change is announced.
+// Shift+Tab leaves the game for the page's buttons.
 'use strict';
 
 Module.capNarration = (() => {
   const kWholeScreenKey = 'F2';
+  const kAccountsKey = 'F3';
+  const kLastMessageKey = 'F4';
   let region = null;
   let canvas = null;
 
@@ -25,6 +29,13 @@ Module.capNarration = (() => {
   function sayWholeScreen() {
     put(UTF8ToString(Module._cap_web_screen_words()).split('\n'));
   }
+
+  // The keys to hear again, each with what it says.
+  const kSayAgain = {
+    [kWholeScreenKey]: sayWholeScreen,
+    [kAccountsKey]: () => put(UTF8ToString(Module._cap_web_account_words()).split('\n')),
+    [kLastMessageKey]: () => put(UTF8ToString(Module._cap_web_last_message()).split('\n')),
+  };
 
   function hidden(element) {
     element.classList.add('cap-visually-hidden');
@@ -45,8 +56,10 @@ Module.capNarration = (() => {
     canvas.setAttribute('aria-label',
                         'CAPITOLIUM, a game of text and keys. Each new screen is read out ' +
                         'as it comes; press ' + kWholeScreenKey + ' to hear the whole screen, ' +
-                        'Shift+Tab for the page\'s buttons.');
-    canvas.setAttribute('aria-keyshortcuts', kWholeScreenKey);
+                        kAccountsKey + ' the balance sheet, ' + kLastMessageKey +
+                        ' the last message, Shift+Tab for the page\'s buttons.');
+    canvas.setAttribute('aria-keyshortcuts',
+                        [kWholeScreenKey, kAccountsKey, kLastMessageKey].join(' '));
 
     region = hidden(document.createElement('div'));
     region.id = 'narration';
@@ -68,20 +81,21 @@ Module.capNarration = (() => {
       if (event.ctrlKey || event.altKey || event.metaKey) return;
       if (event.key === 'Tab' && event.shiftKey && event.target === canvas) {
         event.stopImmediatePropagation();
-      } else if (event.key === kWholeScreenKey) {
+      } else if (Object.hasOwn(kSayAgain, event.key)) {
         event.preventDefault();
         event.stopImmediatePropagation();
-        sayWholeScreen();
+        kSayAgain[event.key]();
       }
     }, true);
   }
 
   return {
     setUp,
-    // One wait: the changed lines and the prompt last; while typing, the prompt alone.
-    say(lines, prompt, typing) {
+    // One wait: the changed lines and the prompt last; while typing, the
+    // change alone (the character typed, or what Backspace took back).
+    say(lines, prompt, change) {
       if (!region) return;
-      put(typing ? [prompt] : [...lines.split('\n'), prompt]);
+      put(change ? [change] : [...lines.split('\n'), prompt]);
     },
   };
 })();

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "console/narration.h"
 #include "console/screen.h"
 
-EM_JS(void, js_say, (const char *lines, const char *prompt, bool typing),
-      { Module.capNarration.say(UTF8ToString(lines), UTF8ToString(prompt), typing); });
+EM_JS(void, js_say, (const char *lines, const char *prompt, const char *change), {
+    Module.capNarration.say(UTF8ToString(lines), UTF8ToString(prompt), UTF8ToString(change));
+});
 
 namespace cap {
 
@@ -25,14 +27,25 @@ std::string joined(const std::vector<std::string> &lines) {
     return text;
 }
 
+// While typing, only the change is announced: the character typed, or what
+// Backspace took back.
 void say_wait() {
-    const Narration n = narrator.at_wait(screen);
-    if (n.changed) js_say(joined(n.lines).c_str(), n.prompt.c_str(), n.only_prompt_changed);
+    const Narration n = narrator.at_wait(screen, last_key_taken());
+    std::string change = taken_back_words(n);
+    if (change.empty() && n.only_prompt_changed) change = n.typed.empty() ? n.prompt : n.typed;
+    if (n.changed || !change.empty())
+        js_say(joined(n.lines).c_str(), n.prompt.c_str(), change.c_str());
 }
 
 void present_and_hear() {
     if (shown) shown();
     narrator.observe(screen);
+}
+
+const char *kept(std::vector<std::string> lines) {
+    static std::string text;
+    text = joined(lines);
+    return text.c_str();
 }
 
 } // namespace
@@ -45,9 +58,14 @@ void add_narration(Platform &calls) {
 
 } // namespace cap
 
-// The whole screen as lines, for the player who asks to hear it again.
+// The keys to hear again: the whole screen (the prompt last), the balance
+// sheet with the economic line, the last message. None is a key of the game.
 extern "C" EMSCRIPTEN_KEEPALIVE const char *cap_web_screen_words() {
-    static std::string text;
-    text = cap::joined(cap::whole_screen(cap::screen));
-    return text.c_str();
+    return cap::kept(cap::narrator.whole_screen(cap::screen));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char *cap_web_account_words() {
+    return cap::kept(cap::narrator.accounts(cap::screen));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char *cap_web_last_message() {
+    return cap::kept(cap::narrator.last_message());
 }

@@ -12,6 +12,7 @@
 #include "frontend/window/window_draw.h"
 #include "frontend/window/window_layout.h"
 #include "frontend/window/window_place.h"
+#include "platform/steady_clock.h"
 
 namespace cap {
 
@@ -22,7 +23,7 @@ constexpr double kTitleMomentMs = 4000;
 
 void say_in_title(WindowState &w, const std::string &what) {
     w.sdl->SetWindowTitle(w.window, (std::string(kTitle) + " - " + what).c_str());
-    w.title_until = window_now_ms() + kTitleMomentMs;
+    w.title_until = now_ms() + kTitleMomentMs;
 }
 
 // A path as a player reads it: the home folder as "~".
@@ -104,7 +105,7 @@ void step_size(WindowState &w, int step) {
 
 int title_ms_left(WindowState &w) {
     if (w.title_until <= 0) return -1;
-    const double left = w.title_until - window_now_ms();
+    const double left = w.title_until - now_ms();
     if (left > 0) return static_cast<int>(std::ceil(left));
     w.title_until = 0;
     w.sdl->SetWindowTitle(w.window, kTitle);

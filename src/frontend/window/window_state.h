@@ -66,7 +66,7 @@ struct WindowState {
     // and the display as named for the player (WAYLAND_DISPLAY=...).
     void *wayland = nullptr;
     std::string display_name;
-    // The title shows what a key did until then (ms of window_now_ms, 0: not).
+    // The title shows what a key did until then (ms of now_ms, 0: not).
     double title_until = 0;
     // The window's size and place out of full screen, as it is remembered.
     WindowPlace windowed;
