@@ -47,7 +47,7 @@ bool start_transcript(const std::string &file, std::string &cause) {
         cause = std::strerror(errno);
         return false;
     }
-    narrator.reset();
+    narrator = Narrator{};
     return true;
 }
 

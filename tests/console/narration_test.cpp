@@ -65,6 +65,10 @@ struct WordsCase {
     std::string screen, spoken;
 };
 
+void PrintTo(const WordsCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class SpokenWords : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(SpokenWords, AreWhatSpeechReadsRight) {
@@ -106,6 +110,10 @@ struct WrapCase {
     int width;
     Lines pieces;
 };
+
+void PrintTo(const WrapCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class WrapLine : public ::testing::TestWithParam<WrapCase> {};
 

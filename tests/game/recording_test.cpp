@@ -169,7 +169,8 @@ TEST_F(Recording, ATranscriptSaysTheScreensAsLinesAndEachPromptWithItsAnswer) {
     EXPECT_TRUE(has("WELCOME TO CAPITOLIUM"));
     EXPECT_TRUE(has("DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?"));
     EXPECT_TRUE(has("ENTER 1 OR 2"));
-    EXPECT_TRUE(has("ECON CLMT: EQUILIBRIUM  CERT: 50 %  PRIME: 8.8 %  MNY MKT: 7.6 %"));
+    EXPECT_TRUE(has("ECONOMIC CLIMATE: EQUILIBRIUM  CERTAINTY: 50%  PRIME: 8.8%  MONEY MARKET: 7.6%"))
+        << file_bytes("game.txt");
     // Typing at a prompt is not a line a key: the prompt is written once, as it was left.
     EXPECT_EQ(lines.back(), "ENTER SELECTION ? 2") << file_bytes("game.txt");
     EXPECT_FALSE(has("ENTER SELECTION ? 1"));

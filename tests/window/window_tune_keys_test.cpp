@@ -219,9 +219,15 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
     }
     const Moments window = in_window(x, c, env);
     const Moments terminal = in_terminal(c, env);
-    const double tune = tune_ms(c.tune) - 20; // the tones' rounding to samples
+    // The tones' rounding to samples; for Esc also the speaker's lead: the prompt
+    // after the tune comes once its last note is handed to the speaker, and Esc
+    // there ends the game with that note's last tenth of a second still queued.
+    const double tune = tune_ms(c.tune) - 20 - (c.escape ? 150 : 0);
     EXPECT_GE(window.next - window.started, tune) << "the window took the key during the tune";
     EXPECT_GE(terminal.next - terminal.started, tune) << "the terminal took it during the tune";
+    if (c.escape)
+        EXPECT_NEAR(window.next - window.started, terminal.next - terminal.started, 250)
+            << "the window and the terminal end at different moments";
     std::printf("%s: next screen %.0f ms after the tune's start in the window, %.0f ms in the "
                 "terminal (the tune lasts %.0f ms)\n",
                 c.name, window.next - window.started, terminal.next - terminal.started,
