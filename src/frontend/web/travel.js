@@ -14,6 +14,7 @@ Module.capTravel = (() => {
   const kGameFile = '/capitolium/CAPI.DAT';
   const kReplayKey = 'capitolium-replay'; // a recording kept across the reload that plays it
   let words = '';          // what this part of the page has to say on the bar
+  let persistWords = '';   // the browser's answer about keeping the storage, said beside it
   let savedAtLoad = null;  // CAPI.DAT's stamp when the page started
   let persistAsked = false;
   let dialog = null, toggle = null;
@@ -119,9 +120,11 @@ Module.capTravel = (() => {
       kept = false;
     }
     travel.persisted = kept;
-    if (!kept)
-      tell('The browser did not agree to keep this page\'s storage for good: it may clear the ' +
-           'saved game. Use "Save to a file" to keep a copy.');
+    if (!kept) {
+      persistWords = 'The browser did not agree to keep this page\'s storage for good: it may ' +
+                     'clear the saved game. Use "Save to a file" to keep a copy.';
+      if (Module.capPage.tell) Module.capPage.tell();
+    }
   }
 
   function setUpDialog() {
@@ -190,7 +193,7 @@ Module.capTravel = (() => {
   });
 
   return Object.assign(travel, {
-    words: () => words,
+    words: () => [words, persistWords].filter(w => w).join(' '),
     replayRefused(cause) {
       tell('The recording cannot be replayed: ' + cause + '.');
     },
