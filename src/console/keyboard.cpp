@@ -10,6 +10,10 @@ namespace cap {
 
 KeyQueue key_queue;
 
+namespace {
+constexpr char kEscapeCode = 27;
+} // namespace
+
 std::string poll_key() {
     if (platform.check_stop) platform.check_stop();
     if (key_queue.beep_owed) {
@@ -20,7 +24,7 @@ std::string poll_key() {
     if (!replayed_poll(key)) {
         if (key_queue.escape_first) {
             key_queue.escape_first = false;
-            key = "\x1b";
+            key.assign(1, kEscapeCode); // not from a literal: GCC 12 warns of an overlap
         } else if (!key_queue.keys.empty()) {
             key = key_queue.keys.front();
             key_queue.keys.pop_front();

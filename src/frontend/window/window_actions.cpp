@@ -30,7 +30,7 @@ void say_in_title(WindowState &w, const std::string &what) {
 std::string shown_path(const std::string &path) {
     const char *home = std::getenv("HOME");
     const std::string h = home != nullptr ? home : "";
-    if (!h.empty() && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
+    if (!h.empty() && path.rfind(h + "/", 0) == 0) return std::string("~").append(path, h.size());
     return path;
 }
 
