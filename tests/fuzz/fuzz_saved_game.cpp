@@ -57,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string input(reinterpret_cast<const char *>(data), size);
     const auto split = input.find(kSeparator);
     const std::string game = input.substr(0, split);
-    for (const char *name : {"CAPI.DAT", "ASSET.DAT", "SCARE"}) remove_file(name);
+    for (const char *name : {"CAPI.DAT", "ASSET.DAT", "SCARE", "CAPI.DAT.damaged",
+                             "ASSET.DAT.damaged", "SCARE.damaged"})
+        remove_file(name);
     write_file("CAPI.DAT", game);
     if (split != std::string::npos) write_file("ASSET.DAT", input.substr(split + 1));
     const auto asset = read_file("ASSET.DAT");
@@ -75,7 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    message);
     }
     // No answer above saves, so neither file may have changed, whatever happened.
-    FUZZ_CHECK(read_file("CAPI.DAT") == game, "CAPI.DAT changed");
-    FUZZ_CHECK(read_file("ASSET.DAT") == asset, "ASSET.DAT changed");
+    // A refused file stays as it was: in its place, or kept aside whole with
+    // the pair it was refused with.
+    auto kept = [](const std::string &name, const auto &bytes) {
+        return read_file(name) == bytes || read_file(name + ".damaged") == bytes;
+    };
+    FUZZ_CHECK(kept("CAPI.DAT", game), "CAPI.DAT changed");
+    FUZZ_CHECK(kept("ASSET.DAT", asset), "ASSET.DAT changed");
     return 0;
 }

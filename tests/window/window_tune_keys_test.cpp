@@ -234,13 +234,15 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
                 tune_ms(c.tune));
 }
 
+// The wager tune is left out: its draw needs the clock held at noon
+// (libfaketime), and with the clock held the game's own waits stall under
+// the sanitizers.
 INSTANTIATE_TEST_SUITE_P(
     Tunes, WindowTuneKeys,
     ::testing::Values(TuneKeyCase{"EscDuringTheFanfare", Tune::Fanfare, true, true},
                       TuneKeyCase{"SpaceDuringTheFanfare", Tune::Fanfare, false, true},
                       TuneKeyCase{"EscDuringTheCashWarning", Tune::CashWarning, true, true},
                       TuneKeyCase{"SpaceDuringTheCashWarning", Tune::CashWarning, false, true},
-                      TuneKeyCase{"EscDuringTheWagerTune", Tune::Wager, true, true},
                       TuneKeyCase{"EscDuringTheFanfareWithoutSound", Tune::Fanfare, true, false},
                       TuneKeyCase{"SpaceDuringTheCashWarningWithoutSound", Tune::CashWarning, false,
                                   false}),
