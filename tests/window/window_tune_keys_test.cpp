@@ -225,9 +225,10 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
     const double tune = tune_ms(c.tune) - 20 - (c.escape ? 150 : 0);
     EXPECT_GE(window.next - window.started, tune) << "the window took the key during the tune";
     EXPECT_GE(terminal.next - terminal.started, tune) << "the terminal took it during the tune";
-    if (c.escape)
+    if (c.escape) {
         EXPECT_NEAR(window.next - window.started, terminal.next - terminal.started, 250)
             << "the window and the terminal end at different moments";
+    }
     std::printf("%s: next screen %.0f ms after the tune's start in the window, %.0f ms in the "
                 "terminal (the tune lasts %.0f ms)\n",
                 c.name, window.next - window.started, terminal.next - terminal.started,
