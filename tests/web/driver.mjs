@@ -169,6 +169,26 @@ export function limitRun(minutes, what) {
   }, minutes * 60 * 1000);
 }
 
+// The steps of a test file, each run in a browser profile of its own
+// (storage, locks, the page's cache) that is closed with its pages whatever
+// happens, reported as a TAP line; `failures` counts those that failed.
+export function profileSteps(browserOf) {
+  const steps = {failures: 0};
+  steps.step = async (name, body) => {
+    const context = await browserOf().createBrowserContext();
+    try {
+      await body(context);
+      report(name);
+    } catch (e) {
+      steps.failures++;
+      report(name, e);
+    } finally {
+      await within(10000, context.close(), 'closing a profile').catch(() => {});
+    }
+  };
+  return steps;
+}
+
 // A step's outcome as a TAP line: passed, or failed with the error's stack.
 export function report(name, error) {
   if (error === undefined) console.log(`ok - ${name}`);

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { startServer, startFileServer, startBrowser, Game, promptOf, within, limitRun, report,
-         kPlainHost } from './driver.mjs';
+         kPlainHost, profileSteps } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');
@@ -20,19 +20,9 @@ const root = path.resolve(process.argv[2] || path.join(source, 'build-web-test')
 
 const watchdog = limitRun(8, 'the hosting tests');
 
-let failures = 0;
-async function step(name, body) {
-  const context = await chromium.browser.createBrowserContext();
-  try {
-    await body(context);
-    report(name);
-  } catch (e) {
-    failures++;
-    report(name, e);
-  } finally {
-    await within(10000, context.close(), 'closing a profile').catch(() => {});
-  }
-}
+// Each step in a browser profile of its own.
+const steps = profileSteps(() => chromium.browser);
+const step = steps.step;
 
 const folders = [];
 function copyOfPage() {
@@ -213,7 +203,7 @@ try {
     assert.doesNotMatch(await said(game.page), /could not be read|left as it is/);
   });
 } catch (e) {
-  failures++;
+  steps.failures++;
   console.log(`not ok - the hosting tests could not run\n    ${e && e.stack || e}`);
 } finally {
   await chromium.stop();
@@ -221,5 +211,5 @@ try {
   for (const folder of folders) rmSync(folder, {recursive: true, force: true});
   clearTimeout(watchdog);
 }
-console.log(failures === 0 ? 'all hosting tests passed' : `${failures} hosting test(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(steps.failures === 0 ? 'all hosting tests passed' : `${steps.failures} hosting test(s) failed`);
+process.exit(steps.failures === 0 ? 0 : 1);

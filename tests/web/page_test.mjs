@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, report } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, report, profileSteps } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');
@@ -18,21 +18,9 @@ const root = path.resolve(process.argv[2] || path.join(source, 'build-web-test')
 
 const watchdog = limitRun(10, 'the page tests');
 
-// Each step has a browser profile of its own (storage, locks, the page's
-// cache), closed with its pages whatever happens.
-let failures = 0;
-async function step(name, body) {
-  const context = await chromium.browser.createBrowserContext();
-  try {
-    await body(context);
-    report(name);
-  } catch (e) {
-    failures++;
-    report(name, e);
-  } finally {
-    await within(10000, context.close(), 'closing a profile').catch(() => {});
-  }
-}
+// Each step in a browser profile of its own.
+const steps = profileSteps(() => chromium.browser);
+const step = steps.step;
 
 const row = (text, n) => text[n - 1];
 const folders = [];
@@ -467,7 +455,7 @@ try {
     await page.close();
   });
 } catch (e) {
-  failures++;
+  steps.failures++;
   console.log(`not ok - the page tests could not run\n    ${e && e.stack || e}`);
 } finally {
   await chromium.stop();
@@ -475,5 +463,5 @@ try {
   for (const folder of folders) rmSync(folder, {recursive: true, force: true});
   clearTimeout(watchdog);
 }
-console.log(failures === 0 ? 'all page tests passed' : `${failures} page test(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(steps.failures === 0 ? 'all page tests passed' : `${steps.failures} page test(s) failed`);
+process.exit(steps.failures === 0 ? 0 : 1);

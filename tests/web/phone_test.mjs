@@ -9,26 +9,16 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, report } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, report, profileSteps } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
 
 const watchdog = limitRun(6, 'the phone tests');
 
-let failures = 0;
-async function step(name, body) {
-  const context = await chromium.browser.createBrowserContext();
-  try {
-    await body(context);
-    report(name);
-  } catch (e) {
-    failures++;
-    report(name, e);
-  } finally {
-    await within(10000, context.close(), 'closing a profile').catch(() => {});
-  }
-}
+// Each step in a browser profile of its own.
+const steps = profileSteps(() => chromium.browser);
+const step = steps.step;
 
 const overlaps = (a, b) => a.x < b.x + b.w - 0.01 && b.x < a.x + a.w - 0.01 &&
                            a.y < b.y + b.h - 0.01 && b.y < a.y + a.h - 0.01;
@@ -169,12 +159,12 @@ try {
     assert.equal(promptOf((await game.idle()).text), 'title', 'the game is where it was');
   });
 } catch (e) {
-  failures++;
+  steps.failures++;
   console.log(`not ok - the phone tests could not run\n    ${e && e.stack || e}`);
 } finally {
   await chromium.stop();
   server.stop();
   clearTimeout(watchdog);
 }
-console.log(failures === 0 ? 'all phone tests passed' : `${failures} phone test(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(steps.failures === 0 ? 'all phone tests passed' : `${steps.failures} phone test(s) failed`);
+process.exit(steps.failures === 0 ? 0 : 1);

@@ -9,7 +9,7 @@ import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, limitRun, report, within } from './driver.mjs';
+import { startServer, startBrowser, Game, limitRun, report, within, profileSteps } from './driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');
@@ -38,19 +38,9 @@ function carried(files) {
   return Buffer.concat([body, Buffer.from(`CRC32 ${crc32(body).toString(16).padStart(8, '0')}\n`)]);
 }
 
-let failures = 0;
-async function step(name, body) {
-  const context = await chromium.browser.createBrowserContext();
-  try {
-    await body(context);
-    report(name);
-  } catch (e) {
-    failures++;
-    report(name, e);
-  } finally {
-    await within(10000, context.close(), 'closing a profile').catch(() => {});
-  }
-}
+// Each step in a browser profile of its own.
+const steps = profileSteps(() => chromium.browser);
+const step = steps.step;
 
 const bar = page => page.$eval('#message', m => m.hidden ? '' : m.textContent);
 const offered = page => page.evaluate(() => {
@@ -166,12 +156,12 @@ try {
     assert.deepEqual(game.errors, []);
   });
 } catch (e) {
-  failures++;
+  steps.failures++;
   console.log(`not ok - the travel tests could not run\n    ${e && e.stack || e}`);
 } finally {
   clearTimeout(watchdog);
   await chromium.stop();
   server.stop();
 }
-console.log(failures === 0 ? 'all travel tests passed' : `${failures} travel test(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(steps.failures === 0 ? 'all travel tests passed' : `${steps.failures} travel test(s) failed`);
+process.exit(steps.failures === 0 ? 0 : 1);
