@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -248,29 +249,48 @@ TEST_P(SoundServers, ANoteCutByAStopFadesOut) {
     EXPECT_LT(tail, 0.1f) << "the note stopped at full amplitude";
 }
 
-TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
-    SoundServer server(GetParam());
-    SKIP_WITHOUT(server);
-    ASSERT_TRUE(server.start_recording());
+// One take of the tunes: the fanfare and the cash warning recorded from the game's
+// start to its stream closing at the year menu, whose waiting then costs nothing.
+std::vector<float> take_of_the_tunes(SoundServer &server) {
+    if (!server.start_recording()) {
+        ADD_FAILURE() << server.problem();
+        return {};
+    }
     Terminal t({.env = server.client_variables(), .files = rich_but_short_of_cash()});
     // The fanfare, then the $500,000 screen.
     to_the_year_menu(t);
+    if (testing::Test::HasFatalFailure()) return server.stop_recording();
     t.type("1");
     t.keys({"Enter"});
-    ASSERT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
+    EXPECT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
     // The warning's two tunes last about 3 s; then the year menu waits again.
-    ASSERT_TRUE(t.wait_until(back_at_the_year_menu, 10s)) << t.shown().dump();
-
+    EXPECT_TRUE(t.wait_until(back_at_the_year_menu, 10s)) << t.shown().dump();
     // A moment of silence later the game has closed its stream.
     const bool closed =
         t.wait_until([&](const ShownScreen &) { return server.playing_streams().empty(); });
     EXPECT_TRUE(closed) << "still playing into the server: " << server.playing_streams();
-    const std::vector<float> recording = server.stop_recording();
-
+    std::vector<float> recording = server.stop_recording();
     waiting_costs_nothing_and_esc_ends(t);
+    return recording;
+}
 
+TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
+    SoundServer server(GetParam());
+    SKIP_WITHOUT(server);
+    // A sound server on a small busy machine now and then misses a cycle and plays
+    // silence in place of it (seen on two cores); a hole of the game's own comes
+    // back in every take, so a take with holes is taken again, twice at most.
+    std::vector<float> recording;
     std::vector<double> holes;
-    const std::vector<Heard> heard = notes_in(recording, holes);
+    std::vector<Heard> heard;
+    for (int take = 1; take <= 3; ++take) {
+        recording = take_of_the_tunes(server);
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+        holes.clear();
+        heard = notes_in(recording, holes);
+        if (holes.empty()) break;
+        std::printf("take %d: a hole in the sound at %g s; taken again\n", take, holes.front());
+    }
     for (double at : holes) ADD_FAILURE() << "a hole in the sound at " << at << " s";
 
     const std::vector<Note> wanted = {
