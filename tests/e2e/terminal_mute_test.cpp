@@ -2,10 +2,8 @@
 // --mute in the terminal and in the screen-reader mode, with a sound server
 // that would play: the fanfare, the cash warning and a refused key's beep
 // reach nothing (no sound library loaded, no stream, silence at the server),
-// the tunes still take their time, and the refused key rings the terminal's
-// own bell.
+// and the refused key rings the terminal's own bell.
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,8 +15,6 @@
 
 namespace cap::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Whether the process has a library whose name holds `name` in memory.
 bool has_loaded(pid_t pid, const std::string &name) {
@@ -70,7 +66,7 @@ bool back_at_the_year_menu(const ShownScreen &s) {
            s.text(23, 30, 17) == "ENTER SELECTION ?";
 }
 
-TEST(Muted, TheTerminalPlaysNothingKeepsTheTunesTimeAndRingsTheBell) {
+TEST(Muted, TheTerminalPlaysNothingAndRingsTheBell) {
     SoundServer server;
     SKIP_WITHOUT(server);
     ASSERT_TRUE(server.start_recording()) << server.problem();
@@ -87,17 +83,14 @@ TEST(Muted, TheTerminalPlaysNothingKeepsTheTunesTimeAndRingsTheBell) {
     ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
     t.type("2");
     ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
-    // The cash warning's two tunes, a rest and two half notes each: silent, in time
-    // (measured from before the key, so load can only make it longer).
-    const auto asked = Clock::now();
+    // The cash warning's two tunes. (That they keep their time muted is measured
+    // with the keys typed during a tune, in the window's tests.) A key typed while
+    // they play waits for the prompt after them: the bell comes after the tunes.
     t.type("1");
     t.keys({"Enter"});
     ASSERT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
-    ASSERT_TRUE(t.wait_until(back_at_the_year_menu)) << t.shown().dump();
-    const std::chrono::duration<double> took = Clock::now() - asked;
-    EXPECT_GE(took.count(), 2 * (0.24 + 0.6 + 0.6) - 0.02) << "the tunes were cut short";
-
     expect_bell_for(t, "x");
+    EXPECT_TRUE(t.wait_until(back_at_the_year_menu)) << t.shown().dump();
     expect_no_sound_opened(t, server);
     expect_silence(server);
     t.keys({"Escape"});
