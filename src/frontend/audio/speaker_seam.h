@@ -30,8 +30,8 @@ void install_speaker_seam(const SpeakerSeam &seam);
 // The calls installed.
 const SpeakerSeam &speaker_seam();
 
-// Opens the device now, waiting a little for it; false without one. Reads the state
-// the speaker keeps, for the tests and the benchmark.
+// What the speaker's tests read of the state it keeps (audio.cpp holds it): opens the
+// device now, waiting a little for it; false without one (or muted).
 bool open_audio();
 // Whether the device is open at this moment.
 bool audio_available();
