@@ -88,33 +88,30 @@ template <typename Player> double start_the_tune(Player &p, Tune tune) {
     EXPECT_TRUE(p.shows(23, 26, "(press any key to continue)"));
     p.space();
     EXPECT_TRUE(p.shows(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
-    double started = 0;
-    if (tune == Tune::Wager) {
+    if (tune == Tune::Fanfare) {
+        const double started = now_ms();
+        p.type("y");
+        EXPECT_TRUE(p.blank_screen());
+        return started;
+    }
+    // The wager comes in a new game's first year, the cash warning with the
+    // saved game's first choice.
+    const bool wager = tune == Tune::Wager;
+    if (wager) {
         p.type("n");
-        EXPECT_TRUE(p.shows(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-        p.type("2");
-        EXPECT_TRUE(p.shows(23, 30, "ENTER SELECTION ?"));
-        p.type("4");
-        started = now_ms();
-        p.enter();
-        // The year's two events, then the tune before the wager's banner.
-        EXPECT_TRUE(p.shows(11, 6, "B."));
-    } else if (tune == Tune::CashWarning) {
+    } else {
         p.type("y");
         EXPECT_TRUE(p.shows(21, 28, "PRESS ANY KEY TO CONTINUE"));
         p.space();
-        EXPECT_TRUE(p.shows(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-        p.type("2");
-        EXPECT_TRUE(p.shows(23, 30, "ENTER SELECTION ?"));
-        p.type("1");
-        started = now_ms();
-        p.enter();
-        EXPECT_TRUE(p.shows(22, 10, "CASH REQUIRED !!"));
-    } else {
-        started = now_ms();
-        p.type("y");
-        EXPECT_TRUE(p.blank_screen());
     }
+    EXPECT_TRUE(p.shows(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    p.type("2");
+    EXPECT_TRUE(p.shows(23, 30, "ENTER SELECTION ?"));
+    p.type(wager ? "4" : "1");
+    const double started = now_ms();
+    p.enter();
+    // For the wager: the year's two events, then the tune before its banner.
+    EXPECT_TRUE(wager ? p.shows(11, 6, "B.") : p.shows(22, 10, "CASH REQUIRED !!"));
     return started;
 }
 
