@@ -28,7 +28,7 @@ class OptionReader {
     bool front_end(const std::string &arg);
     bool screen(const std::string &arg);
     bool folder(int &i, const std::string &arg);
-    bool shown_text(const std::string &arg);
+    bool flag(const std::string &arg);
     // What options given together cannot do; "" when nothing.
     std::string combination_error() const;
 
@@ -149,9 +149,11 @@ bool OptionReader::folder(int &i, const std::string &arg) {
     return true;
 }
 
-bool OptionReader::shown_text(const std::string &arg) {
+bool OptionReader::flag(const std::string &arg) {
     if (arg == "--force")
         o_.force = true;
+    else if (arg == "--mute")
+        o_.mute = true;
     else if (arg == "-h" || arg == "--help")
         o_.help = true;
     else if (arg == "-V" || arg == "--version")
@@ -182,7 +184,7 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
     for (int i = 1; i < argc && parsed.error.empty(); ++i) {
         const std::string arg = argv[i];
         if (reader.file_option(i, arg) || reader.replay_speed(i, arg) || reader.front_end(arg) ||
-            reader.screen(arg) || reader.folder(i, arg) || reader.shown_text(arg))
+            reader.screen(arg) || reader.folder(i, arg) || reader.flag(arg))
             continue;
         parsed.error =
             !arg.empty() && arg[0] == '-' ? "unknown option " + arg : "unexpected argument " + arg;
@@ -205,6 +207,8 @@ std::string usage_text() {
            "  --scale=whole    the window's screen by whole factors only (default: sharp)\n"
            "  --aspect=4:3     the window's screen at 4:3, as a monitor of its day showed\n"
            "                   it (--aspect=16:10: square pixels; default: as last time)\n"
+           "  --mute           play without sound, no sound device opened (a refused key\n"
+           "                   still rings the terminal's bell); F12: the window's sound\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR (default:\n"
            "                   the current folder)\n"
            "  --user-data      keep them in ~/.local/share/capitolium (or $XDG_DATA_HOME)\n"
