@@ -11,7 +11,8 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { startServer, startFileServer, startBrowser, Game, promptOf, within, limitRun, kPlainHost,
-         profileSteps, couldNotRun, stopAll, endRun, copyPage } from './driver.mjs';
+         profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun, copyPage } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');

@@ -8,7 +8,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, limitRun, plainSteps, stopAll } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, limitRun } from './driver.mjs';
+import { plainSteps, stopAll } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));

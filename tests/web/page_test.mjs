@@ -9,8 +9,8 @@ import { rmSync, appendFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, profileSteps,
-         couldNotRun, stopAll, endRun, copyPage } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun, copyPage } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');

@@ -9,8 +9,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, limitRun, profileSteps, couldNotRun,
-         stopAll, endRun } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, limitRun, profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));

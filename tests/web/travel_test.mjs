@@ -9,7 +9,8 @@ import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, limitRun, profileSteps, couldNotRun, stopAll, endRun } from './driver.mjs';
+import { startServer, startBrowser, Game, limitRun, profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');

@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, kViewport, limitRun, plainSteps,
-         couldNotRun, stopAll, endRun } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, kViewport, limitRun } from './driver.mjs';
+import { plainSteps, couldNotRun, stopAll, endRun } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
