@@ -199,7 +199,7 @@ Moments in_terminal(const TuneKeyCase &c, const std::vector<std::string> &env) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     t.keys({c.escape ? "Escape" : "Space"});
     if (c.escape) {
-        EXPECT_EQ(t.wait_exit(), 0);
+        EXPECT_EQ(t.wait_exit(), 0) << t.plain();
     } else if (c.tune == Tune::Fanfare) {
         EXPECT_TRUE(t.expect_text(10, 26, "PLEASE INDICATE MONITOR TYPE:"));
     } else {
