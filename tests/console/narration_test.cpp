@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "RISK: 5% CHANCE OF 6% UP, 7% CHANCE OF 8% DOWN"},
         WordsCase{"RiskLabelInsideAWordIsNotOne", "RISK: 1 UP 2 AP 3 DWN 4 DEPTH",
                   "RISK: 1 UP 2 APPRECIATION 3 DOWN 4 DEPTH"},
-        WordsCase{"NegativeFigureInBracketsAndAtTheStart", "-8 (-8) (-.5)  A-8  --8",
+        WordsCase{"MinusInBracketsAndFirst", "-8 (-8) (-.5)  A-8  --8",
                   kMinus + "8 (" + kMinus + "8) (" + kMinus + ".5)  A-8  --8"},
         WordsCase{"DollarSignWithoutAnAmountStays", "$ ABC  $ -  $", "$ ABC  $ -  $"},
         WordsCase{"SignApartOnBothSides", "$ + 5  $ - .5", "+$5  " + kMinus + "$.5"},
