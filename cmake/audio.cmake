@@ -23,14 +23,3 @@ endfunction()
 # SDL's (Debian: libsdl2-dev) for the speaker's loader, libpulse's (libpulse-dev) for the beeper.
 check_declarations(sdl2 src/frontend/audio/sdl_loader.cpp CAPITOLIUM_SDL_HEADERS)
 check_declarations(libpulse src/frontend/audio/server_beeper.cpp CAPITOLIUM_PULSE_HEADERS)
-
-# The speaker and the loader as the tests drive them, with the hooks that set
-# their devices, library and timing (CAPITOLIUM_TEST_HOOKS): never in the game
-# itself. Linked ahead of capitolium_frontend, these take the place of its copies.
-if(CAPITOLIUM_TESTS)
-  add_library(capitolium_speaker_testing OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/audio.cpp
-                                                ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/audio/sdl_loader.cpp)
-  target_include_directories(capitolium_speaker_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_compile_definitions(capitolium_speaker_testing PUBLIC CAPITOLIUM_TEST_HOOKS)
-  target_link_libraries(capitolium_speaker_testing PUBLIC capitolium_core ${CMAKE_DL_LIBS})
-endif()

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, WithoutTerminal, ::testing::ValuesIn(kCall
 
 TEST(CommandLine, HelpIsOneScreenOfOptions) {
     Outputs o = run_without_terminal({"--help"});
-    for (const char *option : {"--data-dir DIR", "--user-data", "--help", "--version"})
+    for (const char *option : {"--data-dir DIR", "--user-data", "--mute", "--help", "--version"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
     EXPECT_LE(std::count(o.out.begin(), o.out.end(), '\n'), 24);
 }

@@ -256,4 +256,10 @@ std::string SoundServer::playing_streams() const {
     return others;
 }
 
+bool SoundServer::has_client(pid_t pid) const {
+    return pactl({"list", "clients"})
+               .find("application.process.id = \"" + std::to_string(pid) + "\"") !=
+           std::string::npos;
+}
+
 } // namespace cap::e2e

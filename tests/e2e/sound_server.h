@@ -41,6 +41,9 @@ class SoundServer {
     // The streams playing into the server but the test's own (pactl's long list);
     // a paused (corked) stream plays nothing.
     std::string playing_streams() const;
+    // Whether the process is connected to the server at all (one of its clients,
+    // for a stream or for anything else).
+    bool has_client(pid_t pid) const;
 
   private:
     bool start();

@@ -21,6 +21,7 @@
 
 #include "frontend/audio/audio.h"
 #include "frontend/audio/sdl_loader.h"
+#include "frontend/audio/speaker_seam.h"
 #include "frontend/audio/tone_render.h"
 #include "frontend/fake_sdl/fake_sdl.h"
 #include "whole_tone.h"
@@ -108,6 +109,27 @@ class EnvVar {
     std::optional<std::string> saved;
 };
 
+// The tests' speaker reaches no sound server: its beeps go to SDL's device alone.
+bool no_server_beep(const std::vector<float> &, int, double &) {
+    return false;
+}
+
+SpeakerSeam seam_without_server() {
+    SpeakerSeam seam = real_speaker_seam();
+    seam.beep_through_server = no_server_beep;
+    seam.close_server_beeper = [] {};
+    return seam;
+}
+
+const bool seam_installed = (install_speaker_seam(seam_without_server()), true);
+
+// The seam with a device that may exist (an ALSA device is found) or not.
+void install_device_probe(bool may_exist) {
+    SpeakerSeam seam = seam_without_server();
+    seam.device_may_exist = may_exist ? [] { return true; } : [] { return false; };
+    install_speaker_seam(seam);
+}
+
 bool sdl_in_memory() {
     return read_file("/proc/self/maps").find("libSDL2") != std::string::npos;
 }
@@ -185,9 +207,7 @@ std::string silent_but_timed(bool sdl_must_stay_out) {
 // come into memory: the game starts as fast and as small as without sound.
 TEST(AudioDevice, NoDeviceLoadsNothing) {
     expect_in_own_process([] {
-        TempFolder alsa, runtime;
-        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
-        EnvVar pulse("PULSE_SERVER", std::nullopt), xdg("XDG_RUNTIME_DIR", runtime.path.string());
+        install_device_probe(false);
         return silent_but_timed(true);
     });
 }
@@ -195,9 +215,8 @@ TEST(AudioDevice, NoDeviceLoadsNothing) {
 // A machine that looks as if it had sound but lacks SDL still plays, silently.
 TEST(AudioDevice, WithoutSdlInstalledGameIsSilentButTimed) {
     expect_in_own_process([] {
-        TempFolder alsa;
-        alsa.touch("pcmC0D0p");
-        set_sound_probe_for_testing(alsa.path.c_str(), "libcapitolium-no-such-library.so.0");
+        install_device_probe(true);
+        name_sdl_library("libcapitolium-no-such-library.so.0");
         return silent_but_timed(false);
     });
 }
@@ -206,9 +225,7 @@ TEST(AudioDevice, WithoutSdlInstalledGameIsSilentButTimed) {
 // nothing: still no device, and nothing printed.
 TEST(AudioDevice, DriverThatPlaysIntoNothingIsNoDevice) {
     expect_in_own_process([] {
-        TempFolder alsa;
-        alsa.touch("pcmC0D0p");
-        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
+        install_device_probe(true);
         EnvVar driver("SDL_AUDIODRIVER", "dummy");
         CapturedStderr captured;
         std::string problems;
@@ -311,18 +328,14 @@ TEST(AudioDevice, SoundDeviceIsLookedForWhereTheSoundSystemsKeepIt) {
         TempFolder alsa, runtime;
         for (const std::string &f : c.alsa_files) alsa.touch(f);
         for (const std::string &f : c.runtime_files) runtime.touch(f);
-        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
-        set_system_sound_folder_for_testing(alsa.path.c_str());
         EnvVar pipewire("PIPEWIRE_REMOTE", std::nullopt),
             runtime_path("PULSE_RUNTIME_PATH", std::nullopt);
         EnvVar pulse("PULSE_SERVER", c.pulse_server);
         EnvVar xdg("XDG_RUNTIME_DIR", c.runtime_set
                                           ? std::optional<std::string>(runtime.path.string())
                                           : std::nullopt);
-        EXPECT_EQ(sound_device_may_exist(), c.may_exist);
+        EXPECT_EQ(sound_device_may_exist({alsa.path.string(), {alsa.path.string()}}), c.may_exist);
     }
-    set_sound_probe_for_testing("/dev/snd", nullptr);
-    set_system_sound_folder_for_testing(nullptr);
 }
 
 struct ServerCase {
@@ -360,16 +373,13 @@ TEST(AudioDevice, SoundServerIsFoundWhereverItIsNamed) {
         TempFolder alsa, runtime, named, system;
         for (const std::string &f : c.files) named.touch(f);
         for (const std::string &f : c.system_files) system.touch(f);
-        set_sound_probe_for_testing(alsa.path.c_str(), nullptr);
-        set_system_sound_folder_for_testing(system.path.c_str());
         EnvVar pulse("PULSE_SERVER", std::nullopt), pipewire("PIPEWIRE_REMOTE", std::nullopt),
             runtime_path("PULSE_RUNTIME_PATH", std::nullopt),
             xdg("XDG_RUNTIME_DIR", runtime.path.string());
         EnvVar variable(c.variable, c.value ? *c.value : named.path.string());
-        EXPECT_EQ(sound_device_may_exist(), c.may_exist);
+        EXPECT_EQ(sound_device_may_exist({alsa.path.string(), {system.path.string()}}),
+                  c.may_exist);
     }
-    set_sound_probe_for_testing("/dev/snd", nullptr);
-    set_system_sound_folder_for_testing(nullptr);
 }
 
 // A tone stops at once when the game is asked to end (a signal, say).
@@ -394,9 +404,11 @@ TEST(AudioDevice, ToneStopsWhenInterrupted) {
 class FakeSdlDevice {
   public:
     FakeSdlDevice() {
-        alsa.touch("pcmC0D0p");
-        set_sound_probe_for_testing(alsa.path.c_str(), FAKE_SDL_LIBRARY);
-        set_audio_idle_close_for_testing(0.2);
+        SpeakerSeam seam = seam_without_server();
+        seam.device_may_exist = [] { return true; };
+        seam.idle_close_seconds = 0.2;
+        install_speaker_seam(seam);
+        name_sdl_library(FAKE_SDL_LIBRARY);
         library = dlopen(FAKE_SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (library) {
             read = reinterpret_cast<FakeSdlRead>(dlsym(library, "fake_sdl_read"));
@@ -409,7 +421,6 @@ class FakeSdlDevice {
         read(&f);
         return f;
     }
-    TempFolder alsa;
     void *library = nullptr;
     FakeSdlRead read = nullptr;
     FakeSdlSet set = nullptr;
@@ -569,6 +580,52 @@ TEST(AudioDevice, HangingDeviceHoldsNothingUp) {
         if (std::string printed = captured.text(); printed != "capitolium: the last message\n")
             problems += "standard error: \"" + printed + "\"\n";
         return problems;
+    });
+}
+
+// Muted, the speaker opens nothing (no SDL, no device, no server's stream), yet every
+// tone keeps its length and the beep is left to the terminal's own bell.
+// Unmuted, the next tone opens the device; muted again, the open device closes.
+TEST(AudioDevice, MutedSpeakerOpensNothingAndKeepsTime) {
+    expect_with_fake_sdl([](FakeSdlDevice &fake, CapturedStderr &captured) -> std::string {
+        // The seam counts what the speaker asks of the machine's sound.
+        static int sdl_loads = 0, server_beeps = 0;
+        SpeakerSeam seam = speaker_seam();
+        seam.load_sdl = [] {
+            ++sdl_loads;
+            return load_sdl_audio();
+        };
+        seam.beep_through_server = [](const std::vector<float> &, int, double &) {
+            ++server_beeps;
+            return false;
+        };
+        install_speaker_seam(seam);
+        std::string problems;
+        set_sound_muted(true);
+        start_audio();
+        double took = seconds_of([] {
+            play_tone(440, 0.2);
+            play_tone(0, 0.1);
+            await_sound();
+        });
+        if (took < 0.3 || took >= 5.0)
+            problems += "muted tones took " + std::to_string(took) + " s\n";
+        if (play_beep()) problems += "beeped while muted\n";
+        if (open_audio()) problems += "opened a device while muted\n";
+        FakeSdl f = fake.now();
+        if (sdl_loads != 0 || f.opens != 0 || f.audio_starts != 0 || server_beeps != 0)
+            problems += std::to_string(sdl_loads) + " loads of SDL, " + std::to_string(f.opens) +
+                        " opens, " + std::to_string(f.audio_starts) + " starts of SDL's audio, " +
+                        std::to_string(server_beeps) + " beeps at the server while muted\n";
+        set_sound_muted(false);
+        play_tone(440, 0.1);
+        if (fake.now().open_devices != 1) problems += "no device once the sound is back\n";
+        set_sound_muted(true);
+        if (!eventually(
+                [&] { return fake.now().open_devices == 0 && fake.now().audio_running == 0; }))
+            problems += "the device stayed open when muted\n";
+        close_audio();
+        return problems + captured.text();
     });
 }
 

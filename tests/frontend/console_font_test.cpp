@@ -141,11 +141,11 @@ TEST_F(ConsoleFont, TheWindowDoesNotOpenWithoutItsFont) {
 }
 
 TEST_F(ConsoleFont, TheWindowDoesNotOpenWithoutSdl) {
-    set_sound_probe_for_testing(nullptr, "libcapitolium-absent.so.0");
+    name_sdl_library("libcapitolium-absent.so.0");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_in_window(), 1);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    set_sound_probe_for_testing(nullptr, "libSDL2-2.0.so.0");
+    name_sdl_library("libSDL2-2.0.so.0");
     EXPECT_EQ(said, "capitolium: cannot open the window: SDL 2 (libcapitolium-absent.so.0) is not "
                     "installed\n");
 }

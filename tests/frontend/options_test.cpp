@@ -30,6 +30,8 @@ TEST(Options, EachOptionIsRead) {
     EXPECT_EQ(parse({"--window"}).options.front_end, FrontEndChoice::Window);
     EXPECT_EQ(parse({"--screen-reader"}).options.front_end, FrontEndChoice::ScreenReader);
     EXPECT_TRUE(parse({"--user-data"}).options.user_data);
+    EXPECT_FALSE(parse({}).options.mute);
+    EXPECT_TRUE(parse({"--mute"}).options.mute);
     EXPECT_FALSE(parse({}).options.whole_scale);
     EXPECT_TRUE(parse({"--scale=whole"}).options.whole_scale);
     EXPECT_FALSE(parse({"--scale=whole", "--scale=sharp"}).options.whole_scale);

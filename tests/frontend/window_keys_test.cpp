@@ -38,7 +38,6 @@ TEST(WindowKeys, FunctionAndCursorKeysAreTheTerminalsTwoCharacterKeys) {
         {kScanF1, KEY_F(1)},
         {kScanF1 + 1, KEY_F(2)},
         {kScanF10, KEY_F(10)},
-        {kScanF12, KEY_F(12)},
         {kScanUp, KEY_UP},
         {kScanDown, KEY_DOWN},
         {kScanLeft, KEY_LEFT},
@@ -154,6 +153,18 @@ TEST(WindowKeys, F11AndAltEnterToggleFullScreenAndReachNoGame) {
         EXPECT_FALSE(
             key_from_sdl_press(scancode, kNoSym, static_cast<std::uint16_t>(mod), true).fullscreen);
     }
+}
+
+// F12 is the window's sound key: the game never sees it, and the title names it.
+TEST(WindowKeys, F12TogglesTheSoundAndReachesNoGame) {
+    WindowKey k = key_from_sdl_press(kScanF12, kNoSym | kScanF12, 0, false);
+    EXPECT_TRUE(k.mute);
+    EXPECT_EQ(k.key, "");
+    EXPECT_FALSE(k.fullscreen);
+    EXPECT_FALSE(key_from_sdl_press(kScanF12, kNoSym | kScanF12, 0, true).mute) << "held down";
+    EXPECT_FALSE(key_from_sdl_press(kScanF11, kNoSym | kScanF11, 0, false).mute);
+    EXPECT_STREQ(window_title(false), "CAPITOLIUM - sound on (F12: off)");
+    EXPECT_STREQ(window_title(true), "CAPITOLIUM - sound off (F12: on)");
 }
 
 } // namespace

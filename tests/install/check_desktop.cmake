@@ -55,6 +55,19 @@ if(NOT reader_action)
   message(FATAL_ERROR "no desktop entry has an action that plays with a screen reader")
 endif()
 
+# A player who wants no sound finds it in the menu too.
+set(mute_action FALSE)
+foreach(entry IN LISTS entries)
+  file(STRINGS "${entry}" execs REGEX "^Exec=capitolium .*--mute$")
+  file(STRINGS "${entry}" actions REGEX "^Actions=.*mute;")
+  if(execs AND actions)
+    set(mute_action TRUE)
+  endif()
+endforeach()
+if(NOT mute_action)
+  message(FATAL_ERROR "no desktop entry has an action that plays without sound")
+endif()
+
 foreach(icon scalable/apps/capitolium.svg 48x48/apps/capitolium.png 64x64/apps/capitolium.png
         128x128/apps/capitolium.png)
   if(NOT EXISTS "${share}/icons/hicolor/${icon}")

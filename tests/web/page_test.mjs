@@ -2,7 +2,7 @@
 // The page around the game, in headless chromium: a phone played with its
 // on-screen keys only, the screen's size and sharpness at common sizes and
 // pixel ratios, two tabs, the page offline and a new build, storage refused,
-// a missing program file, leaving with unsaved changes.
+// a missing program file, leaving with unsaved changes, the sound button.
 //   node tests/web/page_test.mjs [build-web-test]
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, rmSync, appendFileSync, readdirSync, utimesSync } from 'node:fs';
@@ -435,6 +435,64 @@ try {
     await page.waitForSelector('#notice:not([hidden])', {timeout: 10000});
     assert.match(await noticeOf(page), /python3 -m http\.server --bind 127\.0\.0\.1/);
     await page.close();
+  });
+
+  await step('the sound button: labelled, reached with Tab, muted no sound is made, kept after a reload', async (browser) => {
+    // Counts the sound contexts the page makes (each one the browser's sound stream).
+    const countContexts = page => page.evaluateOnNewDocument(() => {
+      window.contextsMade = 0;
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(...args) { super(...args); window.contextsMade++; }
+      };
+    });
+    const game = await Game.open(browser, server.url, undefined, countContexts);
+    await game.playUntil('title');
+    const button = () => game.page.$eval('#mute', b => {
+      const r = b.getBoundingClientRect();
+      return {label: b.getAttribute('aria-label'), pressed: b.getAttribute('aria-pressed'),
+              title: b.title, shown: r.width >= 24 && r.height >= 24 && !b.hidden};
+    });
+    assert.deepEqual(await button(), {label: 'Mute', pressed: 'false',
+                                      title: 'Sound on (press to mute)', shown: true});
+    // Tab leaves the game's screen for the page's buttons; Enter presses the one reached.
+    let reached = false;
+    for (let i = 0; i < 10 && !reached; i++) {
+      await game.page.keyboard.press('Tab');
+      reached = await game.page.evaluate(() => document.activeElement.id === 'mute');
+    }
+    assert.ok(reached, 'Tab never reaches the sound button');
+    await game.page.keyboard.press('Enter');
+    assert.deepEqual(await button(), {label: 'Mute', pressed: 'true',
+                                      title: 'Sound off (press for sound)', shown: true});
+    assert.equal(promptOf((await game.idle()).text), 'title', 'the game saw no key');
+    // Muted, keys and tones make no sound context, and a tone still takes its time.
+    const muted = async () => {
+      const s = await game.press(' ');
+      assert.equal(promptOf(s.text), 'continue');
+      const ms = await game.page.evaluate(async () => {
+        const t = performance.now();
+        await Module.capPage.tone(440, 0.3, 0.25, 0.004);
+        return performance.now() - t;
+      });
+      assert.ok(ms >= 290, `a muted tone took ${ms} ms`);
+      assert.equal(await game.page.evaluate(() => window.contextsMade), 0, 'a sound context was made');
+      assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'none');
+    };
+    await muted();
+    // The choice is the page's own, kept for the next visit.
+    await game.reload();
+    await game.playUntil('title');
+    assert.equal((await button()).pressed, 'true', 'the mute was forgotten');
+    await muted();
+    // Pressed again the sound is back at once, and that too is kept.
+    await game.page.click('#mute');
+    assert.equal((await button()).pressed, 'false');
+    assert.equal(await game.page.evaluate(() => window.contextsMade), 1, 'no sound once unmuted');
+    await game.reload();
+    await game.playUntil('title');
+    assert.equal((await button()).pressed, 'false');
+    await game.page.close();
   });
 
   await step('the page names itself: description, icon, manifest of an app', async (browser) => {

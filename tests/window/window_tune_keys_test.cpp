@@ -2,7 +2,7 @@
 // Keys typed while a tune plays wait for the next prompt, in the window as in
 // the terminal: Esc and a space typed during the $500,000 fanfare, the cash
 // warning's tunes and the wager's tune act only once the tune has played, in
-// both front-ends.
+// both front-ends, and muted (--mute) as with sound.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +34,9 @@ enum class Tune { Fanfare, CashWarning, Wager };
 struct TuneKeyCase {
     const char *name;
     Tune tune;
-    bool escape; // else a space
-    bool sound;  // through a sound server of the test's own, else with no sound at all
+    bool escape;        // else a space
+    bool sound;         // through a sound server of the test's own, else with no sound at all
+    bool muted = false; // --mute: the tune silent, in its time all the same
 };
 
 void PrintTo(const TuneKeyCase &c, std::ostream *os) {
@@ -83,7 +84,9 @@ constexpr int kAnswerRow = 23, kAnswerColumn = 48;
 
 Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std::string> &env) {
     Moments m;
-    Game g(x, {.env = env, .files = test_games::rich_but_short_of_cash()});
+    std::vector<std::string> args = {"--window"};
+    if (c.muted) args.push_back("--mute");
+    Game g(x, {.args = args, .env = env, .files = test_games::rich_but_short_of_cash()});
     EXPECT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
     g.keys({"space"});
     EXPECT_TRUE(g.wait_for_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
@@ -141,7 +144,10 @@ Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std:
 
 Moments in_terminal(const TuneKeyCase &c, const std::vector<std::string> &env) {
     Moments m;
-    e2e::Terminal t({.env = env, .files = test_games::rich_but_short_of_cash()});
+    e2e::Terminal t(
+        {.env = env,
+         .files = test_games::rich_but_short_of_cash(),
+         .args = c.muted ? std::vector<std::string>{"--mute"} : std::vector<std::string>{}});
     EXPECT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
     t.keys({"Space"});
     EXPECT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?"));
@@ -240,13 +246,14 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
 // the sanitizers.
 INSTANTIATE_TEST_SUITE_P(
     Tunes, WindowTuneKeys,
-    ::testing::Values(TuneKeyCase{"EscDuringTheFanfare", Tune::Fanfare, true, true},
-                      TuneKeyCase{"SpaceDuringTheFanfare", Tune::Fanfare, false, true},
-                      TuneKeyCase{"EscDuringTheCashWarning", Tune::CashWarning, true, true},
-                      TuneKeyCase{"SpaceDuringTheCashWarning", Tune::CashWarning, false, true},
-                      TuneKeyCase{"EscDuringTheFanfareWithoutSound", Tune::Fanfare, true, false},
-                      TuneKeyCase{"SpaceDuringTheCashWarningWithoutSound", Tune::CashWarning, false,
-                                  false}),
+    ::testing::Values(
+        TuneKeyCase{"EscDuringTheFanfare", Tune::Fanfare, true, true},
+        TuneKeyCase{"SpaceDuringTheFanfare", Tune::Fanfare, false, true},
+        TuneKeyCase{"EscDuringTheCashWarning", Tune::CashWarning, true, true},
+        TuneKeyCase{"SpaceDuringTheCashWarning", Tune::CashWarning, false, true},
+        TuneKeyCase{"EscDuringTheFanfareWithoutSound", Tune::Fanfare, true, false},
+        TuneKeyCase{"SpaceDuringTheCashWarningWithoutSound", Tune::CashWarning, false, false},
+        TuneKeyCase{"SpaceDuringTheCashWarningMuted", Tune::CashWarning, false, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

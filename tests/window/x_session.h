@@ -96,6 +96,8 @@ class Game {
     void type(const std::string &text);
 
     unsigned long window() const { return window_; }
+    // The game's process (-1 before it started).
+    pid_t pid() const { return pid_; }
     // The window's title (_NET_WM_NAME).
     std::string title() const;
     Placement placement() const;

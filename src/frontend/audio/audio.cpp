@@ -30,7 +30,7 @@
 
 #include "console/screen.h"
 #include "frontend/audio/sdl_loader.h"
-#include "frontend/audio/server_beeper.h"
+#include "frontend/audio/speaker_seam.h"
 #include "frontend/audio/tone_render.h"
 #include "frontend/common/quiet_stderr.h"
 
@@ -59,7 +59,6 @@ constexpr double kLeadSeconds = 0.05;
 constexpr double kOpenWaitSeconds = 0.25;  // what a tone waits for the device to open
 constexpr double kCloseWaitSeconds = 0.05; // what leaving waits for the speaker's thread
 constexpr double kStallSeconds = 0.25;     // a device late by this much with a tone has failed
-constexpr double kIdleCloseSeconds = 1.5;  // silence after which the device is closed
 constexpr int kFailuresToRest = 3;         // in a row: the speaker rests before trying again
 constexpr double kRestSeconds = 2.0;       // tones meanwhile are silent, without waiting
 // From a sample leaving SDL's queue to its sounding: SDL's own buffer, then what the
@@ -102,7 +101,7 @@ struct AudioState {
     Clock::time_point silent_from{};  // when the open device will have played all it was given
     Clock::time_point heard_by{};     // when what was queued will have sounded
     unsigned long screen_at_tone = 0; // the screen model's version when the last tone was queued
-    double idle_close_seconds = kIdleCloseSeconds;
+    double idle_close_seconds = 0;    // the seam's
     const sdl::Audio *sdl = nullptr;
     sdl::AudioDeviceID device = 0;
     bool started = false; // the device has been unpaused
@@ -118,6 +117,7 @@ struct AudioState {
     int rate = 0;
     int buffer = 0;
     int saved_stderr = -1;
+    bool muted = false; // the player turned the sound off: no device, no stream, tones timed
 };
 
 AudioState &state() {
@@ -168,7 +168,7 @@ enum class Started { Ready, NoLibrary, NoDriver };
 // Loads SDL (once) and starts its audio.
 Started start_sdl(const sdl::Audio *&sdl) {
     // Without the library (not installed) the game is silent, still in time.
-    sdl = load_sdl_audio();
+    sdl = speaker_seam().load_sdl();
     if (!sdl) return Started::NoLibrary;
     sdl->LogSetOutputFunction(quiet_log, nullptr);
     // The terminal keeps Ctrl-C and friends; SDL is only here for sound.
@@ -281,7 +281,7 @@ void speaker_thread() {
     std::unique_lock lock(s.mutex);
     for (;;) {
         const bool idle = s.phase == Phase::Open && !s.in_use;
-        if (idle && (s.ending || s.failed || Clock::now() >= s.idle_until)) {
+        if (idle && (s.ending || s.failed || s.muted || Clock::now() >= s.idle_until)) {
             s.quit_due = !s.failed || s.ending;
             shut_device(s);
             s.failed = false;
@@ -456,7 +456,7 @@ bool fade_out(const sdl::Audio &sdl, sdl::AudioDeviceID device, int rate,
 bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
-    if (s.ending || resting(s) || !start_thread(s)) return false;
+    if (s.ending || s.muted || resting(s) || !start_thread(s)) return false;
     // A device that has been playing silence has a buffer of it at the server: a new
     // stream (opened in a few milliseconds) sounds the tone sooner than the old one.
     // (Not before the last tone has surely sounded whole: closing drops what is left.)
@@ -528,22 +528,15 @@ bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     return played;
 }
 
-#ifdef CAPITOLIUM_TEST_HOOKS
-constexpr bool kBeepsThroughServer = false; // the tests' speaker plays on its fake SDL alone
-#else
-constexpr bool kBeepsThroughServer = true;
-#endif
-
 // A beep after silence goes to the stream the sound server keeps paused for it
 // (server_beeper.h): a new stream of SDL's would start it 20 to 30 ms late on
 // PipeWire. Not while the device plays or has just played: the beep follows
 // what is queued there. False when the server's stream is not to be had.
 bool beep_after_silence() {
-    if (!kBeepsThroughServer) return false;
     AudioState &s = state();
     const auto start = Clock::now();
     std::unique_lock lock(s.mutex);
-    if (s.ending || resting(s) || s.in_use || s.want_open || s.phase == Phase::Opening)
+    if (s.ending || s.muted || resting(s) || s.in_use || s.want_open || s.phase == Phase::Opening)
         return false;
     if (s.phase == Phase::Open) {
         if (s.failed || !s.started || Clock::now() <= after(s.heard_by, kFreshStreamAfter))
@@ -557,7 +550,7 @@ bool beep_after_silence() {
     const std::vector<float> beep = render_tone_part(kBeepFrequency, kBeepSeconds, kWantedRate, 0,
                                                      tone_samples(kBeepSeconds, kWantedRate));
     double sounded_in = 0;
-    if (!beep_through_server(beep, kWantedRate, sounded_in)) return false;
+    if (!speaker_seam().beep_through_server(beep, kWantedRate, sounded_in)) return false;
     s.heard_by = after(Clock::now(), sounded_in);
     s.screen_at_tone = screen.version;
     lock.unlock();
@@ -580,7 +573,8 @@ void start_audio() {
     std::lock_guard lock(s.mutex);
     s.ending = false;
     // No device to be had: nothing is ever loaded, and the game is silent.
-    if (!s.thread_running && !s.no_sdl && !sound_device_may_exist()) s.no_sdl = true;
+    s.idle_close_seconds = speaker_seam().idle_close_seconds;
+    if (!s.thread_running && !s.no_sdl && !speaker_seam().device_may_exist()) s.no_sdl = true;
 }
 
 void close_audio() {
@@ -608,7 +602,7 @@ void close_audio() {
         sleep_through(std::min(until, after(Clock::now(), kFadeWaitSeconds)));
         lock.lock();
         s.in_use = false;
-    } else if (kBeepsThroughServer && s.phase == Phase::Closed) {
+    } else if (s.phase == Phase::Closed) {
         // A beep on the server's stream sounds whole (it is short).
         const auto heard_by = s.heard_by;
         lock.unlock();
@@ -616,7 +610,7 @@ void close_audio() {
         lock.lock();
     }
     lock.unlock();
-    close_server_beeper();
+    speaker_seam().close_server_beeper();
     lock.lock();
     s.ending = true;
     s.want_open = false;
@@ -661,16 +655,33 @@ void set_audio_interruption(bool (*check)()) {
     interruption.store(check);
 }
 
-} // namespace cap
+void set_sound_muted(bool muted) {
+    AudioState &s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.muted == muted) return;
+        s.muted = muted;
+        // An open device closes as soon as its tone has been queued, SDL's audio with it.
+        if (muted) s.quit_due = true;
+        s.changed.notify_all();
+    }
+    // The stream kept at the server for beeps goes too.
+    if (muted) speaker_seam().close_server_beeper();
+}
 
-#ifdef CAPITOLIUM_TEST_HOOKS
-namespace cap {
+bool sound_muted() {
+    AudioState &s = state();
+    std::lock_guard lock(s.mutex);
+    return s.muted;
+}
+
+// What speaker_seam.h offers of the speaker's state.
 
 bool open_audio() {
     start_audio();
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
-    if (s.ending || resting(s) || !start_thread(s)) return false;
+    if (s.ending || s.muted || resting(s) || !start_thread(s)) return false;
     const unsigned opens_before = s.opens_done;
     if (s.phase != Phase::Open) s.want_open = true;
     s.changed.notify_all();
@@ -686,11 +697,4 @@ bool audio_available() {
     return s.phase == Phase::Open && !s.failed && !s.ending;
 }
 
-void set_audio_idle_close_for_testing(double seconds) {
-    AudioState &s = state();
-    std::lock_guard lock(s.mutex);
-    s.idle_close_seconds = seconds;
-}
-
 } // namespace cap
-#endif

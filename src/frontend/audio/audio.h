@@ -32,13 +32,11 @@ void await_sound_before_change();
 // tone stops at once (a signal asking the game to end, say).
 void set_audio_interruption(bool (*interrupted)());
 
-#ifdef CAPITOLIUM_TEST_HOOKS
-// Opens the device now, waiting a little for it; false without one.
-bool open_audio();
-// Whether the device is open at this moment.
-bool audio_available();
-// How long the device stays open after the last tone, in seconds.
-void set_audio_idle_close_for_testing(double seconds);
-#endif
+// The player's mute: while it is on no tone, tune or beep is played and no sound
+// device or stream is opened (one that is open closes), yet every tone still takes
+// its length, as on a PC with its speaker cut; play_beep says false, for the
+// terminal's own bell. Off at the start.
+void set_sound_muted(bool muted);
+bool sound_muted();
 
 } // namespace cap

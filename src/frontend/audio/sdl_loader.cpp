@@ -58,9 +58,6 @@ CAP_SAME_TYPE(UnlockAudioDevice, SDL_UnlockAudioDevice);
 
 struct Loader {
     std::mutex mutex;
-    std::string alsa_folder = "/dev/snd";
-    // Where a system-wide sound server keeps its socket (/var/run is often the same).
-    std::vector<std::string> system_folders = {"/run", "/var/run"};
     std::string library = "libSDL2-2.0.so.0";
     void *handle = nullptr; // the library, once loaded
     // One table of functions for each part of SDL the game uses.
@@ -125,14 +122,12 @@ void *find_sdl_symbol(void *library, const char *name) {
 }
 
 bool sound_device_may_exist() {
-    std::string alsa_folder;
-    std::vector<std::string> system_folders;
-    {
-        Loader &l = loader();
-        std::lock_guard lock(l.mutex);
-        alsa_folder = l.alsa_folder;
-        system_folders = l.system_folders;
-    }
+    return sound_device_may_exist(SoundPlaces{});
+}
+
+bool sound_device_may_exist(const SoundPlaces &places) {
+    const std::string &alsa_folder = places.alsa_folder;
+    const std::vector<std::string> &system_folders = places.system_folders;
     if (has_playback_device(alsa_folder)) return true;
     // A server named outright, PulseAudio's or PipeWire's.
     if (set("PULSE_SERVER") || set("PIPEWIRE_REMOTE")) return true;
@@ -174,6 +169,16 @@ const char *sdl_library_name() {
     return l.library.c_str();
 }
 
+void name_sdl_library(const char *file) {
+    Loader &l = loader();
+    std::lock_guard lock(l.mutex);
+    if (l.library == file) return;
+    // The one loaded before stays in memory.
+    l.library = file;
+    l.handle = nullptr;
+    l.audio_loaded = false;
+}
+
 const sdl::Audio *load_sdl_audio() {
     Loader &l = loader();
     std::lock_guard lock(l.mutex);
@@ -181,48 +186,29 @@ const sdl::Audio *load_sdl_audio() {
     void *library = sdl_library(l);
     if (!library) return nullptr;
     sdl::Audio a{};
-    const bool complete = find(library, "SDL_InitSubSystem", a.InitSubSystem) &&
-                          find(library, "SDL_QuitSubSystem", a.QuitSubSystem) &&
-                          find(library, "SDL_Quit", a.Quit) &&
-                          find(library, "SDL_GetCurrentAudioDriver", a.GetCurrentAudioDriver) &&
-                          find(library, "SDL_OpenAudioDevice", a.OpenAudioDevice) &&
-                          find(library, "SDL_CloseAudioDevice", a.CloseAudioDevice) &&
-                          find(library, "SDL_PauseAudioDevice", a.PauseAudioDevice) &&
-                          find(library, "SDL_QueueAudio", a.QueueAudio) &&
-                          find(library, "SDL_GetQueuedAudioSize", a.GetQueuedAudioSize) &&
-                          find(library, "SDL_ClearQueuedAudio", a.ClearQueuedAudio) &&
-                          find(library, "SDL_GetAudioDeviceStatus", a.GetAudioDeviceStatus) &&
-                          find(library, "SDL_LockAudioDevice", a.LockAudioDevice) &&
-                          find(library, "SDL_UnlockAudioDevice", a.UnlockAudioDevice) &&
-                          find(library, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
-                          find(library, "SDL_SetHint", a.SetHint);
     // Too old to have them all: the game plays without sound.
-    if (!complete) return nullptr;
+    if (!find_sdl_audio(library, a)) return nullptr;
     l.audio = a;
     l.audio_loaded = true;
     return &l.audio;
 }
 
-#ifdef CAPITOLIUM_TEST_HOOKS
-void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_library) {
-    Loader &l = loader();
-    std::lock_guard lock(l.mutex);
-    if (alsa_folder) l.alsa_folder = alsa_folder;
-    if (sdl_library && l.library != sdl_library) {
-        // Another library from now on; the one loaded stays in memory.
-        l.library = sdl_library;
-        l.handle = nullptr;
-        l.audio_loaded = false;
-    }
+bool find_sdl_audio(void *library, sdl::Audio &a) {
+    return find(library, "SDL_InitSubSystem", a.InitSubSystem) &&
+           find(library, "SDL_QuitSubSystem", a.QuitSubSystem) &&
+           find(library, "SDL_Quit", a.Quit) &&
+           find(library, "SDL_GetCurrentAudioDriver", a.GetCurrentAudioDriver) &&
+           find(library, "SDL_OpenAudioDevice", a.OpenAudioDevice) &&
+           find(library, "SDL_CloseAudioDevice", a.CloseAudioDevice) &&
+           find(library, "SDL_PauseAudioDevice", a.PauseAudioDevice) &&
+           find(library, "SDL_QueueAudio", a.QueueAudio) &&
+           find(library, "SDL_GetQueuedAudioSize", a.GetQueuedAudioSize) &&
+           find(library, "SDL_ClearQueuedAudio", a.ClearQueuedAudio) &&
+           find(library, "SDL_GetAudioDeviceStatus", a.GetAudioDeviceStatus) &&
+           find(library, "SDL_LockAudioDevice", a.LockAudioDevice) &&
+           find(library, "SDL_UnlockAudioDevice", a.UnlockAudioDevice) &&
+           find(library, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
+           find(library, "SDL_SetHint", a.SetHint);
 }
-
-void set_system_sound_folder_for_testing(const char *folder) {
-    Loader &l = loader();
-    std::lock_guard lock(l.mutex);
-    l.system_folders =
-        folder ? std::vector<std::string>{folder} : std::vector<std::string>{"/run", "/var/run"};
-}
-
-#endif
 
 } // namespace cap

@@ -10,6 +10,8 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace cap {
 
@@ -70,6 +72,13 @@ void *find_sdl_symbol(void *library, const char *name);
 // or a PulseAudio or PipeWire server to talk to (the user's own, one named in the
 // environment, or one run for the whole system). Cheap, and loads nothing.
 bool sound_device_may_exist();
+// Where those are looked for: the ALSA devices' folder, and the folders where a
+// sound server run for the whole system keeps its socket.
+struct SoundPlaces {
+    std::string alsa_folder = "/dev/snd";
+    std::vector<std::string> system_folders = {"/run", "/var/run"};
+};
+bool sound_device_may_exist(const SoundPlaces &places);
 
 // SDL's shared library, for the speaker and the window alike: loaded the first
 // time any part of SDL is wanted, and never unloaded, whatever was found in it.
@@ -79,6 +88,9 @@ bool sound_device_may_exist();
 void *sdl_library();
 // Its name, for messages.
 const char *sdl_library_name();
+// The file loaded as SDL's library from the next load on (the tests name a missing
+// one, or a stand-in); libSDL2-2.0.so.0 until then. Not while SDL is in use.
+void name_sdl_library(const char *file);
 // A function of that library by name, into `function`; false when it lacks it.
 template <class Function>
 bool find_sdl_function(void *library, const char *name, Function &function) {
@@ -90,14 +102,8 @@ bool find_sdl_function(void *library, const char *name, Function &function) {
 // SDL's audio functions, SDL being loaded if it is not yet; nullptr when it is
 // not installed (or too old to have them all).
 const sdl::Audio *load_sdl_audio();
-
-#ifdef CAPITOLIUM_TEST_HOOKS
-// The folder searched for ALSA devices instead of /dev/snd and the library loaded
-// instead of SDL's (nullptr leaves either as it is).
-void set_sound_probe_for_testing(const char *alsa_folder, const char *sdl_library);
-// The folder searched instead of /run and /var/run for a system-wide sound
-// server's socket (nullptr for those again).
-void set_system_sound_folder_for_testing(const char *folder);
-#endif
+// The same functions found in a library already loaded, into `audio`; false when it
+// lacks one of them.
+bool find_sdl_audio(void *library, sdl::Audio &audio);
 
 } // namespace cap

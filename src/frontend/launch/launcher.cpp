@@ -12,6 +12,7 @@
 
 #include "console/recording.h"
 #include "console/transcript.h"
+#include "frontend/audio/audio.h"
 #include "frontend/common/run_game.h"
 #include "frontend/launch/options.h"
 #include "frontend/launch/saved_line.h"
@@ -224,6 +225,7 @@ int launch(int argc, const char *const *argv) {
         set_saved_game_line(saved_game_line(argc > 0 ? argv[0] : "", folder, o));
         std::free(folder);
     }
+    set_sound_muted(o.mute);
 
     const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     FrontEndChoice choice = o.front_end;

@@ -88,6 +88,8 @@ ParsedOptions parse_options(int argc, const char *const *argv) {
             o.aspect = ScreenAspect::Square;
         } else if (arg == "--aspect" || arg.rfind("--aspect=", 0) == 0) {
             parsed.error = "--aspect takes 4:3 or 16:10";
+        } else if (arg == "--mute") {
+            o.mute = true;
         } else if (arg == "--user-data") {
             choose_folder();
             o.user_data = true;
@@ -140,6 +142,8 @@ std::string usage_text() {
            "  --scale=whole    the window's screen by whole factors only (default: sharp)\n"
            "  --aspect=4:3     the window's screen at 4:3, as a monitor of its day showed\n"
            "                   it (--aspect=16:10: square pixels; default: as last time)\n"
+           "  --mute           play without sound, no sound device opened (a refused key\n"
+           "                   still rings the terminal's bell); F12: the window's sound\n"
            "  --data-dir DIR   keep the saved game and the high scores in DIR (default:\n"
            "                   the current folder)\n"
            "  --user-data      keep them in ~/.local/share/capitolium (or $XDG_DATA_HOME)\n"

@@ -21,6 +21,7 @@ struct Options {
     bool user_data = false;
     bool whole_scale = false;           // --scale=whole: the window enlarges by whole factors only
     std::optional<ScreenAspect> aspect; // --aspect=4:3 or 16:10; none: the window's last
+    bool mute = false;                  // --mute: no sound played, none opened
     bool verbatim = false;              // --screen-reader=verbatim: the screen's own words
     bool help = false;
     bool version = false;

@@ -43,6 +43,8 @@ Module.capPage = (() => {
   let wake = null;   // ends the game's wait for a key
   let shown = null;  // ends it when a hidden page is shown again
   let audio = null;  // made at the first key: browsers start sound only after a gesture
+  let muted = false; // the sound button: no tone and no sound made, the time kept
+  const kMuteKey = 'capitolium-mute';  // where the page keeps that choice
   let soundEnd = 0;  // when the tones scheduled so far end, in the audio clock
   let suspendTimer = 0;
 
@@ -65,6 +67,7 @@ Module.capPage = (() => {
 
   const page = {
     get audio() { return audio ? audio.state : 'none'; },
+    get muted() { return muted; },
     frames: 0,          // frames drawn
     waits: 0,           // waits for a key begun
     firstWaitAt: 0,     // when the game first waited (its title drawn whole)
@@ -386,8 +389,9 @@ Module.capPage = (() => {
 
   // ---- sound -----------------------------------------------------------------
 
+  // Muted, the page makes no sound at all: not even a silent context.
   function startAudio() {
-    if (audio) return;
+    if (audio || muted) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
@@ -408,13 +412,40 @@ Module.capPage = (() => {
   }
 
   async function soundReady() {
-    if (!audio) return false;
+    if (!audio || muted) return false;
     if (audio.state === 'suspended' && !document.hidden) {
       try {
         await Promise.race([audio.resume(), sleep(200)]);
       } catch (e) { /* stays silent */ }
     }
-    return audio.state === 'running';
+    return audio !== null && audio.state === 'running';  // muted while it woke: null
+  }
+
+  // The sound button: pressed, the page is silent (tones keep their time, the
+  // sound system is let go) and stays so on the next visit; pressed again (a
+  // gesture), the sound is back at once.
+  function setUpMute() {
+    const button = document.getElementById('mute');
+    try { muted = localStorage.getItem(kMuteKey) === '1'; } catch (e) { /* not kept */ }
+    if (!button) return;
+    const show = () => {
+      button.setAttribute('aria-pressed', String(muted));
+      button.title = muted ? 'Sound off (press for sound)' : 'Sound on (press to mute)';
+      button.classList.toggle('muted', muted);
+    };
+    button.addEventListener('click', () => {
+      muted = !muted;
+      try { localStorage.setItem(kMuteKey, muted ? '1' : '0'); } catch (e) { /* not kept */ }
+      if (muted && audio) {
+        clearTimeout(suspendTimer);
+        audio.close().catch(() => {});
+        audio = null;
+        soundEnd = 0;
+      }
+      if (!muted) startAudio();
+      show();
+    });
+    show();
   }
 
   // ---- the page's words ---------------------------------------------------
@@ -787,6 +818,7 @@ Module.capPage = (() => {
       full.hidden = true;
     }
     setUpKeys();
+    setUpMute();
     // A click anywhere on the page (its buttons too) gives the keyboard back to the game.
     const focus = () => { if (!page.ended) canvas.focus({preventScroll: true}); };
     canvas.addEventListener('pointerdown', focus);

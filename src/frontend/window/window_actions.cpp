@@ -8,8 +8,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "frontend/audio/audio.h"
 #include "frontend/window/screenshot.h"
 #include "frontend/window/window_draw.h"
+#include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
 #include "frontend/window/window_place.h"
 #include "platform/steady_clock.h"
@@ -18,11 +20,10 @@ namespace cap {
 
 namespace {
 
-constexpr const char *kTitle = "CAPITOLIUM";
 constexpr double kTitleMomentMs = 4000;
 
 void say_in_title(WindowState &w, const std::string &what) {
-    w.sdl->SetWindowTitle(w.window, (std::string(kTitle) + " - " + what).c_str());
+    w.sdl->SetWindowTitle(w.window, (std::string("CAPITOLIUM - ") + what).c_str());
     w.title_until = now_ms() + kTitleMomentMs;
 }
 
@@ -103,12 +104,19 @@ void step_size(WindowState &w, int step) {
     say_in_title(w, std::to_string(k) + "x (Ctrl+Plus, Ctrl+Minus)");
 }
 
+void toggle_sound(WindowState &w) {
+    set_sound_muted(!sound_muted());
+    // The title says it for as long as it holds, over any moment's words.
+    w.title_until = 0;
+    w.sdl->SetWindowTitle(w.window, window_title(sound_muted()));
+}
+
 int title_ms_left(WindowState &w) {
     if (w.title_until <= 0) return -1;
     const double left = w.title_until - now_ms();
     if (left > 0) return static_cast<int>(std::ceil(left));
     w.title_until = 0;
-    w.sdl->SetWindowTitle(w.window, kTitle);
+    w.sdl->SetWindowTitle(w.window, window_title(sound_muted()));
     return -1;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the window's own keys do (the game sees none of them): full screen,
-// the aspect, a screenshot, the next whole factor up or down; and the title
-// that says for a moment what was done.
+// the aspect, a screenshot, the next whole factor up or down, the sound off
+// or on; and the title that says for a moment what was done.
 #pragma once
 #include "frontend/window/window_state.h"
 
@@ -21,6 +21,9 @@ void take_screenshot(WindowState &w);
 // screen that fits the display (none beyond the largest or below 1; nothing
 // in full screen).
 void step_size(WindowState &w, int step);
+
+// F12: the sound off, or on again (audio.h); the title says which from now on.
+void toggle_sound(WindowState &w);
 
 // The window's title back once its moment is over. How long until then, in
 // ms (-1 with nothing shown), for the event wait.

@@ -62,6 +62,7 @@ void handle_key(WindowState &w, const sdlv::KeyboardEvent &e) {
     if (key.aspect) toggle_aspect(w);
     if (key.screenshot) take_screenshot(w);
     if (key.size_step != 0) step_size(w, key.size_step);
+    if (key.mute) toggle_sound(w);
     if (key.stop) note_stop_signal(SIGINT); // Ctrl-C, as in the terminal
     if (!key.key.empty()) take_key(w, key.key);
 }

@@ -131,6 +131,8 @@ bool window_press(int scancode, std::int32_t sym, bool alt, bool ctrl, bool repe
         k.aspect = !repeat;
     else if (scancode == kF9 && !alt && !ctrl)
         k.screenshot = !repeat;
+    else if (scancode == kF12 && !alt && !ctrl)
+        k.mute = !repeat;
     else if (ctrl && !alt && (sym == '+' || sym == '=' || scancode == kKeypadPlus))
         k.size_step = 1; // "+" is Shift with "=" on many layouts: either will do
     else if (ctrl && !alt && (sym == '-' || scancode == kKeypadMinus || scancode == kMinus))
@@ -175,6 +177,10 @@ WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, 
             k.key = ctrl_key(static_cast<char32_t>(sym));
     }
     return k;
+}
+
+const char *window_title(bool muted) {
+    return muted ? "CAPITOLIUM - sound off (F12: on)" : "CAPITOLIUM - sound on (F12: off)";
 }
 
 std::vector<std::string> keys_from_sdl_text(const char *utf8) {

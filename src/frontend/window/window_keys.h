@@ -18,6 +18,7 @@ struct WindowKey {
     // The window's own keys, which the game never sees either:
     bool aspect = false;     // F8: square pixels or the monitor's 4:3, in turn
     bool screenshot = false; // F9: the screen saved as a picture
+    bool mute = false;       // F12: the sound off, or on again
     int size_step = 0;       // Ctrl+Plus (+1) or Ctrl+Minus (-1): the next whole factor
     // Characters the system may report as the press's text (Ctrl+Minus's
     // "-"): the text that follows is dropped when it is one of them.
@@ -27,6 +28,9 @@ struct WindowKey {
 // A key press: SDL's scan code (the key's place), key code (what the layout
 // makes of it), modifier state and whether it is the key repeating.
 WindowKey key_from_sdl_press(int scancode, std::int32_t sym, std::uint16_t mod, bool repeat);
+
+// The window's title, which names the sound key and whether the sound is off.
+const char *window_title(bool muted);
 
 // The keys of a text event (UTF-8): each character one key, characters with no
 // code-page-437 code left out.

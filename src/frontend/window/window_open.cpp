@@ -8,9 +8,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "frontend/audio/audio.h"
 #include "frontend/common/quiet_stderr.h"
 #include "frontend/window/console_font.h"
 #include "frontend/window/window_icon.h"
+#include "frontend/window/window_keys.h"
 #include "frontend/window/window_layout.h"
 #include "frontend/window/window_place.h"
 
@@ -100,7 +102,8 @@ bool create_window(WindowState &w, const WindowMemory &memory) {
     // (SDL knows no frame yet to allow for): ask for the frame's place.
     const bool placed = usable.width > 0 && usable.height > 0;
     const int x = placed ? p.x - memory.frame.left : p.x, y = placed ? p.y - memory.frame.top : p.y;
-    w.window = sdl->CreateWindow("CAPITOLIUM", x, y, p.width, p.height, sdlv::kWindowResizable);
+    w.window = sdl->CreateWindow(window_title(sound_muted()), x, y, p.width, p.height,
+                                 sdlv::kWindowResizable);
     if (w.window == nullptr) {
         const std::string why = sdl_error(w);
         sdl->QuitSubSystem(sdlv::kInitVideo);
