@@ -33,6 +33,8 @@ TEST_PACKAGES="$TEST_PACKAGES faketime"
 TEST_PACKAGES="$TEST_PACKAGES strace"
 # The coverage report of the tests (scripts/coverage.sh) sums gcov's counts.
 TEST_PACKAGES="$TEST_PACKAGES gcovr"
+# The check of the functions' lengths (scripts/long_functions.py) runs in Python.
+TEST_PACKAGES="$TEST_PACKAGES python3"
 
 # What the web page needs on top (scripts/web.sh): Debian's Emscripten, the
 # console font compiled into the page, rsvg-convert for the app's icons, gzip

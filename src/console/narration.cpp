@@ -295,29 +295,32 @@ std::string spoken_words(const std::string &screen_words) {
     return with_minus_signs(with_dollars_glued(with_percents_glued(out)));
 }
 
-std::vector<std::string> wrap_line(const std::string &line, int width) {
-    width = std::max(width, 8);
-    auto length = [](const std::string &s) {
-        std::size_t n = 0;
-        for (unsigned char c : s)
-            if ((c & 0xC0) != 0x80) ++n;
-        return static_cast<int>(n);
-    };
-    if (length(line) <= width) return {line};
+namespace {
 
-    // Words, each with the blanks that came before it; a figure's "$", "%"
-    // and ")" are one word with it.
-    struct Word {
-        std::string gap, text;
-    };
-    std::vector<Word> words;
+// Characters, not bytes: a UTF-8 continuation byte adds none.
+int char_length(const std::string &s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return static_cast<int>(n);
+}
+
+// A word of a line with the blanks that came before it.
+struct GappedWord {
+    std::string gap, text;
+};
+
+// The words of a line, each with the blanks that came before it; a figure's
+// "$", "%" and ")" are one word with it.
+std::vector<GappedWord> glued_words(const std::string &line) {
+    std::vector<GappedWord> words;
     std::size_t at = 0;
     while (at < line.size()) {
         const std::size_t start = line.find_first_not_of(' ', at);
         if (start == std::string::npos) break;
         std::size_t end = line.find(' ', start);
         if (end == std::string::npos) end = line.size();
-        Word w{line.substr(at, start - at), line.substr(start, end - start)};
+        GappedWord w{line.substr(at, start - at), line.substr(start, end - start)};
         const bool glued_to_last =
             !words.empty() && (w.text[0] == '%' || w.text[0] == ')' || words.back().text == "$" ||
                                words.back().text.ends_with(" $"));
@@ -327,18 +330,44 @@ std::vector<std::string> wrap_line(const std::string &line, int width) {
             words.push_back(std::move(w));
         at = end;
     }
+    return words;
+}
+
+// A word longer than the line, cut where it must be (on a character): the
+// whole pieces go to out, the last, no longer than width, stays in text.
+void cut_long_word(std::string &text, int width, std::vector<std::string> &out) {
+    while (char_length(text) > width) {
+        std::size_t cut = 0;
+        for (int n = 0; n < width && cut < text.size();) {
+            ++cut;
+            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                ++cut;
+            ++n;
+        }
+        out.push_back(text.substr(0, cut));
+        text.erase(0, cut);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> wrap_line(const std::string &line, int width) {
+    width = std::max(width, 8);
+    if (char_length(line) <= width) return {line};
 
     std::vector<std::string> out;
     std::string current;
-    for (Word &w : words) {
-        if (!current.empty() && length(current) + length(w.gap) + length(w.text) <= width) {
+    for (GappedWord &w : glued_words(line)) {
+        if (!current.empty() &&
+            char_length(current) + char_length(w.gap) + char_length(w.text) <= width) {
             current += w.gap + w.text;
             continue;
         }
         // Rather between two fields (a label with its figure stays whole).
         const std::size_t gap = current.rfind("  ");
-        if (gap != std::string::npos && length(current.substr(0, gap)) >= width / 2 &&
-            length(current) - length(current.substr(0, gap)) - 2 + length(w.gap) + length(w.text) <=
+        if (gap != std::string::npos && char_length(current.substr(0, gap)) >= width / 2 &&
+            char_length(current) - char_length(current.substr(0, gap)) - 2 + char_length(w.gap) +
+                    char_length(w.text) <=
                 width) {
             out.push_back(current.substr(0, gap));
             current = current.substr(gap + 2) + w.gap + w.text;
@@ -346,19 +375,7 @@ std::vector<std::string> wrap_line(const std::string &line, int width) {
         }
         if (!current.empty()) out.push_back(std::move(current));
         current.clear();
-        // A word longer than the line, cut where it must be (on a character).
-        while (length(w.text) > width) {
-            std::size_t cut = 0;
-            for (int n = 0; n < width && cut < w.text.size();) {
-                ++cut;
-                while (cut < w.text.size() &&
-                       (static_cast<unsigned char>(w.text[cut]) & 0xC0) == 0x80)
-                    ++cut;
-                ++n;
-            }
-            out.push_back(w.text.substr(0, cut));
-            w.text.erase(0, cut);
-        }
+        cut_long_word(w.text, width, out);
         current = w.text;
     }
     if (!current.empty()) out.push_back(std::move(current));
@@ -471,91 +488,98 @@ void Narrator::observe(const ScreenModel &model) {
     }
 }
 
+// A holding's line: one known by its name and the price paid for it says
+// only the figures that changed (its other figures may change from year to
+// year); one said before with the same figures, only its number in `unchanged`.
+void Narrator::say_holding_line(const std::string &line, std::vector<std::string> &out,
+                                std::vector<std::string> &unchanged) {
+    std::string number;
+    const std::string rest = holding_without_number(line, &number);
+    if (number.empty()) { // not a holding's line after all
+        out.push_back(line);
+        return;
+    }
+    const auto parts = fields(rest);
+    std::string key = rest;
+    for (const auto &p : parts)
+        if (p.rfind("PRICE PD ", 0) == 0) key = parts.front() + "  " + p;
+    auto known = holdings_.find(key);
+    if (known == holdings_.end()) {
+        out.push_back(line);
+    } else {
+        std::vector<std::string> changed;
+        const auto before = fields(known->second.second);
+        for (const auto &p : parts)
+            if (std::find(before.begin(), before.end(), p) == before.end()) changed.push_back(p);
+        const bool moved = known->second.first != number;
+        if (!moved && changed.empty()) {
+            unchanged.push_back(number + " " + parts.front());
+        } else if (key == rest || changed.size() * 2 > parts.size()) {
+            out.push_back(moved && changed.empty() ? "ITEM " + number + "  " + parts.front() +
+                                                         "  (WAS ITEM " + known->second.first + ")"
+                                                   : line);
+        } else {
+            // Only the figures that changed, with the holding's name.
+            std::string said = "ITEM " + number + "  " + parts.front();
+            for (const auto &p : changed) said += "  " + p;
+            if (moved) said += "  (WAS ITEM " + known->second.first + ")";
+            out.push_back(said);
+        }
+    }
+    holdings_[key] = {number, rest};
+}
+
+// A menu's choice: one said with the last menu is not said again.
+void Narrator::say_menu_line(const std::string &line, std::vector<std::string> &out,
+                             std::vector<std::string> &unchanged) {
+    if (std::find(menu_before_.begin(), menu_before_.end(), line) != menu_before_.end()) {
+        const std::string number = line.substr(0, line.find('.'));
+        unchanged.push_back(number.size() <= 2 ? number : fields(line).front());
+    } else {
+        out.push_back(line);
+    }
+    menu_now_.push_back(line);
+}
+
+// A line under another topic: only the fields that changed since the topic
+// was last said.
+void Narrator::say_topic_line(const std::string &topic, const std::string &line,
+                              std::vector<std::string> &out) {
+    auto &last = topics_[topic];
+    const auto before = fields(last), now = fields(line);
+    last = line;
+    if (before.size() != now.size()) {
+        out.push_back(line);
+        return;
+    }
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i] != before[i]) changed.push_back(now[i]);
+    if (!changed.empty()) out.push_back(joined(changed, "  "));
+}
+
 // A row's state as said: under a topic, only what changed since that topic
 // was last said; a holding said before with the same figures, not again.
 void Narrator::say_row_state(const Spoken &state, std::vector<std::string> &out,
                              std::vector<std::string> &unchanged) {
     for (const std::string &line : state.lines) {
-        if (line.empty()) {
+        if (line.empty())
             out.push_back(line);
-            continue;
-        }
-        if (state.topic == kHoldingTopic) {
-            std::string number;
-            const std::string rest = holding_without_number(line, &number);
-            if (number.empty()) { // not a holding's line after all
-                out.push_back(line);
-                continue;
-            }
-            // A holding is known by its name and the price paid for it; its
-            // other figures may change from year to year.
-            const auto parts = fields(rest);
-            std::string key = rest;
-            for (const auto &p : parts)
-                if (p.rfind("PRICE PD ", 0) == 0) key = parts.front() + "  " + p;
-            auto known = holdings_.find(key);
-            if (known == holdings_.end()) {
-                out.push_back(line);
-            } else {
-                std::vector<std::string> changed;
-                const auto before = fields(known->second.second);
-                for (const auto &p : parts)
-                    if (std::find(before.begin(), before.end(), p) == before.end())
-                        changed.push_back(p);
-                const bool moved = known->second.first != number;
-                if (!moved && changed.empty()) {
-                    unchanged.push_back(number + " " + parts.front());
-                } else if (key == rest || changed.size() * 2 > parts.size()) {
-                    out.push_back(moved && changed.empty()
-                                      ? "ITEM " + number + "  " + parts.front() + "  (WAS ITEM " +
-                                            known->second.first + ")"
-                                      : line);
-                } else {
-                    // Only the figures that changed, with the holding's name.
-                    std::string said = "ITEM " + number + "  " + parts.front();
-                    for (const auto &p : changed) said += "  " + p;
-                    if (moved) said += "  (WAS ITEM " + known->second.first + ")";
-                    out.push_back(said);
-                }
-            }
-            holdings_[key] = {number, rest};
-            continue;
-        }
-        if (state.topic == kMenuTopic) {
-            // A choice said with the last menu is not said again.
-            if (std::find(menu_before_.begin(), menu_before_.end(), line) != menu_before_.end()) {
-                const std::string number = line.substr(0, line.find('.'));
-                unchanged.push_back(number.size() <= 2 ? number : fields(line).front());
-            } else {
-                out.push_back(line);
-            }
-            menu_now_.push_back(line);
-            continue;
-        }
-        if (state.topic.empty() || state.topic == "\n") {
+        else if (state.topic == kHoldingTopic)
+            say_holding_line(line, out, unchanged);
+        else if (state.topic == kMenuTopic)
+            say_menu_line(line, out, unchanged);
+        else if (state.topic.empty() || state.topic == "\n")
             out.push_back(without_repeats(line));
-            continue;
-        }
-        auto &last = topics_[state.topic];
-        const auto before = fields(last), now = fields(line);
-        last = line;
-        if (before.size() != now.size()) {
-            out.push_back(line);
-            continue;
-        }
-        std::vector<std::string> changed;
-        for (std::size_t i = 0; i < now.size(); ++i)
-            if (now[i] != before[i]) changed.push_back(now[i]);
-        if (!changed.empty()) out.push_back(joined(changed, "  "));
+        else
+            say_topic_line(state.topic, line, out);
     }
 }
 
-Narration Narrator::at_wait(const ScreenModel &model, const std::string &last_key) {
-    observe(model);
-    Narration n;
-
-    // The prompt is on the cursor's row. Where the cursor waits on a blank
-    // row, it is the new question nearest to it, else the nearest new text.
+// The row of the prompt: the cursor's. Where the cursor waits on a blank row,
+// it is the new question nearest to it, else the nearest new text, else the
+// prompt's row of the last wait.
+int Narrator::prompt_row(const ScreenModel &model) const {
     auto has_words = [&](int r) {
         return r >= 1 && r <= kRows && !figures_on(model, r) && !row_words(model, r).empty();
     };
@@ -571,27 +595,41 @@ Narration Narrator::at_wait(const ScreenModel &model, const std::string &last_ke
     int prompt = has_words(model.row) ? model.row : nearest_new(true);
     if (prompt == 0) prompt = nearest_new(false);
     if (prompt == 0 && has_words(prompt_row_)) prompt = prompt_row_;
-    prompt_row_ = prompt;
+    return prompt;
+}
 
-    std::vector<std::string> lines, unchanged;
+namespace {
+
+// A text flashed on the prompt's row and gone again (a warning): the parts of
+// the row's states that the row does not show now, each once.
+template <typename States>
+void say_flashed_parts(const States &heard, const std::string &row_now,
+                       std::vector<std::string> &lines) {
+    const auto now = fields(row_now);
+    for (const auto &state : heard)
+        for (const auto &line : state.lines)
+            for (const auto &part : fields(line)) {
+                const bool shown = std::any_of(now.begin(), now.end(), [&](const auto &f) {
+                    return starts_with(f, part) || starts_with(part, f);
+                });
+                if (!shown && std::find(lines.begin(), lines.end(), part) == lines.end())
+                    lines.push_back(part);
+            }
+}
+
+} // namespace
+
+// The lines of the rows heard since the last wait, the prompt's row apart:
+// how many rows changed.
+int Narrator::say_heard_rows(const ScreenModel &model, int prompt, std::vector<std::string> &lines,
+                             std::vector<std::string> &unchanged) {
     int rows_changed = 0;
     for (int r = 1; r <= kRows; ++r) {
         auto &heard = heard_[r - 1];
         if (r == prompt) {
             if (heard.empty()) continue;
             ++rows_changed;
-            // A text flashed on the prompt's row and gone again (a warning):
-            // the parts of the row that it does not show now.
-            const auto now = fields(row_words(model, r));
-            for (const Spoken &state : heard)
-                for (const auto &line : state.lines)
-                    for (const auto &part : fields(line)) {
-                        const bool shown = std::any_of(now.begin(), now.end(), [&](const auto &f) {
-                            return starts_with(f, part) || starts_with(part, f);
-                        });
-                        if (!shown && std::find(lines.begin(), lines.end(), part) == lines.end())
-                            lines.push_back(part);
-                    }
+            say_flashed_parts(heard, row_words(model, r), lines);
             continue;
         }
         if (heard.empty()) {
@@ -607,6 +645,38 @@ Narration Narrator::at_wait(const ScreenModel &model, const std::string &last_ke
             say_row_state(heard[i], lines, unchanged);
         }
     }
+    return rows_changed;
+}
+
+// The prompt's words, and whether the cursor waits beyond a gap after them.
+void Narrator::say_prompt(const ScreenModel &model, int prompt, Narration &n) const {
+    if (prompt == 0) return;
+    n.prompt = word(row_words(model, prompt));
+    if (model.row != prompt) return;
+    int last = 0;
+    for (int c = 1; c <= kCols; ++c)
+        if (!is_shape(model.at(prompt, c).code) && model.at(prompt, c).code != ' ') last = c;
+    n.prompt_gap = model.col > last + 1;
+}
+
+// Where only the prompt changed: what was typed into it or taken back from it.
+void Narrator::say_typing(Narration &n) const {
+    if (starts_with(n.prompt, last_prompt_))
+        n.typed = trimmed(n.prompt.substr(last_prompt_.size()));
+    else if (starts_with(last_prompt_, n.prompt))
+        n.taken_back = trimmed(last_prompt_.substr(n.prompt.size()));
+    if (n.taken_back.empty() && starts_with(last_prompt_, n.prompt) && last_prompt_ != n.prompt)
+        n.taken_back = " ";
+}
+
+Narration Narrator::at_wait(const ScreenModel &model, const std::string &last_key) {
+    observe(model);
+    Narration n;
+    const int prompt = prompt_row(model);
+    prompt_row_ = prompt;
+
+    std::vector<std::string> lines, unchanged;
+    const int rows_changed = say_heard_rows(model, prompt, lines, unchanged);
     if (!unchanged.empty()) lines.push_back("AS BEFORE: " + joined(unchanged, ", "));
     if (!menu_now_.empty()) menu_before_ = std::move(menu_now_);
     menu_now_.clear();
@@ -614,27 +684,11 @@ Narration Narrator::at_wait(const ScreenModel &model, const std::string &last_ke
     if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
     for (auto &line : lines) n.lines.push_back(word(line));
 
-    if (prompt != 0) {
-        n.prompt = word(row_words(model, prompt));
-        if (model.row == prompt) {
-            int last = 0;
-            for (int c = 1; c <= kCols; ++c)
-                if (!is_shape(model.at(prompt, c).code) && model.at(prompt, c).code != ' ')
-                    last = c;
-            n.prompt_gap = model.col > last + 1;
-        }
-    }
+    say_prompt(model, prompt, n);
     n.changed = rows_changed > 0;
     n.only_prompt_changed =
         rows_changed == 1 && prompt != 0 && !heard_[prompt - 1].empty() && n.lines.empty();
-    if (n.only_prompt_changed) {
-        if (starts_with(n.prompt, last_prompt_))
-            n.typed = trimmed(n.prompt.substr(last_prompt_.size()));
-        else if (starts_with(last_prompt_, n.prompt))
-            n.taken_back = trimmed(last_prompt_.substr(n.prompt.size()));
-        if (n.taken_back.empty() && starts_with(last_prompt_, n.prompt) && last_prompt_ != n.prompt)
-            n.taken_back = " ";
-    }
+    if (n.only_prompt_changed) say_typing(n);
     n.nothing_taken_back = last_key == "\b" && !n.changed;
     last_prompt_ = n.prompt;
     if (n.changed && !n.only_prompt_changed) {

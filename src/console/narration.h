@@ -87,8 +87,23 @@ class Narrator {
     using Rows = std::vector<Spoken>; // rows 1 to 25
     Rows spoken_rows(const ScreenModel &model) const;
     std::string word(const std::string &screen_words) const;
+    // What one row's state adds to out (the lines to say) and to unchanged
+    // (what is as before), by the row's topic.
     void say_row_state(const Spoken &state, std::vector<std::string> &out,
                        std::vector<std::string> &unchanged);
+    void say_holding_line(const std::string &line, std::vector<std::string> &out,
+                          std::vector<std::string> &unchanged);
+    void say_menu_line(const std::string &line, std::vector<std::string> &out,
+                       std::vector<std::string> &unchanged);
+    void say_topic_line(const std::string &topic, const std::string &line,
+                        std::vector<std::string> &out);
+    // The pieces of a wait: the prompt's row (0 for none), the rows heard
+    // since the last wait, the prompt's words, what was typed into it.
+    int prompt_row(const ScreenModel &model) const;
+    int say_heard_rows(const ScreenModel &model, int prompt, std::vector<std::string> &lines,
+                       std::vector<std::string> &unchanged);
+    void say_prompt(const ScreenModel &model, int prompt, Narration &n) const;
+    void say_typing(Narration &n) const;
 
     Wording wording_;
     Rows said_;                                 // each row as the last wait left it

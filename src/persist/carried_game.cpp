@@ -102,9 +102,11 @@ std::string pack_carried_game(const std::vector<FileContents> &files) {
     return out + kSumMark + hex8(crc32_of(out)) + "\n";
 }
 
-bool unpack_carried_game(const std::string &bytes, std::vector<FileContents> &files,
-                         std::string &cause) {
-    files.clear();
+namespace {
+
+// The part of a carried game before its checksum line, once its head and its
+// checksum are found right; false with the cause otherwise.
+bool checked_body(const std::string &bytes, std::string &body, std::string &cause) {
     if (bytes.compare(0, kHead.size(), kHead) != 0) {
         cause = bytes.rfind("CAPITOLIUM CARRIED GAME ", 0) == 0
                     ? "it was written by a newer version of the game (format " +
@@ -120,13 +122,18 @@ bool unpack_carried_game(const std::string &bytes, std::vector<FileContents> &fi
         cause = "it is cut short or damaged (its checksum line is missing)";
         return false;
     }
-    const std::string body = bytes.substr(0, sum_at + 1);
+    body = bytes.substr(0, sum_at + 1);
     if (bytes.substr(sum_at + 1) != kSumMark + hex8(crc32_of(body)) + "\n") {
         cause = "it is damaged (its checksum does not match its contents)";
         return false;
     }
+    return true;
+}
+
+// The files a checked body carries, each once and of a name the game knows;
+// false with the cause of the first part that is not.
+bool carried_parts(const std::string &body, std::vector<FileContents> &read, std::string &cause) {
     std::size_t at = kHead.size();
-    std::vector<FileContents> read;
     while (at < body.size()) {
         const std::size_t eol = body.find('\n', at);
         const std::string line = body.substr(at, eol - at);
@@ -160,13 +167,80 @@ bool unpack_carried_game(const std::string &bytes, std::vector<FileContents> &fi
         read.push_back({name, body.substr(eol + 1, size)});
         at = eol + 1 + size + 1;
     }
+    return true;
+}
+
+// The half of a saved game that files lack when they hold the other half
+// only; null when they hold both or neither.
+const std::string *lacking_half(const std::vector<FileContents> &files) {
     bool game = false, assets = false;
-    for (const auto &f : read) {
+    for (const auto &f : files) {
         game = game || f.name == kGameFile;
         assets = assets || f.name == kAssetFile;
     }
-    if (game != assets) {
-        cause = std::string("its saved game lacks ") + (game ? kAssetFile : kGameFile);
+    if (game == assets) return nullptr;
+    return game ? &kAssetFile : &kGameFile;
+}
+
+// A replacement of the game's files cut short, finished or undone, and the
+// saved pair repaired; "" or the cause that stopped it.
+std::string repaired_here(const FolderLock &lock) {
+    const std::string cause = repair_under(lock);
+    if (!cause.empty()) return cause;
+    const RepairOutcome r = repair_files({kGameFile, kAssetFile}, lock, saved_pair_rules());
+    return r.cause.empty() ? "" : r.file + ": " + r.cause;
+}
+
+bool carries(const std::vector<FileContents> &files, const std::string &name) {
+    for (const auto &f : files)
+        if (f.name == name) return true;
+    return false;
+}
+
+// What an import writes, in the order of import_names(): each carried file,
+// and beside it as its backup the file it replaces.
+std::vector<FileContents> import_replacement(const std::vector<FileContents> &carried,
+                                             const std::vector<FileContents> &here) {
+    std::vector<FileContents> replacement;
+    for (const std::string &name : import_names()) {
+        const bool backup =
+            name.size() > kBackup.size() &&
+            name.compare(name.size() - kBackup.size(), kBackup.size(), kBackup) == 0;
+        const std::string of = backup ? name.substr(0, name.size() - kBackup.size()) : name;
+        if (!carries(carried, of)) continue;
+        if (backup) {
+            for (const auto &f : here)
+                if (f.name == of) replacement.push_back({name, f.bytes});
+        } else {
+            for (const auto &f : carried)
+                if (f.name == of) replacement.push_back(f);
+        }
+    }
+    return replacement;
+}
+
+// The files a carried game holds, read from its file; false with the cause.
+bool read_carried_game(const std::string &file, std::vector<FileContents> &carried,
+                       std::string &cause) {
+    InputFile in = read_file(file, kMaxCarriedSize + 1, cause);
+    if (!cause.empty()) return false;
+    if (in.buffer.size() > kMaxCarriedSize) {
+        cause = "it is too large to be a carried game";
+        return false;
+    }
+    return unpack_carried_game(in.buffer, carried, cause);
+}
+
+} // namespace
+
+bool unpack_carried_game(const std::string &bytes, std::vector<FileContents> &files,
+                         std::string &cause) {
+    files.clear();
+    std::string body;
+    std::vector<FileContents> read;
+    if (!checked_body(bytes, body, cause) || !carried_parts(body, read, cause)) return false;
+    if (const std::string *lacking = lacking_half(read)) {
+        cause = "its saved game lacks " + *lacking;
         return false;
     }
     if (read.empty()) {
@@ -186,20 +260,11 @@ CarryOutcome export_carried_game(const std::string &file) {
             out.cause = lock.cause;
             return out;
         }
-        out.cause = repair_under(lock);
-        if (out.cause.empty()) {
-            const RepairOutcome r = repair_files({kGameFile, kAssetFile}, lock, saved_pair_rules());
-            if (!r.cause.empty()) out.cause = r.file + ": " + r.cause;
-        }
+        out.cause = repaired_here(lock);
         if (!out.cause.empty() || !read_folder_files(files, out)) return out;
     }
-    bool game = false, assets = false;
-    for (const auto &f : files) {
-        game = game || f.name == kGameFile;
-        assets = assets || f.name == kAssetFile;
-    }
-    if (game != assets) {
-        out.cause = "the saved game here lacks " + (game ? kAssetFile : kGameFile);
+    if (const std::string *lacking = lacking_half(files)) {
+        out.cause = "the saved game here lacks " + *lacking;
         return out;
     }
     if (files.empty()) {
@@ -222,37 +287,17 @@ bool saved_game_here() {
 
 CarryOutcome import_carried_game(const std::string &file, bool replace_saved_game) {
     CarryOutcome out;
-    std::string cause;
-    InputFile in = read_file(file, kMaxCarriedSize + 1, cause);
-    if (!cause.empty()) {
-        out.cause = cause;
-        return out;
-    }
-    if (in.buffer.size() > kMaxCarriedSize) {
-        out.cause = "it is too large to be a carried game";
-        return out;
-    }
     std::vector<FileContents> carried;
-    if (!unpack_carried_game(in.buffer, carried, out.cause)) return out;
+    if (!read_carried_game(file, carried, out.cause)) return out;
 
     FolderLock lock = lock_folder_of(kGameFile);
     if (lock.fd < 0) {
         out.cause = lock.cause;
         return out;
     }
-    out.cause = repair_under(lock);
+    out.cause = repaired_here(lock);
     if (!out.cause.empty()) return out;
-    const RepairOutcome r = repair_files({kGameFile, kAssetFile}, lock, saved_pair_rules());
-    if (!r.cause.empty()) {
-        out.cause = r.file + ": " + r.cause;
-        return out;
-    }
-    auto carries = [&](const std::string &name) {
-        for (const auto &f : carried)
-            if (f.name == name) return true;
-        return false;
-    };
-    if (carries(kGameFile) && saved_game_here() && !replace_saved_game) {
+    if (carries(carried, kGameFile) && saved_game_here() && !replace_saved_game) {
         out.cause = "a saved game is here already (--force replaces it)";
         out.saved_game_in_the_way = true;
         return out;
@@ -260,21 +305,7 @@ CarryOutcome import_carried_game(const std::string &file, bool replace_saved_gam
     std::vector<FileContents> here;
     if (!read_folder_files(here, out)) return out;
 
-    std::vector<FileContents> replacement;
-    for (const std::string &name : import_names()) {
-        const bool backup =
-            name.size() > kBackup.size() &&
-            name.compare(name.size() - kBackup.size(), kBackup.size(), kBackup) == 0;
-        const std::string of = backup ? name.substr(0, name.size() - kBackup.size()) : name;
-        if (!carries(of)) continue;
-        if (backup) {
-            for (const auto &f : here)
-                if (f.name == of) replacement.push_back({name, f.bytes});
-        } else {
-            for (const auto &f : carried)
-                if (f.name == of) replacement.push_back(f);
-        }
-    }
+    const std::vector<FileContents> replacement = import_replacement(carried, here);
     const WriteOutcome written = replace_files(replacement, lock);
     if (!written.written) {
         out.cause = written.file + ": " + written.cause + " " + written.changed;

@@ -325,51 +325,61 @@ std::string keep_aside(const std::vector<std::string> &names) {
     return kept.empty() ? "" : "THE FILES ARE KEPT AS " + kept + ".";
 }
 
-RepairOutcome repair_files(const std::vector<std::string> &names, const FolderLock &,
-                           const SetRules &rules) {
-    if (names.empty()) return {};
-    Found f = gather(names);
-    if (!any_evidence(f)) return {};
-    add_sources(f, names, rules);
+namespace {
 
-    // The sets in order: each file's choices in turn, the first file's first.
-    std::vector<std::size_t> pick(names.size(), 0);
-    std::vector<const Source *> chosen;
+// The first whole set in order: each file's choices in turn, the first file's
+// first; none when no set of the first 4096 is whole.
+std::vector<const Source *> first_whole_set(const Found &f, std::size_t count,
+                                            const SetRules &rules) {
+    std::vector<std::size_t> pick(count, 0);
     bool any_choice = true;
     for (const auto &list : f.sources) any_choice = any_choice && !list.empty();
     for (int tried = 0; any_choice && tried < 4096; ++tried) {
         std::vector<const Source *> set;
-        for (std::size_t i = 0; i < names.size(); ++i) set.push_back(&f.sources[i][pick[i]]);
-        if (check_set(rules, set).second.empty()) {
-            chosen = set;
-            break;
-        }
-        std::size_t i = names.size();
+        for (std::size_t i = 0; i < count; ++i) set.push_back(&f.sources[i][pick[i]]);
+        if (check_set(rules, set).second.empty()) return set;
+        std::size_t i = count;
         while (i-- > 0) {
             if (++pick[i] < f.sources[i].size()) break;
             pick[i] = 0;
         }
         if (i == static_cast<std::size_t>(-1)) break;
     }
+    return {};
+}
+
+// No whole set: every file of the replacement is kept under another name,
+// with what it left beside them.
+RepairOutcome keep_all_aside(const Found &f, const std::vector<std::string> &names,
+                             const SetRules &rules) {
+    RepairOutcome out;
+    const auto fault = fault_as_they_stand(f, rules);
+    out.kind = RepairOutcome::KeptAside;
+    out.file = fault.first.empty() ? names.front() : fault.first;
+    out.cause = fault.second.empty() ? "THE LAST SAVE CANNOT BE PUT BACK" : fault.second;
+    for (const auto &n : names)
+        if (exists(n) && aside_name(n).empty()) return failed(n, EEXIST);
+    out.kept = keep_aside(names);
+    for (const auto &n : names)
+        if (exists(n)) return failed(n, errno);
+    for (const std::string &side : f.side) move_aside(side);
+    if (f.journal_there) move_aside(f.journal);
+    flush_folder(f.folder);
+    return out;
+}
+
+} // namespace
+
+RepairOutcome repair_files(const std::vector<std::string> &names, const FolderLock &,
+                           const SetRules &rules) {
+    if (names.empty()) return {};
+    Found f = gather(names);
+    if (!any_evidence(f)) return {};
+    add_sources(f, names, rules);
+    const std::vector<const Source *> chosen = first_whole_set(f, names.size(), rules);
+    if (chosen.empty()) return keep_all_aside(f, names, rules);
 
     RepairOutcome out;
-    if (chosen.empty()) {
-        // No whole set: every file of the replacement is kept under another name.
-        const auto fault = fault_as_they_stand(f, rules);
-        out.kind = RepairOutcome::KeptAside;
-        out.file = fault.first.empty() ? names.front() : fault.first;
-        out.cause = fault.second.empty() ? "THE LAST SAVE CANNOT BE PUT BACK" : fault.second;
-        for (const auto &n : names)
-            if (exists(n) && aside_name(n).empty()) return failed(n, EEXIST);
-        out.kept = keep_aside(names);
-        for (const auto &n : names)
-            if (exists(n)) return failed(n, errno);
-        for (const std::string &side : f.side) move_aside(side);
-        if (f.journal_there) move_aside(f.journal);
-        flush_folder(f.folder);
-        return out;
-    }
-
     if (const RepairOutcome put = put_in_place(f, names, chosen);
         put.kind != RepairOutcome::Nothing)
         return put;

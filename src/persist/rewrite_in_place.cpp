@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,14 +195,22 @@ InPlaceCopies in_place_copies(const std::string &name) {
     return copies;
 }
 
-WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create_error) {
-    WriteOutcome out;
-    out.changed = changed_text({});
+namespace {
+
+// The files of a set being rewritten in place, open, with their old bytes.
+struct OpenSet {
     std::vector<int> fds;
     std::vector<std::string> olds;
-    auto close_all = [&fds] {
+    void close_all() const {
         for (int fd : fds) ::close(fd);
-    };
+    }
+};
+
+// Opens every file of the set and reads its old bytes; false, with every file
+// closed and out saying which could not be, when one is not a plain file the
+// game may write.
+bool open_set(const std::vector<FileContents> &files, int create_error, OpenSet &set,
+              WriteOutcome &out) {
     for (const auto &f : files) {
         int fd = ::open(f.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         struct stat st {};
@@ -210,85 +219,122 @@ WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create
             static_cast<std::size_t>(st.st_size) > kMaxReplacedSize ||
             !get_all(fd, old, 0, static_cast<std::size_t>(st.st_size))) {
             if (fd >= 0) ::close(fd);
-            close_all();
+            set.close_all();
             out.file = f.name;
             out.cause = "CANNOT WRITE: " + cause_text(create_error);
-            return out;
+            return false;
         }
-        fds.push_back(fd);
-        olds.push_back(old);
+        set.fds.push_back(fd);
+        set.olds.push_back(old);
     }
-    auto failed = [&](std::size_t i, const std::vector<std::string> &changed) {
-        const int cause = errno ? errno : EIO;
-        close_all();
-        out.file = files[i].name;
-        out.cause = "WRITE FAILED: " + cause_text(cause);
-        out.changed = changed_text(changed);
+    return true;
+}
+
+// A failed write of the file named, for errno (else EIO), with what changed;
+// every file closed.
+WriteOutcome failed_write(const std::string &name, const OpenSet &set,
+                          const std::vector<std::string> &changed) {
+    const int cause = errno ? errno : EIO;
+    set.close_all();
+    WriteOutcome out;
+    out.file = name;
+    out.cause = "WRITE FAILED: " + cause_text(cause);
+    out.changed = changed_text(changed);
+    return out;
+}
+
+// One file: written over whole, or its old bytes put back.
+WriteOutcome rewrite_one(const FileContents &file, const OpenSet &set) {
+    if (write_over(set.fds[0], file.bytes)) {
+        set.close_all();
+        WriteOutcome out;
+        out.changed = changed_text({});
+        out.written = true;
         return out;
-    };
-
-    if (files.size() == 1) {
-        // One file: written over whole, or its old bytes put back.
-        if (write_over(fds[0], files[0].bytes)) {
-            close_all();
-            out.written = true;
-            return out;
-        }
-        const int cause = errno;
-        const bool back = write_over(fds[0], olds[0]);
-        errno = cause;
-        return failed(0,
-                      back ? std::vector<std::string>{} : std::vector<std::string>{files[0].name});
     }
+    const int cause = errno;
+    const bool back = write_over(set.fds[0], set.olds[0]);
+    errno = cause;
+    return failed_write(file.name, set,
+                        back ? std::vector<std::string>{} : std::vector<std::string>{file.name});
+}
 
-    // The new and old bytes of every file kept behind its own, with a record.
-    std::vector<Record> records(files.size());
-    auto put_back_all = [&](std::size_t count) {
-        std::vector<std::string> changed;
-        for (std::size_t i = 0; i < count; ++i)
-            if (!cut_to(fds[i], olds[i].size())) changed.push_back(files[i].name);
-        return changed;
-    };
+// The first `count` files cut back to their old bytes: the names of those
+// that could not be.
+std::vector<std::string> put_back(const std::vector<FileContents> &files, const OpenSet &set,
+                                  std::size_t count) {
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!cut_to(set.fds[i], set.olds[i].size())) changed.push_back(files[i].name);
+    return changed;
+}
+
+// The new and old bytes of every file kept behind its own, with a record;
+// the failure, the files put back, when one could not be.
+std::optional<WriteOutcome> keep_copies(const std::vector<FileContents> &files, const OpenSet &set,
+                                        std::vector<Record> &records) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         Record &r = records[i];
-        r.at = std::max(olds[i].size(), files[i].bytes.size());
-        r.old_size = olds[i].size();
+        r.at = std::max(set.olds[i].size(), files[i].bytes.size());
+        r.old_size = set.olds[i].size();
         r.new_size = files[i].bytes.size();
         r.new_sum = content_checksum(files[i].bytes);
-        r.old_sum = content_checksum(olds[i]);
-        const std::string kept = files[i].bytes + olds[i] + record_bytes(r);
-        if (!write_all(fds[i], kept, static_cast<long long>(r.at)) || ::fsync(fds[i]) != 0) {
+        r.old_sum = content_checksum(set.olds[i]);
+        const std::string kept = files[i].bytes + set.olds[i] + record_bytes(r);
+        if (!write_all(set.fds[i], kept, static_cast<long long>(r.at)) ||
+            ::fsync(set.fds[i]) != 0) {
             const int cause = errno;
-            const auto changed = put_back_all(i + 1);
+            const auto changed = put_back(files, set, i + 1);
             errno = cause;
-            return failed(i, changed);
+            return failed_write(files[i].name, set, changed);
         }
     }
-    // Done: from here on the new files are what a repair finishes.
-    const auto mark = static_cast<long long>(records[0].at + records[0].new_size +
-                                             records[0].old_size + kStateAt);
-    if (!write_all(fds[0], std::string(1, kDone), mark) || ::fsync(fds[0]) != 0) {
-        const int cause = errno;
-        const auto changed = put_back_all(files.size());
-        errno = cause;
-        return failed(0, changed);
-    }
-    // Each file written over (the first one last), then each cut to its new
-    // length, which removes its record (the first one's last).
+    return std::nullopt;
+}
+
+// Each file written over (the first one last), then each cut to its new
+// length, which removes its record (the first one's last); the failure when
+// one could not be, the records left for the next start to finish.
+std::optional<WriteOutcome> write_over_set(const std::vector<FileContents> &files,
+                                           const OpenSet &set) {
     for (int cutting = 0; cutting < 2; ++cutting) {
         for (std::size_t k = files.size(); k-- > 0;) {
-            const bool ok = cutting ? cut_to(fds[k], files[k].bytes.size())
-                                    : write_all(fds[k], files[k].bytes, 0) && ::fsync(fds[k]) == 0;
+            const bool ok =
+                cutting ? cut_to(set.fds[k], files[k].bytes.size())
+                        : write_all(set.fds[k], files[k].bytes, 0) && ::fsync(set.fds[k]) == 0;
             if (ok) continue;
-            // The records stay: the next start or save finishes the rewrite.
             std::vector<std::string> changed;
             for (const auto &f : files) changed.push_back(f.name);
-            failed(k, changed);
+            WriteOutcome out = failed_write(files[k].name, set, changed);
             out.changed += " THE NEXT START COMPLETES THE SAVE.";
             return out;
         }
     }
-    close_all();
+    return std::nullopt;
+}
+
+} // namespace
+
+WriteOutcome rewrite_in_place(const std::vector<FileContents> &files, int create_error) {
+    WriteOutcome out;
+    out.changed = changed_text({});
+    OpenSet set;
+    if (!open_set(files, create_error, set, out)) return out;
+    if (files.size() == 1) return rewrite_one(files[0], set);
+
+    std::vector<Record> records(files.size());
+    if (auto stopped = keep_copies(files, set, records)) return *stopped;
+    // Done: from here on the new files are what a repair finishes.
+    const auto mark = static_cast<long long>(records[0].at + records[0].new_size +
+                                             records[0].old_size + kStateAt);
+    if (!write_all(set.fds[0], std::string(1, kDone), mark) || ::fsync(set.fds[0]) != 0) {
+        const int cause = errno;
+        const auto changed = put_back(files, set, files.size());
+        errno = cause;
+        return failed_write(files[0].name, set, changed);
+    }
+    if (auto stopped = write_over_set(files, set)) return *stopped;
+    set.close_all();
     out.written = true;
     return out;
 }

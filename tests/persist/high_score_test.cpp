@@ -13,6 +13,7 @@
 #include "persist/high_score.h"
 #include "platform/services.h"
 #include "state/game_state.h"
+#include "support/folder_helpers.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
 
@@ -423,18 +424,10 @@ TEST_F(HighScore, WhileAnotherGameHoldsTheFolderItSaysSoAndEscStillEnds) {
 }
 
 TEST_F(HighScore, TheWaitForAnotherGamesLockIsShownOnTheBottomRow) {
-    FolderLock other = lock_folder_of("SCARE");
-    ASSERT_GE(other.fd, 0);
-    static FolderLock *held;
-    held = &other;
-    static std::string shown;
-    platform.await_input_for = [](double) {
-        shown = row_text(25);
-        ::close(held->fd); // the other game is done
-        held->fd = -1;
-    };
+    const LockGivenUpAtTheFirstWait other("SCARE");
+    ASSERT_TRUE(other.taken());
     ASSERT_EQ(enter(500000, {"A", "B", "C"}).outcome, Outcome::Returned);
-    EXPECT_EQ(shown.substr(0, 71),
+    EXPECT_EQ(other.shown().substr(0, 71),
               "ANOTHER GAME IS WRITING ITS FILES IN THIS FOLDER: WAITING. ESC TO QUIT.");
     EXPECT_EQ(text_at(25, 16, 12), "HIGH SCORE !") << "the row is put back";
     EXPECT_EQ(record_initials(record_in(scare(), 1)), "ABC  ");
@@ -445,10 +438,9 @@ TEST_F(HighScore, TheWaitForAnotherGamesLockIsShownOnTheBottomRow) {
 TEST_F(HighScore, AFolderThatCannotBeLockedIsReportedWithItsOwnCause) {
     const std::string old = table_bytes(full_table());
     write_file("SCARE", old);
-    bool passed = false;
-    ASSERT_TRUE(as_ordinary_user(
-        [this, &old] {
-            fs::permissions(".", fs::perms::owner_exec);
+    expect_as_ordinary_user([this, &old] {
+        {
+            const FolderPermissions only_passed_through(fs::perms::owner_exec);
             auto result = enter(2000000, {"A", "B", "C"});
             EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
             EXPECT_EQ(row_trimmed(11),
@@ -457,11 +449,9 @@ TEST_F(HighScore, AFolderThatCannotBeLockedIsReportedWithItsOwnCause) {
             press({"x", " "});
             result = run([] { show_high_scores(); });
             EXPECT_EQ(result.outcome, Outcome::NewGame);
-            fs::permissions(".", fs::perms::owner_all);
-            EXPECT_EQ(scare(), old);
-        },
-        passed));
-    EXPECT_TRUE(passed);
+        }
+        EXPECT_EQ(scare(), old);
+    });
 }
 
 TEST_F(HighScore, NoLockFileIsLeftInTheFolder) {
@@ -596,20 +586,16 @@ TEST_P(NoTableInItsPlace, IsReportedByTheTableAlone) {
 // that has just ended goes on to the table and offers a new game.
 TEST_F(HighScore, ATableThatMayNotBeReadIsSetAsideAndTheGameGoesOn) {
     write_file("SCARE", table_bytes(full_table()));
-    bool passed = false;
-    ASSERT_TRUE(as_ordinary_user(
-        [this] {
-            fs::permissions("SCARE", fs::perms::none);
-            ASSERT_EQ(enter(450000, {"A", "B", "C"}).outcome, Outcome::Returned) << screen_dump();
-            EXPECT_TRUE(fs::exists("SCARE.damaged"));
-            press({"x"});
-            EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame) << screen_dump();
-            EXPECT_NE(row_text(3).find("IT CANNOT BE READ: PERMISSION DENIED"), std::string::npos)
-                << screen_dump();
-            EXPECT_EQ(text_at(9, 25, 36), " 1  ABC   ................   450000 ");
-        },
-        passed));
-    EXPECT_TRUE(passed);
+    expect_as_ordinary_user([this] {
+        fs::permissions("SCARE", fs::perms::none);
+        ASSERT_EQ(enter(450000, {"A", "B", "C"}).outcome, Outcome::Returned) << screen_dump();
+        EXPECT_TRUE(fs::exists("SCARE.damaged"));
+        press({"x"});
+        EXPECT_EQ(run(show_high_scores).outcome, Outcome::NewGame) << screen_dump();
+        EXPECT_NE(row_text(3).find("IT CANNOT BE READ: PERMISSION DENIED"), std::string::npos)
+            << screen_dump();
+        EXPECT_EQ(text_at(9, 25, 36), " 1  ABC   ................   450000 ");
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoTableInItsPlace, ::testing::ValuesIn(kNoTables),

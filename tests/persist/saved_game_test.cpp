@@ -20,6 +20,7 @@
 #include "state/asset_slots.h"
 #include "state/game_state.h"
 #include "support/file_calls.h"
+#include "support/folder_helpers.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
 #include "support/robust_helpers.h"
@@ -543,18 +544,11 @@ TEST_F(SavedGame, TotalsWithinTheGamesRoundingLoad) {
 TEST_F(SavedGame, WhileAnotherGameUsesTheFilesTheLoadSaysSo) {
     game_in_progress();
     save();
-    FolderLock other = lock_folder_of("CAPI.DAT");
-    ASSERT_GE(other.fd, 0);
-    static FolderLock *held;
-    held = &other;
-    static std::string shown;
-    platform.await_input_for = [](double) {
-        shown = row_text(25);
-        ::close(held->fd); // the other game is done
-        held->fd = -1;
-    };
+    const LockGivenUpAtTheFirstWait other("CAPI.DAT");
+    ASSERT_TRUE(other.taken());
     ASSERT_EQ(continue_game().outcome, Outcome::Returned) << screen_dump();
-    EXPECT_EQ(shown.substr(0, 59), "ANOTHER GAME IS USING THE SAVED GAME: WAITING. ESC TO QUIT.");
+    EXPECT_EQ(other.shown().substr(0, 59),
+              "ANOTHER GAME IS USING THE SAVED GAME: WAITING. ESC TO QUIT.");
     EXPECT_EQ(gs.year, 7);
 }
 
@@ -876,65 +870,50 @@ TEST_F(FailedSave, TemporariesOfAKilledSaveAreRemovedByTheNextSave) {
 }
 
 TEST_F(FailedSave, AReadOnlyFolderWithWritableFilesIsSavedInPlace) {
-    bool passed = false;
-    ASSERT_TRUE(as_ordinary_user(
-        [] {
-            fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-            auto result = run(save_game);
-            EXPECT_EQ(result.outcome, Outcome::EndProgram) << screen_dump();
-            EXPECT_EQ(result.exit_status, 0);
-            EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
-            EXPECT_EQ(crlf_lines(file_bytes("ASSET.DAT")).size(), 310u);
-            fs::permissions(".", fs::perms::owner_all);
-        },
-        passed));
-    EXPECT_TRUE(passed);
+    expect_as_ordinary_user([] {
+        const FolderPermissions read_only(fs::perms::owner_read | fs::perms::owner_exec);
+        auto result = run(save_game);
+        EXPECT_EQ(result.outcome, Outcome::EndProgram) << screen_dump();
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(crlf_lines(file_bytes("CAPI.DAT")).at(0), kNewGameLine1);
+        EXPECT_EQ(crlf_lines(file_bytes("ASSET.DAT")).size(), 310u);
+    });
 }
 
 // Rewritten in place and killed once the pair was marked done, with the new
 // bytes kept behind ASSET.DAT damaged (as a power cut may leave them): the
 // next start puts both old files back and says so.
 TEST_F(FailedSave, ARewriteInPlaceWithDamagedNewBytesPutsTheOldPairBack) {
-    bool passed = false;
-    ASSERT_TRUE(as_ordinary_user(
-        [this] {
-            fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-            int writes = 0;
-            // The 4th: the first file written over, after both kept copies and the mark.
-            ASSERT_NO_FATAL_FAILURE(save_killed_at(
-                [&writes](const std::string &call) { return call == "pwrite" && ++writes == 4; }));
-            std::string asset = file_bytes("ASSET.DAT");
-            ASSERT_GT(asset.size(), 64 + old_asset.size() * 2) << "the copies are kept behind";
-            asset[asset.size() - 64 - old_asset.size() - 1] ^= 1;
-            write_file("ASSET.DAT", asset);
+    expect_as_ordinary_user([this] {
+        const FolderPermissions read_only(fs::perms::owner_read | fs::perms::owner_exec);
+        int writes = 0;
+        // The 4th: the first file written over, after both kept copies and the mark.
+        ASSERT_NO_FATAL_FAILURE(save_killed_at(
+            [&writes](const std::string &call) { return call == "pwrite" && ++writes == 4; }));
+        std::string asset = file_bytes("ASSET.DAT");
+        ASSERT_GT(asset.size(), 64 + old_asset.size() * 2) << "the copies are kept behind";
+        asset[asset.size() - 64 - old_asset.size() - 1] ^= 1;
+        write_file("ASSET.DAT", asset);
 
-            reset_everything();
-            EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded);
-            EXPECT_EQ(row_trimmed(11),
-                      " THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.")
-                << screen_dump();
-            expect_old_files();
-            EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned) << "once";
-            fs::permissions(".", fs::perms::owner_all);
-        },
-        passed));
-    EXPECT_TRUE(passed);
+        reset_everything();
+        EXPECT_EQ(run(repair_saved_game).outcome, Outcome::ScriptEnded);
+        EXPECT_EQ(row_trimmed(11),
+                  " THE LAST SAVE DID NOT FINISH: THE GAME SAVED BEFORE IT IS KEPT.")
+            << screen_dump();
+        expect_old_files();
+        EXPECT_EQ(run(repair_saved_game).outcome, Outcome::Returned) << "once";
+    });
 }
 
 TEST_F(FailedSave, AReadOnlyFolderWithoutTheFilesIsReportedAndTheGameGoesOn) {
     fs::remove("CAPI.DAT");
     fs::remove("ASSET.DAT");
-    bool passed = false;
-    ASSERT_TRUE(as_ordinary_user(
-        [this] {
-            fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-            expect_report("CANNOT USE CAPI.DAT: CANNOT WRITE: PERMISSION DENIED",
-                          "NO FILE HAS BEEN CHANGED.");
-            EXPECT_TRUE(folder_entries().empty());
-            fs::permissions(".", fs::perms::owner_all);
-        },
-        passed));
-    EXPECT_TRUE(passed);
+    expect_as_ordinary_user([this] {
+        const FolderPermissions read_only(fs::perms::owner_read | fs::perms::owner_exec);
+        expect_report("CANNOT USE CAPI.DAT: CANNOT WRITE: PERMISSION DENIED",
+                      "NO FILE HAS BEEN CHANGED.");
+        EXPECT_TRUE(folder_entries().empty());
+    });
 }
 
 // Two games saving in one folder at the same time: the folder always holds

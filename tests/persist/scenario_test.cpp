@@ -20,6 +20,7 @@
 #include "console/number_text.h"
 #include "platform/services.h"
 #include "support/file_calls.h"
+#include "support/folder_helpers.h"
 #include "support/harness.h"
 #include "support/persist_helpers.h"
 
@@ -827,11 +828,8 @@ TEST_P(KilledSave, LeavesTheOldGameOrTheNewOneNeverAMix) {
         expect_old_game_or_new_after_every_kill(plan(), false);
         return;
     }
-    bool passed = false;
     const Player first = plan();
-    ASSERT_TRUE(as_ordinary_user([&first] { expect_old_game_or_new_after_every_kill(first, true); },
-                                 passed));
-    EXPECT_TRUE(passed);
+    expect_as_ordinary_user([&first] { expect_old_game_or_new_after_every_kill(first, true); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSave, ::testing::ValuesIn(kKillCases),

@@ -6,13 +6,13 @@
 // table of high scores that cannot be kept, a read failure mended by a save).
 //   node tests/web/hosting_test.mjs [build-web-test]
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, rmSync, appendFileSync, readdirSync, statSync, utimesSync } from 'node:fs';
+import { appendFileSync, statSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { startServer, startFileServer, startBrowser, Game, promptOf, within, limitRun, report,
-         kPlainHost, profileSteps } from './driver.mjs';
+import { startServer, startFileServer, startBrowser, Game, promptOf, within, limitRun, kPlainHost,
+         profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun, copyPage } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');
@@ -25,14 +25,7 @@ const steps = profileSteps(() => chromium.browser);
 const step = steps.step;
 
 const folders = [];
-function copyOfPage() {
-  const folder = mkdtempSync(path.join(tmpdir(), 'capitolium-page-'));
-  folders.push(folder);
-  cpSync(root, folder, {recursive: true});
-  const past = new Date(Date.now() - 3600 * 1000);
-  for (const name of readdirSync(folder)) utimesSync(path.join(folder, name), past, past);
-  return folder;
-}
+const copyOfPage = () => copyPage(root, folders);
 
 const said = page => page.$eval('#message', m => m.hidden ? '' : m.innerText);
 const noticeOf = page => page.$eval('#notice', n => n.hidden ? '' : n.innerText);
@@ -203,13 +196,8 @@ try {
     assert.doesNotMatch(await said(game.page), /could not be read|left as it is/);
   });
 } catch (e) {
-  steps.failures++;
-  console.log(`not ok - the hosting tests could not run\n    ${e && e.stack || e}`);
+  couldNotRun(steps, 'hosting', e);
 } finally {
-  await chromium.stop();
-  server.stop();
-  for (const folder of folders) rmSync(folder, {recursive: true, force: true});
-  clearTimeout(watchdog);
+  await stopAll({browser: chromium, server, folders, watchdog});
 }
-console.log(steps.failures === 0 ? 'all hosting tests passed' : `${steps.failures} hosting test(s) failed`);
-process.exit(steps.failures === 0 ? 0 : 1);
+endRun(steps, 'hosting');

@@ -8,7 +8,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, limitRun, report } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, limitRun } from './driver.mjs';
+import { plainSteps, stopAll } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
@@ -53,16 +54,8 @@ async function until(what, check) {
 
 const focused = game => game.page.evaluate(() => document.activeElement.id);
 
-let failures = 0;
-async function step(name, body) {
-  try {
-    await body();
-    report(name);
-  } catch (e) {
-    failures++;
-    report(name, e);
-  }
-}
+const steps = plainSteps();
+const step = steps.step;
 
 const server = await startServer(root);
 const chromium = await startBrowser();
@@ -191,8 +184,6 @@ try {
 
   assert.deepEqual(game.errors, []);
 } finally {
-  clearTimeout(watchdog);
-  await chromium.stop();
-  server.stop();
+  await stopAll({browser: chromium, server, watchdog});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(steps.failures === 0 ? 0 : 1);

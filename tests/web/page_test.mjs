@@ -5,12 +5,12 @@
 // a missing program file, leaving with unsaved changes, the sound button.
 //   node tests/web/page_test.mjs [build-web-test]
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, rmSync, appendFileSync, readdirSync, utimesSync } from 'node:fs';
+import { rmSync, appendFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, report, profileSteps } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun, copyPage } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');
@@ -24,16 +24,7 @@ const step = steps.step;
 
 const row = (text, n) => text[n - 1];
 const folders = [];
-function copyOfPage() {
-  const folder = mkdtempSync(path.join(tmpdir(), 'capitolium-page-'));
-  folders.push(folder);
-  cpSync(root, folder, {recursive: true});
-  // Dated an hour back, so that a file written by the test is newer for the
-  // server's If-Modified-Since (whole seconds) than the copy.
-  const past = new Date(Date.now() - 3600 * 1000);
-  for (const name of readdirSync(folder)) utimesSync(path.join(folder, name), past, past);
-  return folder;
-}
+const copyOfPage = () => copyPage(root, folders);
 
 // Where the page's parts are, in CSS pixels.
 function layout(page) {
@@ -513,13 +504,8 @@ try {
     await page.close();
   });
 } catch (e) {
-  steps.failures++;
-  console.log(`not ok - the page tests could not run\n    ${e && e.stack || e}`);
+  couldNotRun(steps, 'page', e);
 } finally {
-  await chromium.stop();
-  server.stop();
-  for (const folder of folders) rmSync(folder, {recursive: true, force: true});
-  clearTimeout(watchdog);
+  await stopAll({browser: chromium, server, folders, watchdog});
 }
-console.log(steps.failures === 0 ? 'all page tests passed' : `${steps.failures} page test(s) failed`);
-process.exit(steps.failures === 0 ? 0 : 1);
+endRun(steps, 'page');

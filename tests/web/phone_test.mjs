@@ -9,7 +9,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, within, limitRun, report, profileSteps } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, limitRun, profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
@@ -159,12 +160,8 @@ try {
     assert.equal(promptOf((await game.idle()).text), 'title', 'the game is where it was');
   });
 } catch (e) {
-  steps.failures++;
-  console.log(`not ok - the phone tests could not run\n    ${e && e.stack || e}`);
+  couldNotRun(steps, 'phone', e);
 } finally {
-  await chromium.stop();
-  server.stop();
-  clearTimeout(watchdog);
+  await stopAll({browser: chromium, server, watchdog});
 }
-console.log(steps.failures === 0 ? 'all phone tests passed' : `${steps.failures} phone test(s) failed`);
-process.exit(steps.failures === 0 ? 0 : 1);
+endRun(steps, 'phone');

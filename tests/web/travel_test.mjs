@@ -9,7 +9,8 @@ import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, limitRun, report, within, profileSteps } from './driver.mjs';
+import { startServer, startBrowser, Game, limitRun, profileSteps } from './driver.mjs';
+import { couldNotRun, stopAll, endRun } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..', '..');
@@ -156,12 +157,8 @@ try {
     assert.deepEqual(game.errors, []);
   });
 } catch (e) {
-  steps.failures++;
-  console.log(`not ok - the travel tests could not run\n    ${e && e.stack || e}`);
+  couldNotRun(steps, 'travel', e);
 } finally {
-  clearTimeout(watchdog);
-  await chromium.stop();
-  server.stop();
+  await stopAll({browser: chromium, server, watchdog});
 }
-console.log(steps.failures === 0 ? 'all travel tests passed' : `${steps.failures} travel test(s) failed`);
-process.exit(steps.failures === 0 ? 0 : 1);
+endRun(steps, 'travel');

@@ -7,24 +7,17 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, startBrowser, Game, promptOf, sleep, kViewport, limitRun, report } from './driver.mjs';
+import { startServer, startBrowser, Game, promptOf, sleep, kViewport, limitRun } from './driver.mjs';
+import { plainSteps, couldNotRun, stopAll, endRun } from './steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web-test'));
 
 const watchdog = limitRun(10, 'the browser tests');
 
-let failures = 0;
-async function step(name, body) {
-  try {
-    await body();
-    report(name);
-  } catch (e) {
-    failures++;
-    report(name, e);
-    throw e;
-  }
-}
+// A failed step ends the run: each builds on the one before.
+const steps = plainSteps({stopAtFailure: true});
+const step = steps.step;
 
 const row = (text, n) => text[n - 1];
 const latin1 = bytes => String.fromCharCode(...bytes);
@@ -363,14 +356,8 @@ try {
     assert.deepEqual(game.errors, []);
   });
 } catch (e) {
-  if (failures === 0) {
-    failures++;
-    console.log(`not ok - the browser tests could not run\n    ${e && e.stack || e}`);
-  }
+  if (steps.failures === 0) couldNotRun(steps, 'browser', e); // else said by its step
 } finally {
-  await chromium.stop();
-  server.stop();
-  clearTimeout(watchdog);
+  await stopAll({browser: chromium, server, watchdog});
 }
-console.log(failures === 0 ? 'all browser tests passed' : `${failures} browser test failed`);
-process.exit(failures === 0 ? 0 : 1);
+endRun(steps, 'browser');

@@ -82,42 +82,78 @@ struct Moments {
 // where it is typed (a space there only beeps).
 constexpr int kAnswerRow = 23, kAnswerColumn = 48;
 
+// The keys from the title to the one that starts the tune, the same in both
+// front-ends; the moment of that key. A player waits for a text (shows), types
+// letters, presses Space or Enter, and waits for the fanfare's blank screen.
+template <typename Player> double start_the_tune(Player &p, Tune tune) {
+    EXPECT_TRUE(p.shows(23, 26, "(press any key to continue)"));
+    p.space();
+    EXPECT_TRUE(p.shows(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    if (tune == Tune::Fanfare) {
+        const double started = now_ms();
+        p.type("y");
+        EXPECT_TRUE(p.blank_screen());
+        return started;
+    }
+    // The wager comes in a new game's first year, the cash warning with the
+    // saved game's first choice.
+    const bool wager = tune == Tune::Wager;
+    if (wager) {
+        p.type("n");
+    } else {
+        p.type("y");
+        EXPECT_TRUE(p.shows(21, 28, "PRESS ANY KEY TO CONTINUE"));
+        p.space();
+    }
+    EXPECT_TRUE(p.shows(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    p.type("2");
+    EXPECT_TRUE(p.shows(23, 30, "ENTER SELECTION ?"));
+    p.type(wager ? "4" : "1");
+    const double started = now_ms();
+    p.enter();
+    // For the wager: the year's two events, then the tune before its banner.
+    EXPECT_TRUE(wager ? p.shows(11, 6, "B.") : p.shows(22, 10, "CASH REQUIRED !!"));
+    return started;
+}
+
+// The game in its window as a player of start_the_tune.
+struct WindowPlayer {
+    Game &g;
+    bool shows(int row, int col, const std::string &text) {
+        return g.wait_for_text(row, col, text);
+    }
+    void type(const std::string &text) { g.type(text); }
+    void space() { g.keys({"space"}); }
+    void enter() { g.keys({"Return"}); }
+    bool blank_screen() {
+        return g.wait_for(
+            [](const Frame &f) { return f.text(10, 1, kCols) == std::string(kCols, ' '); },
+            "the fanfare's blank screen");
+    }
+};
+
+// The game in a terminal as a player of start_the_tune.
+struct TerminalPlayer {
+    e2e::Terminal &t;
+    bool shows(int row, int col, const std::string &text) { return t.expect_text(row, col, text); }
+    void type(const std::string &text) { t.type(text); }
+    void space() { t.keys({"Space"}); }
+    void enter() { t.keys({"Enter"}); }
+    bool blank_screen() {
+        return t.wait_until([](const e2e::ShownScreen &s) {
+            return s.row(10).find_first_not_of(' ') == std::string::npos &&
+                   s.row(24).find_first_not_of(' ') == std::string::npos;
+        });
+    }
+};
+
 Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std::string> &env) {
     Moments m;
     std::vector<std::string> args = {"--window"};
     if (c.muted) args.push_back("--mute");
     Game g(x, {.args = args, .env = env, .files = test_games::rich_but_short_of_cash()});
-    EXPECT_TRUE(g.wait_for_text(23, 26, "(press any key to continue)"));
-    g.keys({"space"});
-    EXPECT_TRUE(g.wait_for_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
-    if (c.tune == Tune::Wager) {
-        g.type("n");
-        EXPECT_TRUE(g.wait_for_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-        g.type("2");
-        EXPECT_TRUE(g.wait_for_text(23, 30, "ENTER SELECTION ?"));
-        g.type("4");
-        m.started = now_ms();
-        g.keys({"Return"});
-        // The year's two events, then the tune before the wager's banner.
-        EXPECT_TRUE(g.wait_for_text(11, 6, "B."));
-    } else if (c.tune == Tune::CashWarning) {
-        g.type("y");
-        EXPECT_TRUE(g.wait_for_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
-        g.keys({"space"});
-        EXPECT_TRUE(g.wait_for_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-        g.type("2");
-        EXPECT_TRUE(g.wait_for_text(23, 30, "ENTER SELECTION ?"));
-        g.type("1");
-        m.started = now_ms();
-        g.keys({"Return"});
-        EXPECT_TRUE(g.wait_for_text(22, 10, "CASH REQUIRED !!"));
-    } else {
-        m.started = now_ms();
-        g.type("y");
-        EXPECT_TRUE(g.wait_for(
-            [](const Frame &f) { return f.text(10, 1, kCols) == std::string(kCols, ' '); },
-            "the fanfare's blank screen"));
-    }
+    WindowPlayer player{g};
+    m.started = start_the_tune(player, c.tune);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const unsigned long before = g.frame().number;
     g.keys({c.escape ? "Escape" : "space"});
@@ -148,37 +184,8 @@ Moments in_terminal(const TuneKeyCase &c, const std::vector<std::string> &env) {
         {.env = env,
          .files = test_games::rich_but_short_of_cash(),
          .args = c.muted ? std::vector<std::string>{"--mute"} : std::vector<std::string>{}});
-    EXPECT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
-    t.keys({"Space"});
-    EXPECT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ?"));
-    if (c.tune == Tune::Wager) {
-        t.type("n");
-        EXPECT_TRUE(t.expect_text(10, 26, "PLEASE INDICATE MONITOR TYPE:"));
-        t.type("2");
-        EXPECT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
-        t.type("4");
-        m.started = now_ms();
-        t.keys({"Enter"});
-        EXPECT_TRUE(t.expect_text(11, 6, "B."));
-    } else if (c.tune == Tune::CashWarning) {
-        t.type("y");
-        EXPECT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
-        t.keys({"Space"});
-        EXPECT_TRUE(t.expect_text(10, 26, "PLEASE INDICATE MONITOR TYPE:"));
-        t.type("2");
-        EXPECT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
-        t.type("1");
-        m.started = now_ms();
-        t.keys({"Enter"});
-        EXPECT_TRUE(t.expect_text(22, 10, "CASH REQUIRED !!"));
-    } else {
-        m.started = now_ms();
-        t.type("y");
-        EXPECT_TRUE(t.wait_until([](const e2e::ShownScreen &s) {
-            return s.row(10).find_first_not_of(' ') == std::string::npos &&
-                   s.row(24).find_first_not_of(' ') == std::string::npos;
-        }));
-    }
+    TerminalPlayer player{t};
+    m.started = start_the_tune(player, c.tune);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     t.keys({c.escape ? "Escape" : "Space"});
     if (c.escape) {
