@@ -59,14 +59,14 @@ double tune_ms(Tune tune) {
            kTickMs;
 }
 
-// A wager comes one year in three, drawn from the clock: stopped at noon (by
-// libfaketime, the steady clock left running), the new game's first FORTUNET
-// has one.
-const char *const kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
-std::vector<std::string> at_noon() {
-    return {"LD_PRELOAD=" + std::string(kFakeTime), "FAKETIME=2027-01-01 12:00:00",
-            "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"};
-}
+// A wager comes one year in three, drawn from the clock. A recording gives
+// the draw: a new game from the saved game's title to the first FORTUNET of
+// year 1, recorded in a terminal with the clock held at noon (libfaketime),
+// keys space, n, 2, 4 and Enter, cut after the year's draw. The replay hands
+// the keyboard over as the events show: the tune and its keys are the
+// player's. Its Enter comes 5,627 ms after the start, as recorded, or later.
+const std::string kWagerStart = CAPITOLIUM_RECORDINGS "/wager-start.rec";
+constexpr double kWagerEnterMs = 5627;
 
 // The wager's prompt, its answer typed at row 18, column 50.
 constexpr int kWagerRow = 18, kWagerColumn = 50;
@@ -82,10 +82,24 @@ struct Moments {
 // where it is typed (a space there only beeps).
 constexpr int kAnswerRow = 23, kAnswerColumn = 48;
 
+// Where the prompt after the tune takes its answer: the wager's question after
+// the wager's tune, else the year menu's.
+int answer_row(const TuneKeyCase &c) {
+    return c.tune == Tune::Wager ? kWagerRow : kAnswerRow;
+}
+int answer_column(const TuneKeyCase &c) {
+    return c.tune == Tune::Wager ? kWagerColumn : kAnswerColumn;
+}
+
 // The keys from the title to the one that starts the tune, the same in both
 // front-ends; the moment of that key. A player waits for a text (shows), types
 // letters, presses Space or Enter, and waits for the fanfare's blank screen.
-template <typename Player> double start_the_tune(Player &p, Tune tune) {
+template <typename Player> double start_the_tune(Player &p, Tune tune, double launched) {
+    if (tune == Tune::Wager) {
+        // The year's two events, then the tune before the wager's banner.
+        EXPECT_TRUE(p.shows(11, 6, "B."));
+        return launched + kWagerEnterMs;
+    }
     EXPECT_TRUE(p.shows(23, 26, "(press any key to continue)"));
     p.space();
     EXPECT_TRUE(p.shows(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
@@ -95,24 +109,17 @@ template <typename Player> double start_the_tune(Player &p, Tune tune) {
         EXPECT_TRUE(p.blank_screen());
         return started;
     }
-    // The wager comes in a new game's first year, the cash warning with the
-    // saved game's first choice.
-    const bool wager = tune == Tune::Wager;
-    if (wager) {
-        p.type("n");
-    } else {
-        p.type("y");
-        EXPECT_TRUE(p.shows(21, 28, "PRESS ANY KEY TO CONTINUE"));
-        p.space();
-    }
+    // The cash warning comes with the saved game's first choice.
+    p.type("y");
+    EXPECT_TRUE(p.shows(21, 28, "PRESS ANY KEY TO CONTINUE"));
+    p.space();
     EXPECT_TRUE(p.shows(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
     p.type("2");
     EXPECT_TRUE(p.shows(23, 30, "ENTER SELECTION ?"));
-    p.type(wager ? "4" : "1");
+    p.type("1");
     const double started = now_ms();
     p.enter();
-    // For the wager: the year's two events, then the tune before its banner.
-    EXPECT_TRUE(wager ? p.shows(11, 6, "B.") : p.shows(22, 10, "CASH REQUIRED !!"));
+    EXPECT_TRUE(p.shows(22, 10, "CASH REQUIRED !!"));
     return started;
 }
 
@@ -151,9 +158,11 @@ Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std:
     Moments m;
     std::vector<std::string> args = {"--window"};
     if (c.muted) args.push_back("--mute");
+    if (c.tune == Tune::Wager) args.insert(args.end(), {"--replay", kWagerStart});
+    const double launched = now_ms();
     Game g(x, {.args = args, .env = env, .files = test_games::rich_but_short_of_cash()});
     WindowPlayer player{g};
-    m.started = start_the_tune(player, c.tune);
+    m.started = start_the_tune(player, c.tune, launched);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const unsigned long before = g.frame().number;
     g.keys({c.escape ? "Escape" : "space"});
@@ -166,8 +175,8 @@ Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std:
             [&](const Frame &f) {
                 const bool taken = c.tune == Tune::Fanfare
                                        ? f.text(10, 24, 33) == "  PLEASE INDICATE MONITOR TYPE:  "
-                                       : f.model.cursor_visible && f.model.row == kAnswerRow &&
-                                             f.model.col == kAnswerColumn;
+                                       : f.model.cursor_visible && f.model.row == answer_row(c) &&
+                                             f.model.col == answer_column(c);
                 if (taken && f.number > before) shown = f.number;
                 return shown != 0;
             },
@@ -180,12 +189,13 @@ Moments in_window(const XServer &x, const TuneKeyCase &c, const std::vector<std:
 
 Moments in_terminal(const TuneKeyCase &c, const std::vector<std::string> &env) {
     Moments m;
-    e2e::Terminal t(
-        {.env = env,
-         .files = test_games::rich_but_short_of_cash(),
-         .args = c.muted ? std::vector<std::string>{"--mute"} : std::vector<std::string>{}});
+    std::vector<std::string> args;
+    if (c.muted) args.push_back("--mute");
+    if (c.tune == Tune::Wager) args.insert(args.end(), {"--replay", kWagerStart});
+    const double launched = now_ms();
+    e2e::Terminal t({.env = env, .files = test_games::rich_but_short_of_cash(), .args = args});
     TerminalPlayer player{t};
-    m.started = start_the_tune(player, c.tune);
+    m.started = start_the_tune(player, c.tune, launched);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     t.keys({c.escape ? "Escape" : "Space"});
     if (c.escape) {
@@ -194,7 +204,7 @@ Moments in_terminal(const TuneKeyCase &c, const std::vector<std::string> &env) {
         EXPECT_TRUE(t.expect_text(10, 26, "PLEASE INDICATE MONITOR TYPE:"));
     } else {
         const std::string prompt =
-            "1 " + std::to_string(kAnswerColumn - 1) + " " + std::to_string(kAnswerRow - 1);
+            "1 " + std::to_string(answer_column(c) - 1) + " " + std::to_string(answer_row(c) - 1);
         EXPECT_TRUE(t.wait_until([&](const e2e::ShownScreen &) {
             return t.pane_format("#{cursor_flag} #{cursor_x} #{cursor_y}") == prompt;
         }));
@@ -222,14 +232,6 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
         }
         env = server->client_variables();
     }
-    if (c.tune == Tune::Wager) {
-        if (!std::filesystem::exists(kFakeTime)) {
-            if (std::getenv("CI")) FAIL() << "no " << kFakeTime << " (Debian: faketime)";
-            GTEST_SKIP() << "no " << kFakeTime << " (Debian: faketime)";
-        }
-        const auto noon = at_noon();
-        env.insert(env.end(), noon.begin(), noon.end());
-    }
     const Moments window = in_window(x, c, env);
     const Moments terminal = in_terminal(c, env);
     // The tones' rounding to samples; for Esc also the speaker's lead: the prompt
@@ -248,9 +250,6 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
                 tune_ms(c.tune));
 }
 
-// The wager tune is left out: its draw needs the clock held at noon
-// (libfaketime), and with the clock held the game's own waits stall under
-// the sanitizers.
 INSTANTIATE_TEST_SUITE_P(
     Tunes, WindowTuneKeys,
     ::testing::Values(
@@ -258,6 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         TuneKeyCase{"SpaceDuringTheFanfare", Tune::Fanfare, false, true},
         TuneKeyCase{"EscDuringTheCashWarning", Tune::CashWarning, true, true},
         TuneKeyCase{"SpaceDuringTheCashWarning", Tune::CashWarning, false, true},
+        TuneKeyCase{"EscDuringTheWager", Tune::Wager, true, true},
+        TuneKeyCase{"SpaceDuringTheWager", Tune::Wager, false, true},
         TuneKeyCase{"EscDuringTheFanfareWithoutSound", Tune::Fanfare, true, false},
         TuneKeyCase{"SpaceDuringTheCashWarningWithoutSound", Tune::CashWarning, false, false},
         TuneKeyCase{"SpaceDuringTheCashWarningMuted", Tune::CashWarning, false, true, true}),
