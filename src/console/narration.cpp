@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
+#include <string_view>
 
 #include "platform/glyphs.h"
 #include "platform/utf8.h"
@@ -140,43 +140,159 @@ std::string row_words(const ScreenModel &model, int row) {
     return out;
 }
 
-std::string spoken_words(const std::string &screen_words) {
-    struct Rule {
-        std::regex pattern;
-        const char *replacement;
-    };
-    static const std::vector<Rule> rules = [] {
-        const std::pair<const char *, const char *> table[] = {
-            {R"(\bECON CLMT:)", "ECONOMIC CLIMATE:"},
-            {R"(\bCERT:)", "CERTAINTY:"},
-            {R"(\bMNY MKT:)", "MONEY MARKET:"},
-            {R"(\bSTKS/BNDS\b)", "STOCKS AND BONDS"},
-            {R"(\bOIL/GAS\b)", "OIL AND GAS"},
-            {R"(\bMKT VAL\b)", "MARKET VALUE"},
-            {R"(\bPRICE PD\b)", "PRICE PAID"},
-            {R"(\bNCF\b)", "NET CASH FLOW"},
-            {R"(\bLIQ\b)", "LIQUIDITY"},
-            // The four risk figures, as the year menu and the review give them.
-            {R"(\bRISK: +(\S+) +UP +(\S+) +AP +(\S+) +DWN +(\S+) +DEP\b)",
-             "RISK: $1% CHANCE OF $2% UP, $3% CHANCE OF $4% DOWN"},
-            {R"(\bDWN\b)", "DOWN"},
-            {R"(\bAP\b)", "APPRECIATION"},
-            {R"(\bDEP\b)", "DEPRECIATION"},
-            // A percentage and a dollar amount glued to their figure, the sign
-            // in front of the dollar sign.
-            {R"(([\d.]) +%)", "$1%"},
-            {R"(\$ *([+-]?) *([\d.]))", "$1$$$2"},
-            // A minus sign that speech says: U+2212, not the hyphen.
-            {R"((^|[ (])-([$\d.]))", "$1\xE2\x88\x92$2"},
-        };
-        std::vector<Rule> out;
-        for (const auto &[pattern, replacement] : table)
-            out.push_back({std::regex(pattern), replacement});
-        return out;
-    }();
-    std::string out = screen_words;
-    for (const Rule &rule : rules) out = std::regex_replace(out, rule.pattern, rule.replacement);
+namespace {
+
+// A letter, digit or underscore: what words are made of.
+bool is_word_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool is_figure_char(char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
+
+bool is_white(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether `words` stand at `at` as a word of their own: no letter or digit just
+// before them, and (unless they end in a mark) none just after.
+bool words_at(const std::string &s, std::size_t at, std::string_view words) {
+    if (s.compare(at, words.size(), words) != 0) return false;
+    if (at > 0 && is_word_char(s[at - 1])) return false;
+    const std::size_t end = at + words.size();
+    return !is_word_char(words.back()) || end == s.size() || !is_word_char(s[end]);
+}
+
+// Every place where `words` stand as a word of their own, said as `said`.
+std::string with_words_said(const std::string &s, std::string_view words, std::string_view said) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t found; (found = s.find(words, at)) != std::string::npos;) {
+        const bool whole = words_at(s, found, words);
+        out.append(s, at, found - at);
+        if (whole) out += said;
+        at = whole ? found + words.size() : found;
+        if (!whole) out += s[at++];
+    }
+    out.append(s, at);
     return out;
+}
+
+// The risk's four figures ("RISK: 59 UP 2 AP 5 DWN 74 DEP") said as chances.
+std::string with_risk_said(const std::string &s) {
+    static constexpr std::string_view kRisk = "RISK:";
+    static constexpr std::string_view kLabels[] = {"UP", "AP", "DWN", "DEP"};
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t found; (found = s.find(kRisk, at)) != std::string::npos;) {
+        std::size_t p = found + kRisk.size();
+        // One blank or more, passed.
+        auto blanks = [&] {
+            const std::size_t from = p;
+            while (p < s.size() && s[p] == ' ') ++p;
+            return p > from;
+        };
+        std::string figures[4];
+        bool whole = words_at(s, found, kRisk);
+        for (int i = 0; whole && i < 4; ++i) {
+            whole = blanks();
+            const std::size_t from = p;
+            while (whole && p < s.size() && !is_white(s[p])) ++p;
+            figures[i] = s.substr(from, p - from);
+            whole = whole && !figures[i].empty() && blanks() && words_at(s, p, kLabels[i]);
+            p += kLabels[i].size();
+        }
+        out.append(s, at, found - at);
+        if (!whole) {
+            out += s[found];
+            at = found + 1;
+            continue;
+        }
+        out += "RISK: " + figures[0] + "% CHANCE OF " + figures[1] + "% UP, " + figures[2] +
+               "% CHANCE OF " + figures[3] + "% DOWN";
+        at = p;
+    }
+    out.append(s, at);
+    return out;
+}
+
+// No blanks between a figure and its "%".
+std::string with_percents_glued(const std::string &s) {
+    std::string out;
+    for (std::size_t at = 0; at < s.size(); ++at) {
+        out += s[at];
+        if (!is_figure_char(s[at])) continue;
+        const std::size_t next = s.find_first_not_of(' ', at + 1);
+        if (next != std::string::npos && next > at + 1 && s[next] == '%') at = next - 1;
+    }
+    return out;
+}
+
+// A "$" glued to its amount, with the amount's sign in front: "$ -41" is "-$41".
+std::string with_dollars_glued(const std::string &s) {
+    std::string out;
+    for (std::size_t at = 0; at < s.size(); ++at) {
+        if (s[at] != '$') {
+            out += s[at];
+            continue;
+        }
+        std::size_t p = at + 1;
+        while (p < s.size() && s[p] == ' ') ++p;
+        const char sign = p < s.size() && (s[p] == '+' || s[p] == '-') ? s[p] : '\0';
+        if (sign != '\0')
+            for (++p; p < s.size() && s[p] == ' ';) ++p;
+        if (p < s.size() && is_figure_char(s[p])) {
+            if (sign != '\0') out += sign;
+            at = p - 1; // the figure follows
+        }
+        out += '$';
+    }
+    return out;
+}
+
+// A minus sign that speech says, U+2212 rather than the hyphen: in front of a
+// figure or its "$", at the start or after a blank or "(".
+std::string with_minus_signs(const std::string &s) {
+    std::string out;
+    for (std::size_t at = 0; at < s.size(); ++at) {
+        const bool minus = s[at] == '-' && at + 1 < s.size() &&
+                           (is_figure_char(s[at + 1]) || s[at + 1] == '$') &&
+                           (at == 0 || s[at - 1] == ' ' || s[at - 1] == '(');
+        if (minus)
+            out += "\xE2\x88\x92";
+        else
+            out += s[at];
+    }
+    return out;
+}
+
+} // namespace
+
+std::string spoken_words(const std::string &screen_words) {
+    static constexpr std::pair<std::string_view, std::string_view> kAbbreviations[] = {
+        {"ECON CLMT:", "ECONOMIC CLIMATE:"},
+        {"CERT:", "CERTAINTY:"},
+        {"MNY MKT:", "MONEY MARKET:"},
+        {"STKS/BNDS", "STOCKS AND BONDS"},
+        {"OIL/GAS", "OIL AND GAS"},
+        {"MKT VAL", "MARKET VALUE"},
+        {"PRICE PD", "PRICE PAID"},
+        {"NCF", "NET CASH FLOW"},
+        {"LIQ", "LIQUIDITY"},
+    };
+    // The risk's figures before its labels' words alone; each step reads the
+    // words the one before it left.
+    static constexpr std::pair<std::string_view, std::string_view> kRiskWords[] = {
+        {"DWN", "DOWN"},
+        {"AP", "APPRECIATION"},
+        {"DEP", "DEPRECIATION"},
+    };
+    std::string out = screen_words;
+    for (const auto &[words, said] : kAbbreviations) out = with_words_said(out, words, said);
+    out = with_risk_said(out);
+    for (const auto &[words, said] : kRiskWords) out = with_words_said(out, words, said);
+    return with_minus_signs(with_dollars_glued(with_percents_glued(out)));
 }
 
 namespace {

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -85,26 +84,75 @@ bool from_hex(const std::string &hex, std::string &bytes) {
     return true;
 }
 
+// The words of a line, split at blanks.
+std::vector<std::string> words_of(const std::string &line) {
+    std::vector<std::string> words;
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (std::size_t at = 0; at < line.size();) {
+        if (blank(line[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t from = at;
+        while (at < line.size() && !blank(line[at])) ++at;
+        words.push_back(line.substr(from, at - from));
+    }
+    return words;
+}
+
+// A count of milliseconds: digits alone, few enough not to overflow.
+bool read_ms(const std::string &text, long long &ms) {
+    if (text.empty() || text.size() > 15) return false;
+    ms = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        ms = ms * 10 + (c - '0');
+    }
+    return true;
+}
+
 // One event line; false when it is not one.
 bool parse_event(const std::string &line, Event &e) {
-    std::istringstream in(line);
-    std::string kind, rest;
-    if (!(in >> kind >> e.ms) || kind.size() != 1 || e.ms < 0) return false;
-    e.kind = kind[0];
-    if (e.kind == 'E') return !(in >> rest);
+    const std::vector<std::string> words = words_of(line);
+    if (words.size() < 2 || words[0].size() != 1 || !read_ms(words[1], e.ms)) return false;
+    e.kind = words[0][0];
+    if (e.kind == 'E') return words.size() == 2;
     if (e.kind == 'C') {
-        std::string text;
-        if (!(in >> text) || (in >> rest)) return false;
+        if (words.size() != 3) return false;
+        const std::string &text = words[2];
         char *end = nullptr;
         e.seconds = std::strtod(text.c_str(), &end);
         return end == text.c_str() + text.size() && e.seconds >= 0 && e.seconds < 86400;
     }
-    if (e.kind != 'K') return false;
-    std::string screen_hex, key_hex;
-    if (!(in >> screen_hex >> key_hex) || (in >> rest) || screen_hex.size() != 8) return false;
+    if (e.kind != 'K' || words.size() != 4) return false;
+    const std::string &screen_hex = words[2];
+    if (screen_hex.size() != 8) return false;
     char *end = nullptr;
     e.screen = static_cast<unsigned>(std::strtoul(screen_hex.c_str(), &end, 16));
-    return end == screen_hex.c_str() + 8 && from_hex(key_hex, e.key);
+    return end == screen_hex.c_str() + 8 && from_hex(words[3], e.key);
+}
+
+// The whole of a file; false (errno telling why) when it cannot be read.
+bool read_whole(const std::string &file, std::string &bytes) {
+    std::FILE *in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return false;
+    bytes.clear();
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, n);
+    const bool read = std::ferror(in) == 0;
+    std::fclose(in);
+    return read;
+}
+
+// The next line of `text` from `at` on, without its line feed; false at the
+// end. `ended` tells whether a line feed ended it.
+bool next_line(const std::string &text, std::size_t &at, std::string &line, bool &ended) {
+    if (at >= text.size()) return false;
+    const std::size_t end = text.find('\n', at);
+    ended = end != std::string::npos;
+    line = text.substr(at, (ended ? end : text.size()) - at);
+    at = ended ? end + 1 : text.size();
+    return true;
 }
 
 // The replay cannot go on: it stops here and says why.
@@ -154,25 +202,27 @@ bool start_recording(const std::string &file, const std::string &version, std::s
 
 bool start_replay(const std::string &file, double speed, const std::string &version,
                   std::string &cause) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!read_whole(file, text)) {
         cause = std::strerror(errno);
         return false;
     }
+    std::size_t at = 0;
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) {
+    bool ended = false;
+    if (!next_line(text, at, line, ended) || line != kHeader) {
         cause = "not a recording of this game";
         return false;
     }
-    if (!std::getline(in, line) || line.rfind("VERSION ", 0) != 0 || in.eof()) {
+    if (!next_line(text, at, line, ended) || line.rfind("VERSION ", 0) != 0 || !ended) {
         cause = "its second line does not name a version";
         return false;
     }
     std::deque<Event> read;
     const std::string recorded_version = line.substr(8);
-    for (int n = 3; std::getline(in, line); ++n) {
+    for (int n = 3; next_line(text, at, line, ended); ++n) {
         // A game killed while it was recorded may leave a last line unfinished.
-        if (in.eof()) break;
+        if (!ended) break;
         Event e;
         if (!parse_event(line, e)) {
             cause = "line " + std::to_string(n) + " is not an event of a recording";

@@ -101,7 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
             "ReviewHeadings", "ITEM  INVESTMENT  NCF  MKT VAL  LIQ  DEBT  PRICE PD  RISK",
             "ITEM  INVESTMENT  NET CASH FLOW  MARKET VALUE  LIQUIDITY  DEBT  PRICE PAID  RISK"},
         WordsCase{"LoneAbbreviations", "UP AP DWN DEP", "UP APPRECIATION DOWN DEPRECIATION"},
-        WordsCase{"WordsContainingThemStay", "APPLE DEPOT NCFX", "APPLE DEPOT NCFX"}),
+        WordsCase{"WordsContainingThemStay", "APPLE DEPOT NCFX", "APPLE DEPOT NCFX"},
+        WordsCase{"AbbreviationsBeforeMarks", "LIQ. NCF, (DWN)",
+                  "LIQUIDITY. NET CASH FLOW, (DOWN)"},
+        WordsCase{"WordsJoinedByAnUnderscoreStay", "_NCF LIQ_ MKT VAL_", "_NCF LIQ_ MKT VAL_"},
+        WordsCase{"RiskFiguresIncompleteSaidOneByOne", "RISK: 59 UP 2 AP",
+                  "RISK: 59 UP 2 APPRECIATION"},
+        WordsCase{"RiskFiguresTwiceOnARow",
+                  "RISK:  1 UP 2  AP 3 DWN  4 DEP  RISK: 5 UP 6 AP 7 DWN 8 DEP",
+                  "RISK: 1% CHANCE OF 2% UP, 3% CHANCE OF 4% DOWN  "
+                  "RISK: 5% CHANCE OF 6% UP, 7% CHANCE OF 8% DOWN"},
+        WordsCase{"RiskLabelInsideAWordIsNotOne", "RISK: 1 UP 2 AP 3 DWN 4 DEPTH",
+                  "RISK: 1 UP 2 APPRECIATION 3 DOWN 4 DEPTH"},
+        WordsCase{"MinusInBracketsAndFirst", "-8 (-8) (-.5)  A-8  --8",
+                  kMinus + "8 (" + kMinus + "8) (" + kMinus + ".5)  A-8  --8"},
+        WordsCase{"DollarSignWithoutAnAmountStays", "$ ABC  $ -  $", "$ ABC  $ -  $"},
+        WordsCase{"SignApartOnBothSides", "$ + 5  $ - .5", "+$5  " + kMinus + "$.5"},
+        WordsCase{"PercentAfterWordsStays", "FULL %  5%  .  %", "FULL %  5%  .%"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct WrapCase {

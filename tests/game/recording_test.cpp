@@ -140,6 +140,12 @@ TEST_F(Recording, AFileThatIsNoRecordingIsRefusedWithItsCause) {
          "line 3"},
         {"a clock off the day", "CAPITOLIUM RECORDING 1\nVERSION 1\nC 1 90000\n", "line 3"},
         {"an unknown event", "CAPITOLIUM RECORDING 1\nVERSION 1\nE 1\nX 1\n", "line 4"},
+        {"a version line unfinished", "CAPITOLIUM RECORDING 1\nVERSION 1", "version"},
+        {"a time that is no count", "CAPITOLIUM RECORDING 1\nVERSION 1\nE 1\nK 12x 00000000 20\n",
+         "line 4"},
+        {"a time before the start", "CAPITOLIUM RECORDING 1\nVERSION 1\nE -1\n", "line 3"},
+        {"a word too many", "CAPITOLIUM RECORDING 1\nVERSION 1\nE 1 2\n", "line 3"},
+        {"a key's word missing", "CAPITOLIUM RECORDING 1\nVERSION 1\nK 1 00000000\n", "line 3"},
     };
     for (const Case &c : cases) {
         write_file("bad.rec", c.text);

@@ -59,7 +59,7 @@ try {
   }
   // A first visit: each file fetched once, the service worker's copies from
   // the browser's cache; precompressed, within 250 kB.
-  const visitTitle = 'Firefox\'s first visit fetches each file once, precompressed';
+  const visitTitle = 'Firefox\'s first visit fetches each file once, precompressed within 250 kB';
   try {
     const own = ['index.html', 'capitolium.js', 'capitolium.wasm', 'manifest.webmanifest', 'icon.svg']
                     .reduce((sum, f) => sum + statSync(path.join(root, f)).size, 0);
@@ -76,9 +76,7 @@ try {
         const twice = files.requests.filter(r => r.status === 200 && r.path !== '/')
                           .map(r => r.path).filter((p, i, all) => all.indexOf(p) !== i);
         assert.deepEqual(twice, [], 'no file is sent twice');
-        // Chromium's first visit is held to 250 kB by the page's tests; Firefox takes
-        // the same precompressed files, with a margin for what it asks for besides.
-        if (compressed) assert.ok(files.sent() <= 300000, `${files.sent()} bytes sent`);
+        if (compressed) assert.ok(files.sent() <= 250000, `${files.sent()} bytes sent`);
         else assert.ok(files.sent() <= 1.1 * own, `${files.sent()} bytes sent for a page of ${own}`);
       } finally {
         await context.close();

@@ -1059,5 +1059,27 @@ else {
     return {};
   };
 }
+// The program as the page's head compiled it while this script loaded. A
+// server that sends it under another type than application/wasm gets it
+// compiled from its bytes, as Emscripten's own loader does.
+if (location.protocol !== 'file:' && window.capProgram) {
+  Module.instantiateWasm = (imports, receive) => {
+    const file = Module.locateFile('capitolium.wasm', '');
+    window.capProgram
+        .catch(reason => {
+          err('wasm streaming compile failed: ' + reason);
+          return fetch(file, {credentials: 'same-origin'}).then(response => {
+            if (!response.ok) throw 'failed to load wasm binary file at \'' + file + '\'';
+            return response.arrayBuffer();
+          }).then(bytes => WebAssembly.compile(bytes));
+        })
+        .then(program => WebAssembly.instantiate(program, imports))
+        .then(instance => receive(instance), reason => {
+          err('failed to asynchronously prepare wasm: ' + reason);
+          abort(reason);
+        });
+    return {};
+  };
+}
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => Module.capPage.setUp());
