@@ -276,6 +276,8 @@ bool resting(const AudioState &s) {
 // The speaker's thread: starts SDL's audio when a tone wants the device, opens it,
 // closes it after the silence that follows (or when it failed, or at the end) and
 // then shuts SDL's audio down.
+// Kept whole: one loop over the speaker's state under its lock, each turn a step
+// of it; in pieces, the lock would be handed between them.
 void speaker_thread() {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
@@ -453,6 +455,8 @@ bool fade_out(const sdl::Audio &sdl, sdl::AudioDeviceID device, int rate,
 
 // Plays the tone on the device, opening it first when needed; false when there was
 // no device to play it on (the time is then the caller's to keep).
+// Kept whole: the lock is held, given up while the tone is queued and drained, and
+// taken again; the state read before and written after belong together.
 bool play_on_device(double frequency, double seconds, Clock::time_point start) {
     AudioState &s = state();
     std::unique_lock lock(s.mutex);
