@@ -476,9 +476,11 @@ try {
     await game.playUntil('title');
     assert.equal((await button()).pressed, 'true', 'the mute was forgotten');
     await muted();
-    // Pressed again the sound is back at once, and that too is kept.
+    // Pressed again the sound is back with the next tone, and that too is kept.
     await game.page.click('#mute');
     assert.equal((await button()).pressed, 'false');
+    assert.equal(await game.page.evaluate(() => window.contextsMade), 0, 'a sound context before a tone');
+    await game.page.evaluate(() => Module.capPage.tone(440, 0.05, 0.25, 0.004));
     assert.equal(await game.page.evaluate(() => window.contextsMade), 1, 'no sound once unmuted');
     await game.reload();
     await game.playUntil('title');

@@ -127,11 +127,13 @@ try {
     assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
   });
 
-  await step('after the first key tones are square waves of their length', async () => {
+  await step('the first tone after a key starts the sound; tones are square waves of their length', async () => {
+    assert.equal(await game.page.evaluate(() => window.capitolium.page.audio), 'none',
+                 'a key alone starts no sound');
+    const t = await timeTone(game, 12767, 0.3);
     const state = await game.page.evaluate(() => window.capitolium.page.audio);
-    assert.notEqual(state, 'none', 'the first key starts the sound');
+    assert.notEqual(state, 'none', 'the first tone after a key starts the sound');
     if (state === 'running') {
-      const t = await timeTone(game, 12767, 0.3);
       assert.ok(t.ms >= 290 - kToneLeadMs && t.ms < 1500, `waited ${t.ms} ms`);
       assert.equal(t.tones.length, 1);
       assert.equal(t.tones[0].type, 'square');

@@ -42,7 +42,8 @@ Module.capPage = (() => {
   const keys = [];   // keys not yet taken by the game
   let wake = null;   // ends the game's wait for a key
   let shown = null;  // ends it when a hidden page is shown again
-  let audio = null;  // made at the first key: browsers start sound only after a gesture
+  let audio = null;  // made at the first tone after a gesture: browsers start sound only then
+  let gestured = false;  // the player has pressed a key, tapped or clicked
   let muted = false; // the sound button: no tone and no sound made, the time kept
   const kMuteKey = 'capitolium-mute';  // where the page keeps that choice
   let soundEnd = 0;  // when the tones scheduled so far end, in the audio clock
@@ -325,7 +326,7 @@ Module.capPage = (() => {
       // A button of the page has the keyboard: Enter and Space press it.
       if (event.key === 'Enter' || event.key === ' ') return;
     }
-    startAudio();
+    gestured = true;
     event.preventDefault();
     sendKey(event.key, event.ctrlKey, event.altKey, event.shiftKey);
   }
@@ -358,7 +359,7 @@ Module.capPage = (() => {
       button.addEventListener('pointerdown', (event) => {
         event.preventDefault();
         if (page.ended || button.disabled) return;
-        startAudio();
+        gestured = true;
         const key = button.dataset.key;
         sendKey(key);
         stop();
@@ -369,7 +370,10 @@ Module.capPage = (() => {
       for (const end of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(end, stop);
       // A click without a pointer (a screen reader, the keyboard on the button).
       button.addEventListener('click', (event) => {
-        if (event.detail === 0 && !page.ended && !button.disabled) sendKey(button.dataset.key);
+        if (event.detail === 0 && !page.ended && !button.disabled) {
+          gestured = true;
+          sendKey(button.dataset.key);
+        }
       });
       button.addEventListener('contextmenu', (event) => event.preventDefault());
     }
@@ -377,7 +381,7 @@ Module.capPage = (() => {
     canvas.addEventListener('pointerdown', (event) => {
       if (page.ended || !showsAnyKey() || event.pointerType === 'mouse') return;
       event.preventDefault();
-      startAudio();
+      gestured = true;
       sendKey(' ');
     });
   }
@@ -389,9 +393,11 @@ Module.capPage = (() => {
 
   // ---- sound -----------------------------------------------------------------
 
-  // Muted, the page makes no sound at all: not even a silent context.
+  // Made at the first tone after a gesture, so that a game played without a
+  // tone never wakes the sound system. Muted, the page makes no sound at all:
+  // not even a silent context.
   function startAudio() {
-    if (audio || muted) return;
+    if (audio || muted || !gestured) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
@@ -412,6 +418,7 @@ Module.capPage = (() => {
   }
 
   async function soundReady() {
+    startAudio();
     if (!audio || muted) return false;
     if (audio.state === 'suspended' && !document.hidden) {
       try {
@@ -442,7 +449,7 @@ Module.capPage = (() => {
         audio = null;
         soundEnd = 0;
       }
-      if (!muted) startAudio();
+      gestured = true;  // the sound comes back with the next tone
       show();
     });
     show();
