@@ -274,41 +274,58 @@ std::vector<float> take_of_the_tunes(SoundServer &server) {
     return recording;
 }
 
-TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
-    SoundServer server(GetParam());
-    SKIP_WITHOUT(server);
-    // A sound server on a small busy machine now and then misses a cycle and plays
-    // silence in place of it (seen on two cores); a hole of the game's own comes
-    // back in every take, so a take with holes is taken again, twice at most.
-    std::vector<float> recording;
+// What a take of the tunes got wrong, one line each: holes, notes missing or
+// split, a note out of tune or of the wrong length, the fanfare's rest.
+std::vector<std::string> faults_of_the_tunes(const std::vector<float> &recording) {
+    std::vector<std::string> faults;
     std::vector<double> holes;
-    std::vector<Heard> heard;
-    for (int take = 1; take <= 3; ++take) {
-        recording = take_of_the_tunes(server);
-        if (HasFatalFailure() || HasNonfatalFailure()) return;
-        holes.clear();
-        heard = notes_in(recording, holes);
-        if (holes.empty()) break;
-        std::printf("take %d: a hole in the sound at %g s; taken again\n", take, holes.front());
-    }
-    for (double at : holes) ADD_FAILURE() << "a hole in the sound at " << at << " s";
-
+    const std::vector<Heard> heard = notes_in(recording, holes);
+    for (double at : holes) faults.push_back("a hole in the sound at " + std::to_string(at) + " s");
     const std::vector<Note> wanted = {
         {218, 2 / kTicks}, {291, 2 / kTicks}, {366, 2 / kTicks}, {436, 2.4 / kTicks},
         {366, 2 / kTicks}, {436, 6 / kTicks}, {kE1, kHalfNote},  {kB1, kHalfNote},
         {kB1, kHalfNote},  {kE1, kHalfNote},
     };
-    ASSERT_EQ(heard.size(), wanted.size()) << "heard:\n" << describe(heard);
+    if (heard.size() != wanted.size()) {
+        faults.push_back(std::to_string(heard.size()) + " notes heard, " +
+                         std::to_string(wanted.size()) + " wanted:\n" + describe(heard));
+        return faults;
+    }
     for (std::size_t k = 0; k < wanted.size(); ++k) {
-        SCOPED_TRACE("note " + std::to_string(k + 1));
         const double seconds =
             static_cast<double>(heard[k].end - heard[k].first) / SoundServer::kRate;
-        EXPECT_NEAR(heard[k].frequency, wanted[k].frequency, wanted[k].frequency * 0.002);
-        EXPECT_NEAR(seconds, wanted[k].seconds, 0.0005);
+        if (std::fabs(heard[k].frequency - wanted[k].frequency) > wanted[k].frequency * 0.002 ||
+            std::fabs(seconds - wanted[k].seconds) > 0.0005)
+            faults.push_back("note " + std::to_string(k + 1) + ": " +
+                             std::to_string(heard[k].frequency) + " Hz for " +
+                             std::to_string(seconds) + " s, wanted " +
+                             std::to_string(wanted[k].frequency) + " Hz for " +
+                             std::to_string(wanted[k].seconds) + " s");
     }
     // The fanfare's rest of 2.4 ticks between its fourth and fifth notes.
     const double rest = static_cast<double>(heard[4].first - heard[3].end) / SoundServer::kRate;
-    EXPECT_NEAR(rest, 2.4 / kTicks, 0.0005);
+    if (std::fabs(rest - 2.4 / kTicks) > 0.0005)
+        faults.push_back("the fanfare's rest lasts " + std::to_string(rest) + " s, wanted " +
+                         std::to_string(2.4 / kTicks) + " s");
+    return faults;
+}
+
+TEST_P(SoundServers, TunesAreWholeAndInTuneAndTheWaitingGameCostsNothing) {
+    SoundServer server(GetParam());
+    SKIP_WITHOUT(server);
+    // A sound server on a small busy machine now and then misses a cycle (seen on
+    // two cores): it plays silence in place of it, inside a note or a rest. A fault
+    // of the game's own comes back in every take, so a take that is not exact is
+    // taken again, twice at most, and the last take's faults are the test's.
+    std::vector<std::string> faults;
+    for (int take = 1; take <= 3; ++take) {
+        const std::vector<float> recording = take_of_the_tunes(server);
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+        faults = faults_of_the_tunes(recording);
+        if (faults.empty()) break;
+        if (take < 3) std::printf("take %d: %s; taken again\n", take, faults.front().c_str());
+    }
+    for (const std::string &fault : faults) ADD_FAILURE() << fault;
 }
 
 // A beep after a silence goes to the stream the server keeps paused for it, the
