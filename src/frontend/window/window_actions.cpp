@@ -40,17 +40,6 @@ std::string current_folder() {
     return getcwd(here, sizeof here) != nullptr ? here : ".";
 }
 
-// Whether the window fills its display, as full screen granted from outside
-// (the window manager's own key or menu) does: SDL's flags do not follow that.
-bool fills_display(const WindowState &w) {
-    int width = 0, height = 0;
-    w.sdl->GetWindowSize(w.window, &width, &height);
-    sdlv::Rect bounds{0, 0, 0, 0};
-    const int display = w.sdl->GetWindowDisplayIndex(w.window);
-    return display >= 0 && w.sdl->GetDisplayBounds(display, &bounds) == 0 && width == bounds.w &&
-           height == bounds.h;
-}
-
 } // namespace
 
 void toggle_fullscreen(WindowState &w) {

@@ -15,14 +15,7 @@ namespace cap {
 namespace {
 
 bool fullscreen_now(const WindowState &w) {
-    if (w.sdl->GetWindowFlags(w.window) & sdlv::kWindowFullscreen) return true;
-    // Granted from outside, SDL's flags do not say it: the window fills its display.
-    int width = 0, height = 0;
-    w.sdl->GetWindowSize(w.window, &width, &height);
-    sdlv::Rect bounds{0, 0, 0, 0};
-    const int display = w.sdl->GetWindowDisplayIndex(w.window);
-    return display >= 0 && w.sdl->GetDisplayBounds(display, &bounds) == 0 && width == bounds.w &&
-           height == bounds.h;
+    return (w.sdl->GetWindowFlags(w.window) & sdlv::kWindowFullscreen) || fills_display(w);
 }
 
 // The frame the window manager told: none without one (or before it told).
@@ -129,6 +122,15 @@ void remember_window(const WindowState &w) {
         std::rename(temporary.c_str(), path.c_str());
     else
         unlink(temporary.c_str());
+}
+
+bool fills_display(const WindowState &w) {
+    int width = 0, height = 0;
+    w.sdl->GetWindowSize(w.window, &width, &height);
+    sdlv::Rect bounds{0, 0, 0, 0};
+    const int display = w.sdl->GetWindowDisplayIndex(w.window);
+    return display >= 0 && w.sdl->GetDisplayBounds(display, &bounds) == 0 && width == bounds.w &&
+           height == bounds.h;
 }
 
 } // namespace cap

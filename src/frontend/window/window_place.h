@@ -16,6 +16,10 @@ WindowPlace usable_room(const WindowState &w);
 // The usable area itself (empty when SDL knows none).
 WindowPlace usable_area(const WindowState &w);
 
+// Whether the window fills its display, as full screen granted from outside
+// (the window manager's own key or menu) does: SDL's flags do not follow that.
+bool fills_display(const WindowState &w);
+
 // Moves (and if it must, shrinks) the window so that its frame stays on the
 // display: called once the window manager has framed it, and after a change
 // of size. Nothing in full screen.
