@@ -5,7 +5,9 @@
 // D-Bus of their own, as a desktop runs them). Everything it started is stopped
 // when the object goes, whatever the test's outcome.
 #pragma once
+#include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -56,5 +58,14 @@ class SoundServer {
     pid_t server_ = 0, recorder_ = 0, keeper_ = 0;
     std::string problem_;
 };
+
+// Skips the test when the server did not start; fails it instead under CI,
+// which installs both servers (scripts/packages.sh): a developer's machine may
+// lack them.
+#define SKIP_WITHOUT(server)                                                                       \
+    if (!(server).running()) {                                                                     \
+        if (std::getenv("CI")) FAIL() << (server).problem();                                       \
+        GTEST_SKIP() << (server).problem();                                                        \
+    }
 
 } // namespace cap::e2e

@@ -25,13 +25,6 @@ bool has_loaded(pid_t pid, const std::string &name) {
     return false;
 }
 
-// CI installs the server (scripts/packages.sh); a developer's machine may lack it.
-#define SKIP_WITHOUT(server)                                                                       \
-    if (!(server).running()) {                                                                     \
-        if (std::getenv("CI")) FAIL() << (server).problem();                                       \
-        GTEST_SKIP() << (server).problem();                                                        \
-    }
-
 // Nothing of the machine's sound in the game: neither SDL nor a sound server's
 // library loaded, not a client of the server, no stream there.
 void expect_no_sound_opened(const Terminal &t, const SoundServer &server) {
@@ -61,11 +54,6 @@ void expect_silence(SoundServer &server) {
         << "heard at " << (sounding - recording.begin()) / double(SoundServer::kRate) << " s";
 }
 
-bool back_at_the_year_menu(const ShownScreen &s) {
-    return s.row(22).find("CASH REQUIRED") == std::string::npos &&
-           s.text(23, 30, 17) == "ENTER SELECTION ?";
-}
-
 TEST(Muted, TheTerminalPlaysNothingAndRingsTheBell) {
     SoundServer server;
     SKIP_WITHOUT(server);
@@ -74,15 +62,8 @@ TEST(Muted, TheTerminalPlaysNothingAndRingsTheBell) {
                 .files = test_games::rich_but_short_of_cash(),
                 .args = {"--mute"}});
     // The saved game's fanfare, the $500,000 screen, then the year menu.
-    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
-    t.keys({"Space"});
-    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
-    t.type("y");
-    ASSERT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
-    t.keys({"Space"});
-    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-    t.type("2");
-    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+    to_the_saved_games_year_menu(t);
+    if (HasFatalFailure()) return;
     // The cash warning's two tunes. (That they keep their time muted is measured
     // with the keys typed during a tune, in the window's tests.) A key typed while
     // they play waits for the prompt after them: the bell comes after the tunes.

@@ -146,27 +146,6 @@ std::string server_name(const testing::TestParamInfo<ServerKind> &info) {
     return info.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
 }
 
-// CI installs both servers (scripts/packages.sh); a developer's machine may lack them.
-#define SKIP_WITHOUT(server)                                                                       \
-    if (!(server).running()) {                                                                     \
-        if (std::getenv("CI")) FAIL() << (server).problem();                                       \
-        GTEST_SKIP() << (server).problem();                                                        \
-    }
-
-// From the title through the saved game's fanfare (and the $500,000 screen) to its
-// year menu, where "1" then brings the cash warning.
-void to_the_year_menu(Terminal &t) {
-    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
-    t.keys({"Space"});
-    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
-    t.type("y");
-    ASSERT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
-    t.keys({"Space"});
-    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
-    t.type("2");
-    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
-}
-
 // The game waiting at a prompt uses no CPU in any of its threads; Esc then ends it,
 // and nothing of SDL's, libpulse's or the server's has reached the terminal.
 void waiting_costs_nothing_and_esc_ends(Terminal &t) {
@@ -184,18 +163,13 @@ void waiting_costs_nothing_and_esc_ends(Terminal &t) {
     EXPECT_EQ(left.find_first_not_of(" \n"), std::string::npos) << left;
 }
 
-bool back_at_the_year_menu(const ShownScreen &s) {
-    return s.row(22).find("CASH REQUIRED") == std::string::npos &&
-           s.text(23, 30, 17) == "ENTER SELECTION ?";
-}
-
 // A sound server that goes away in the middle of a tune and comes back: the game
 // plays on in time, and after a pause its sound comes back through the new server.
 TEST_P(SoundServers, SoundComesBackWhenTheServerDoes) {
     SoundServer server(GetParam());
     SKIP_WITHOUT(server);
     Terminal t({.env = server.client_variables(), .files = rich_but_short_of_cash()});
-    to_the_year_menu(t);
+    to_the_saved_games_year_menu(t);
     t.type("1");
     t.keys({"Enter"});
     ASSERT_TRUE(t.expect_somewhere("CASH REQUIRED !!"));
@@ -226,7 +200,7 @@ TEST_P(SoundServers, ANoteCutByAStopFadesOut) {
     SoundServer server(GetParam());
     SKIP_WITHOUT(server);
     Terminal t({.env = server.client_variables(), .files = rich_but_short_of_cash()});
-    to_the_year_menu(t);
+    to_the_saved_games_year_menu(t);
     ASSERT_TRUE(server.start_recording());
     t.type("1");
     t.keys({"Enter"});
@@ -258,7 +232,7 @@ std::vector<float> take_of_the_tunes(SoundServer &server) {
     }
     Terminal t({.env = server.client_variables(), .files = rich_but_short_of_cash()});
     // The fanfare, then the $500,000 screen.
-    to_the_year_menu(t);
+    to_the_saved_games_year_menu(t);
     if (testing::Test::HasFatalFailure()) return server.stop_recording();
     t.type("1");
     t.keys({"Enter"});

@@ -436,4 +436,21 @@ bool at_year_menu(const Terminal &t) {
     return t.expect_text(23, 30, "ENTER SELECTION ?");
 }
 
+void to_the_saved_games_year_menu(Terminal &t) {
+    ASSERT_TRUE(t.expect_text(23, 26, "(press any key to continue)"));
+    t.keys({"Space"});
+    ASSERT_TRUE(t.expect_text(24, 19, "DO YOU WANT TO CONTINUE THE LAST GAME (Y/N) ? "));
+    t.type("y");
+    ASSERT_TRUE(t.expect_text(21, 28, "PRESS ANY KEY TO CONTINUE"));
+    t.keys({"Space"});
+    ASSERT_TRUE(t.expect_text(10, 24, "  PLEASE INDICATE MONITOR TYPE:  "));
+    t.type("2");
+    ASSERT_TRUE(t.expect_text(23, 30, "ENTER SELECTION ?"));
+}
+
+bool back_at_the_year_menu(const ShownScreen &s) {
+    return s.row(22).find("CASH REQUIRED") == std::string::npos &&
+           s.text(23, 30, 17) == "ENTER SELECTION ?";
+}
+
 } // namespace cap::e2e

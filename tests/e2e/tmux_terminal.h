@@ -118,4 +118,11 @@ TerminalSetup recorded_start(TerminalSetup setup = {});
 // Waits for the year menu of the recorded start; its keyboard is the test's.
 bool at_year_menu(const Terminal &t);
 
+// From the title of the saved game of support/short_of_cash_game.h through its
+// fanfare (and the $500,000 screen) to its year menu, where "1" then brings
+// the cash warning. A fatal failure of the test when a screen does not come.
+void to_the_saved_games_year_menu(Terminal &t);
+// The year menu waiting again, the cash warning gone.
+bool back_at_the_year_menu(const ShownScreen &s);
+
 } // namespace cap::e2e

@@ -52,10 +52,7 @@ TEST(WindowSound, F12TurnsTheSoundOffAndOnAndTheTitleSaysWhich) {
     XServer x;
     ASSERT_TRUE(x.running()) << x.error();
     e2e::SoundServer server;
-    if (!server.running()) {
-        if (std::getenv("CI")) FAIL() << server.problem();
-        GTEST_SKIP() << server.problem();
-    }
+    SKIP_WITHOUT(server);
     Game g(x, {.args = {"--window", "--mute"}, .env = server.client_variables()});
     to_the_year_menu(g);
     if (HasFatalFailure()) return;

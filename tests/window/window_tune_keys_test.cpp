@@ -226,10 +226,7 @@ TEST_P(WindowTuneKeys, WaitAsInTheTerminal) {
     std::vector<std::string> env;
     if (c.sound) {
         server = std::make_unique<e2e::SoundServer>();
-        if (!server->running()) {
-            if (std::getenv("CI")) FAIL() << server->problem();
-            GTEST_SKIP() << server->problem();
-        }
+        SKIP_WITHOUT(*server);
         env = server->client_variables();
     }
     const Moments window = in_window(x, c, env);
