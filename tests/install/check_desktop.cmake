@@ -42,31 +42,23 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 
-# A player with a screen reader starts the game from the menu as anyone does.
-set(reader_action FALSE)
-foreach(entry IN LISTS entries)
-  file(STRINGS "${entry}" execs REGEX "^Exec=capitolium --screen-reader ")
-  file(STRINGS "${entry}" actions REGEX "^Actions=.*screen-reader;")
-  if(execs AND actions)
-    set(reader_action TRUE)
-  endif()
-endforeach()
-if(NOT reader_action)
-  message(FATAL_ERROR "no desktop entry has an action that plays with a screen reader")
-endif()
+# Some desktop entry has an action whose Exec line matches `exec` and that is
+# listed in its Actions line as `action`; else `missing` fails the check.
+function(expect_action exec action missing)
+  foreach(entry IN LISTS entries)
+    file(STRINGS "${entry}" execs REGEX "${exec}")
+    file(STRINGS "${entry}" actions REGEX "^Actions=.*${action};")
+    if(execs AND actions)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no desktop entry has an action that ${missing}")
+endfunction()
 
+# A player with a screen reader starts the game from the menu as anyone does.
+expect_action("^Exec=capitolium --screen-reader " "screen-reader" "plays with a screen reader")
 # A player who wants no sound finds it in the menu too.
-set(mute_action FALSE)
-foreach(entry IN LISTS entries)
-  file(STRINGS "${entry}" execs REGEX "^Exec=capitolium .*--mute$")
-  file(STRINGS "${entry}" actions REGEX "^Actions=.*mute;")
-  if(execs AND actions)
-    set(mute_action TRUE)
-  endif()
-endforeach()
-if(NOT mute_action)
-  message(FATAL_ERROR "no desktop entry has an action that plays without sound")
-endif()
+expect_action("^Exec=capitolium .*--mute$" "mute" "plays without sound")
 
 foreach(icon scalable/apps/capitolium.svg 48x48/apps/capitolium.png 64x64/apps/capitolium.png
         128x128/apps/capitolium.png)
